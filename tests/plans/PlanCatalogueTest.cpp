@@ -1,0 +1,270 @@
+#include "client/database/Acces_bdd.h"
+#include "client/database/ConfigFiles.h"
+#include "tests/support/CaseLabelName.h"
+#include "tests/support/FakePlatform.h"
+#include "tests/support/TestDatabase.h"
+#include "tests/support/WorkingFolder.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+struct PlanRow {
+    QString name;
+    int type = 1;
+    int status = 1;
+    int nombre = 2;
+    int unite = 2;
+    int frequence = 1;
+    int occasionnel = 0;
+    int ateliers = 0;
+    QString critere = "Tout public";
+    int prix = 15;
+};
+
+class PlanCatalogue : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder.bind_test_database(fake.platform());
+        db().clear_tables();
+    }
+
+    static TestDatabase &db() { return TestDatabase::instance(); }
+
+    static QString quoted(QString text) { return "'" + text.replace("'", "''") + "'"; }
+
+    // Plans here are unlimited and started long ago, so their stored status is what they keep.
+    static int add_plan(const PlanRow &p) {
+        db().exec(
+            QString("INSERT INTO tab_forfait (nom_forfait, type_forfait, status_forfait, "
+                    "nombre_temps_affectation, unite_temps_affectation, frequence_temps_affectation, "
+                    "temps_affectation_occasionnel, nombre_atelier_forfait, critere_forfait, prix_forfait, "
+                    "date_debut_forfait, temps_forfait_illimite) "
+                    "VALUES (%1, %2, %3, %4, %5, %6, %7, %8, %9, %10, '2020-01-01', 1)")
+                .arg(quoted(p.name))
+                .arg(p.type)
+                .arg(p.status)
+                .arg(p.nombre)
+                .arg(p.unite)
+                .arg(p.frequence)
+                .arg(p.occasionnel)
+                .arg(p.ateliers)
+                .arg(quoted(p.critere))
+                .arg(p.prix));
+        return db().count("SELECT LAST_INSERT_ID()");
+    }
+
+    static void link(int id_forfait, int id_espace) {
+        db().exec(QString("INSERT INTO rel_forfait_espace (id_forfait, id_espace) VALUES (%1, %2)")
+                      .arg(id_forfait)
+                      .arg(id_espace));
+    }
+
+    static int add_espace(const QString &nom_espace, int activation_forfait) {
+        db().exec(QString("INSERT INTO tab_config (nom_espace, activation_forfait) VALUES (%1, %2)")
+                      .arg(quoted(nom_espace))
+                      .arg(activation_forfait));
+        return db().count("SELECT LAST_INSERT_ID()");
+    }
+
+    QStringList offered_names(int id_espace, int positions) {
+        QStringList names;
+        for (int i = 0; i < positions; ++i)
+            names << access.read_offered_plan_name(i, id_espace);
+        return names;
+    }
+
+    FakePlatform fake;
+    WorkingFolder folder;
+    Acces_bdd access{fake.platform()};
+};
+
+TEST_F(PlanCatalogue, OnlyAnActivePlanOfAnOfferedTypeIsOffered) {
+    const int espace = 7;
+    link(add_plan({.name = "Pas encore", .status = 0}), espace);
+    link(add_plan({.name = "Ateliers seuls", .type = 2}), espace);
+    link(add_plan({.name = "Mensuel"}), espace);
+    link(add_plan({.name = "Autre espace"}), espace + 1);
+
+    EXPECT_EQ(access.count_offered_plans(espace), 1);
+    EXPECT_EQ(offered_names(espace, 2), QStringList({"Mensuel", ""}));
+}
+
+TEST_F(PlanCatalogue, OfferedPlansFollowTheLinkOrder) {
+    const int espace = 3;
+    const int a = add_plan({.name = "Annuel"}), b = add_plan({.name = "Bimestriel"}),
+              c = add_plan({.name = "Cinq heures"}), d = add_plan({.name = "Découverte"}),
+              e = add_plan({.name = "Étudiant"}), ended = add_plan({.name = "Ancien", .status = 2});
+    for (int id : {d, a, ended, e, c, b})
+        link(id, espace);
+
+    EXPECT_EQ(access.count_offered_plans(espace), 5);
+    EXPECT_EQ(offered_names(espace, 6),
+              QStringList({"Découverte", "Annuel", "Étudiant", "Cinq heures", "Bimestriel", ""}));
+}
+
+TEST_F(PlanCatalogue, AnEspaceWithoutLinksOffersNothing) {
+    EXPECT_EQ(access.count_offered_plans(4), 0);
+    EXPECT_EQ(access.read_offered_plan_name(0, 4), "");
+}
+
+struct DetailsCase {
+    const char *label;
+    PlanRow plan;
+    const char *type_text;
+    const char *time_text;
+    int workshop_count;
+};
+
+void PrintTo(const DetailsCase &c, std::ostream *os) {
+    *os << c.label;
+}
+
+class PlanDetailsText : public PlanCatalogue, public ::testing::WithParamInterface<DetailsCase> {};
+
+TEST_P(PlanDetailsText, ShowsTypeTimeAndWorkshops) {
+    const DetailsCase &c = GetParam();
+    const int id = add_plan(c.plan);
+
+    const Acces_bdd::PlanDetails details = access.read_plan_details(c.plan.name);
+
+    EXPECT_EQ(details.id_forfait, id);
+    EXPECT_EQ(details.type_text, QString::fromUtf8(c.type_text));
+    EXPECT_EQ(details.time_text, QString::fromUtf8(c.time_text));
+    EXPECT_EQ(details.workshop_count, c.workshop_count);
+    EXPECT_EQ(details.critere, c.plan.critere);
+    EXPECT_EQ(details.prix_forfait, c.plan.prix);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PlanDetailsText,
+    ::testing::Values(
+        DetailsCase{"one hour a week",
+                    {.name = "Hebdo", .nombre = 1, .unite = 2, .frequence = 2, .ateliers = 3},
+                    "Forfait d'affectation",
+                    "1 heure/semaine",
+                    0},
+        DetailsCase{"ninety minutes a day",
+                    {.name = "Quotidien", .nombre = 90, .unite = 1, .frequence = 1},
+                    "Forfait d'affectation",
+                    "90 minutes/jour",
+                    0},
+        DetailsCase{"one minute a month",
+                    {.name = "Minute", .nombre = 1, .unite = 1, .frequence = 3},
+                    "Forfait d'affectation",
+                    "1 minute/mois",
+                    0},
+        DetailsCase{
+            "all in, with workshops",
+            {.name = "Tout compris", .type = 3, .nombre = 10, .unite = 2, .frequence = 3, .ateliers = 4},
+            "Forfait tout compris",
+            "10 heures/mois",
+            4},
+        DetailsCase{"one occasional minute",
+                    {.name = "Essai", .type = 4, .occasionnel = 1, .ateliers = 2},
+                    "Forfait d'affectation occasionnel",
+                    "1 minute",
+                    0},
+        DetailsCase{"thirty occasional minutes",
+                    {.name = "Passage", .type = 4, .occasionnel = 30},
+                    "Forfait d'affectation occasionnel",
+                    "30 minutes",
+                    0},
+        DetailsCase{"unknown unit and period",
+                    {.name = "Bizarre", .nombre = 5, .unite = 7, .frequence = 0},
+                    "Forfait d'affectation",
+                    "5 /",
+                    0},
+        DetailsCase{"workshops only", {.name = "Ateliers", .type = 2, .ateliers = 6}, "", "", 0},
+        DetailsCase{"a name with an apostrophe and accents",
+                    {.name = "Forfait d'été \"spécial\"",
+                     .nombre = 2,
+                     .unite = 2,
+                     .frequence = 1,
+                     .critere = "Moins de 25 ans"},
+                    "Forfait d'affectation",
+                    "2 heures/jour",
+                    0}),
+    CaseLabelName());
+
+TEST_F(PlanCatalogue, PlansSharingANameGiveTheLastRow) {
+    add_plan({.name = "Jeunes", .type = 4, .occasionnel = 30, .critere = "ancien", .prix = 5});
+    const int last = add_plan(
+        {.name = "Jeunes", .nombre = 2, .unite = 2, .frequence = 1, .critere = "nouveau", .prix = 20});
+
+    const Acces_bdd::PlanDetails details = access.read_plan_details("Jeunes");
+
+    EXPECT_EQ(details.id_forfait, last);
+    EXPECT_EQ(details.type_text, "Forfait d'affectation");
+    EXPECT_EQ(details.time_text, "2 heures/jour");
+    EXPECT_EQ(details.critere, "nouveau");
+    EXPECT_EQ(details.prix_forfait, 20);
+}
+
+TEST_F(PlanCatalogue, AnUnknownPlanGivesTheDetailsOfAPlanNotFound) {
+    add_plan({.name = "Jeunes"});
+
+    const Acces_bdd::PlanDetails details = access.read_plan_details("Jeune");
+
+    EXPECT_EQ(details.id_forfait, 0);
+    EXPECT_EQ(details.type_text, "");
+    EXPECT_EQ(details.critere, "");
+    EXPECT_EQ(details.time_text, "");
+    EXPECT_EQ(details.workshop_count, 0);
+    EXPECT_EQ(details.prix_forfait, 0);
+}
+
+struct ActivationCase {
+    const char *label;
+    const char *stored_name;
+    int activation_forfait;
+    const char *asked_name;
+    bool activated;
+};
+
+void PrintTo(const ActivationCase &c, std::ostream *os) {
+    *os << c.label;
+}
+
+class PlanActivation : public PlanCatalogue, public ::testing::WithParamInterface<ActivationCase> {};
+
+TEST_P(PlanActivation, TellsWhetherTheEspaceUsesPlans) {
+    const ActivationCase &c = GetParam();
+    add_espace("Autre espace", 1);
+    const int id = add_espace(QString::fromUtf8(c.stored_name), c.activation_forfait);
+    std::int32_t id_espace = -5;
+
+    const int count = access.check_plans_activated(QString::fromUtf8(c.asked_name), id_espace);
+
+    EXPECT_EQ(count, c.activated ? 1 : 0);
+    EXPECT_EQ(id_espace, c.activated ? id : -5);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PlanActivation,
+    ::testing::Values(ActivationCase{"activated", "Médiathèque", 1, "Médiathèque", true},
+                      ActivationCase{"not activated", "Médiathèque", 0, "Médiathèque", false},
+                      ActivationCase{"other value", "Médiathèque", 2, "Médiathèque", false},
+                      ActivationCase{"unknown espace", "Médiathèque", 1, "Mairie", false},
+                      ActivationCase{"apostrophe", "L'Atelier", 1, "L'Atelier", true},
+                      ActivationCase{"quote left open", "L'Atelier", 1, "L' OR '1'='1", false}),
+    CaseLabelName());
+
+TEST_F(PlanCatalogue, UnreachableDatabaseGivesNoActivationNoPlanAndNoDetails) {
+    const int espace = add_espace("Médiathèque", 1);
+    link(add_plan({.name = "Mensuel"}), espace);
+    QFile::remove(folder.file(config_files::db_file_name));
+    std::int32_t id_espace = 0;
+
+    EXPECT_EQ(access.check_plans_activated("Médiathèque", id_espace), 0);
+    EXPECT_EQ(id_espace, 0);
+    EXPECT_EQ(access.count_offered_plans(espace), 0);
+    EXPECT_EQ(access.read_offered_plan_name(0, espace), "");
+    EXPECT_EQ(access.read_plan_details("Mensuel").id_forfait, 0);
+}
+
+} // namespace
