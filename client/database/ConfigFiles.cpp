@@ -1,0 +1,160 @@
+#include "client/database/ConfigFiles.h"
+#include "client/database/Acces_bdd.h"
+#include "client/database/TextScrambler.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <memory>
+
+namespace config_files {
+
+QString no_database_placeholder() {
+    return QStringLiteral("Pas de connexion à la base de données");
+}
+
+bool is_storable_value(const QString &value, qsizetype max_length) {
+    return value.size() <= max_length && is_scramblable(value);
+}
+
+} // namespace config_files
+
+using namespace config_files;
+
+namespace {
+
+struct FileCloser {
+    void operator()(std::FILE *file) const { std::fclose(file); }
+};
+using File = std::unique_ptr<std::FILE, FileCloser>;
+
+// Lines are read into a 500-byte buffer, as every reader of these files does:
+// a longer line is taken as several lines.
+constexpr int line_buffer_size = 500;
+
+// Opened for reading and writing, so that a file the client could not rewrite
+// counts as missing.
+File open_existing(const char *name) {
+    return File(std::fopen(name, "r+"));
+}
+
+// Created or truncated, private to its owner: the database file holds a
+// password that anyone who can read the file can unscramble. A file left with
+// wider permissions by an earlier version is narrowed before it is emptied, and
+// one whose permissions cannot be narrowed is not written at all.
+File create_private(const char *name) {
+    const int fd = ::open(name, O_RDWR | O_CREAT | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    if (fd < 0)
+        return nullptr;
+    std::FILE *file = nullptr;
+    if (::fchmod(fd, S_IRUSR | S_IWUSR) == 0 && ::ftruncate(fd, 0) == 0)
+        file = ::fdopen(fd, "w+");
+    if (!file)
+        ::close(fd);
+    return File(file);
+}
+
+bool is_empty(std::FILE *file) {
+    if (std::fgetc(file) == EOF)
+        return true;
+    std::rewind(file);
+    return false;
+}
+
+// The next line with its line end, empty when there is none.
+QByteArray read_line(std::FILE *file) {
+    char buffer[line_buffer_size];
+    return std::fgets(buffer, sizeof buffer, file) ? QByteArray(buffer) : QByteArray();
+}
+
+// Accepts CR LF, as the files are written, and LF alone, as an editor may leave them.
+QByteArray without_line_end(QByteArray line) {
+    const qsizetype end = line.indexOf('\n');
+    if (end >= 0) {
+        line.truncate(end);
+        if (line.endsWith('\r'))
+            line.chop(1);
+    }
+    return line;
+}
+
+bool write_all(std::FILE *file, const QByteArray &content) {
+    const auto size = static_cast<std::size_t>(content.size());
+    return std::fwrite(content.constData(), 1, size, file) == size && std::fflush(file) == 0;
+}
+
+QByteArray db_file_content(const QString &db_name, const QString &db_host, const QString &db_user,
+                           const QString &db_password) {
+    QByteArray content;
+    for (const QString *value : {&db_name, &db_host, &db_user})
+        content += scramble_text(*value) + "\r\n";
+    // An empty password has no line at all; a password line has no line end.
+    if (!db_password.isEmpty())
+        content += scramble_text(db_password);
+    return content;
+}
+
+QByteArray mac_file_content(const QString &adresse_mac) {
+    if (adresse_mac.isEmpty())
+        return " ";
+    if (adresse_mac.compare(no_database_placeholder(), Qt::CaseInsensitive) == 0)
+        return {};
+    if (!is_storable_value(adresse_mac, max_mac_text_length))
+        return {};
+    return scramble_text(adresse_mac);
+}
+
+} // namespace
+
+int Acces_bdd::read_db_config(QString &db_name, QString &db_host, QString &db_user, QString &db_password) {
+    for (QString *value : {&db_name, &db_host, &db_user, &db_password})
+        value->clear();
+    const File file = open_existing(db_file_name);
+    if (!file || is_empty(file.get()))
+        return 0;
+    for (QString *value : {&db_name, &db_host, &db_user, &db_password})
+        *value = unscramble_text(without_line_end(read_line(file.get())));
+    return 1;
+}
+
+int Acces_bdd::write_db_config(const QString &db_name, const QString &db_host, const QString &db_user,
+                               const QString &db_password) {
+    const bool storable = is_storable_value(db_name, max_db_name_length) &&
+                          is_storable_value(db_host, max_db_host_length) &&
+                          is_storable_value(db_user, max_db_user_length) &&
+                          is_storable_value(db_password, max_db_password_length);
+    if (!storable)
+        return 0;
+    const File file = create_private(db_file_name);
+    if (!file)
+        return 0;
+    return write_all(file.get(), db_file_content(db_name, db_host, db_user, db_password)) ? 1 : 0;
+}
+
+void Acces_bdd::read_mac_config(QString &adresse_mac, int &setup_flag) {
+    const File file = open_existing(mac_file_name);
+    if (!file || is_empty(file.get())) {
+        setup_flag = 1;
+        return;
+    }
+    adresse_mac = unscramble_text(without_line_end(read_line(file.get())));
+    const int adapters = count_adapters();
+    for (int index = 0; index < adapters; ++index) {
+        QString adapter_mac;
+        adapter_mac_text(index, adapter_mac);
+        // An adapter gone since it was counted leaves adapter_mac empty, which
+        // must not match the empty text of a MAC file holding a single space.
+        if (!adapter_mac.isEmpty() && adapter_mac == adresse_mac) {
+            setup_flag = 0;
+            return;
+        }
+        setup_flag = 1;
+    }
+}
+
+void Acces_bdd::write_mac_config(const QString &adresse_mac) {
+    if (const File file = create_private(mac_file_name))
+        write_all(file.get(), mac_file_content(adresse_mac));
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+
+// The two configuration files of the client's working folder, read and
+// written by Acces_bdd (read_db_config, write_db_config, read_mac_config,
+// write_mac_config). Both are created readable and writable by their owner only.
+//
+// Refusals: a value that would not read back the same (a character outside
+// printable ASCII, or more characters than its limit below) is never stored.
+// write_db_config then writes nothing, leaves an existing file as it was and
+// returns 0, the same answer as for a file it cannot create; a caller that wants
+// to say which value is wrong checks them with is_storable_value first.
+// write_mac_config then leaves the MAC file empty, which asks for set-up at the
+// next start, as the offline placeholder does.
+namespace config_files {
+
+constexpr const char *db_file_name = "Configuration_Base_de_donnee.init";
+constexpr const char *mac_file_name = "Configuration_Poste_MAC.init";
+
+// A value takes four digits a character in a line read 499 characters at a
+// time; the user name and password are held to the client's fields for them.
+constexpr qsizetype max_db_name_length = 124;
+constexpr qsizetype max_db_host_length = 124;
+constexpr qsizetype max_db_user_length = 69;
+constexpr qsizetype max_db_password_length = 71;
+constexpr qsizetype max_mac_text_length = 124;
+
+// What the offline set-up screen shows in place of the adapter list; stored as
+// an empty MAC file whatever its letter case.
+QString no_database_placeholder();
+
+// Printable ASCII (codes 32 to 126) and at most max_length characters.
+bool is_storable_value(const QString &value, qsizetype max_length);
+
+} // namespace config_files

@@ -1,0 +1,166 @@
+#include "client/database/Acces_bdd.h"
+#include "platform/Network.h"
+#include "platform/Platform.h"
+#include "tests/support/FakePlatform.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMap>
+
+#include <gtest/gtest.h>
+
+#include <net/if.h>
+
+#include <functional>
+
+namespace {
+
+QByteArray sys_value(const QString &interface, const char *name) {
+    QFile file(QString("/sys/class/net/%1/%2").arg(interface, name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll().trimmed() : QByteArray();
+}
+
+// Interface name -> hardware address as the kernel shows it ("02:fc:00:00:00:01"),
+// for the interfaces with a 6-byte address that are not loopback.
+QMap<QString, QString> adapters_in_sys() {
+    QMap<QString, QString> found;
+    for (const QString &interface : QDir("/sys/class/net").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const bool loopback = sys_value(interface, "flags").toUInt(nullptr, 16) & IFF_LOOPBACK;
+        if (sys_value(interface, "addr_len") == "6" && !loopback)
+            found.insert(interface, QString::fromLatin1(sys_value(interface, "address")));
+    }
+    return found;
+}
+
+TEST(LinuxNetwork, AdaptersAreTheSystemsInterfacesWithASixByteAddressExceptLoopback) {
+    QMap<QString, QString> listed;
+    for (const auto &adapter : platform::LinuxNetwork().adapters()) {
+        const auto &a = adapter.hardware_address;
+        listed.insert(adapter.name,
+                      QString::asprintf("%02x:%02x:%02x:%02x:%02x:%02x", a[0], a[1], a[2], a[3], a[4], a[5]));
+    }
+    EXPECT_EQ(listed, adapters_in_sys());
+}
+
+TEST(LinuxNetwork, HostNameIsTheKernels) {
+    QFile kernel("/proc/sys/kernel/hostname");
+    ASSERT_TRUE(kernel.open(QIODevice::ReadOnly));
+    EXPECT_EQ(platform::LinuxNetwork().host_name(), QString::fromLocal8Bit(kernel.readAll().trimmed()));
+}
+
+struct Resolution {
+    const char *host;
+    std::optional<QString> ipv4;
+};
+
+class LinuxResolution : public ::testing::TestWithParam<Resolution> {};
+
+TEST_P(LinuxResolution, GivesTheFirstIpv4AddressAsDottedText) {
+    EXPECT_EQ(platform::LinuxNetwork().ipv4_address(GetParam().host), GetParam().ipv4);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LinuxResolution,
+                         ::testing::Values(Resolution{"localhost", "127.0.0.1"},
+                                           Resolution{"10.20.30.40", "10.20.30.40"},
+                                           Resolution{"poste.invalid", std::nullopt}));
+
+TEST(NetworkIdentity, RealPlatformListsTheSystemsAdaptersAsMacTexts) {
+    platform::LinuxPlatform linux_platform;
+    const Acces_bdd access(linux_platform.platform());
+    QStringList from_routines;
+    for (int index = 0; index < access.count_adapters(); ++index) {
+        QString mac;
+        access.adapter_mac_text(index, mac);
+        from_routines << mac;
+    }
+    QStringList from_sys = adapters_in_sys().values();
+    for (QString &mac : from_sys)
+        mac = mac.toUpper().replace(':', '-');
+    from_routines.sort();
+    from_sys.sort();
+    EXPECT_EQ(from_routines, from_sys);
+}
+
+class Routines : public ::testing::Test {
+protected:
+    QString mac_at(int index) const {
+        QString mac = "unchanged";
+        access.adapter_mac_text(index, mac);
+        return mac;
+    }
+    FakePlatform fake;
+    Acces_bdd access{fake.platform()};
+};
+
+struct MacCase {
+    std::array<std::uint8_t, 6> address;
+    const char *text;
+};
+
+class MacTexts : public Routines, public ::testing::WithParamInterface<MacCase> {};
+
+TEST_P(MacTexts, AreSixUpperCaseZeroPaddedPairsJoinedByHyphens) {
+    fake.network.set_no_adapter();
+    fake.network.add_adapter("eth0", GetParam().address);
+    EXPECT_EQ(mac_at(0), GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MacTexts,
+                         ::testing::Values(MacCase{{0x00, 0x1A, 0x2B, 0x3C, 0x4D, 0x5E}, "00-1A-2B-3C-4D-5E"},
+                                           MacCase{{0x0a, 0x0b, 0x0c, 0x0d, 0x0e, 0x0f}, "0A-0B-0C-0D-0E-0F"},
+                                           MacCase{{0xff, 0xfe, 0x80, 0x7f, 0x01, 0x00},
+                                                   "FF-FE-80-7F-01-00"}));
+
+TEST_F(Routines, ThreeAdaptersGiveTheirTextsInTheSystemsOrder) {
+    fake.network.set_three_adapters();
+    ASSERT_EQ(access.count_adapters(), 3);
+    EXPECT_EQ((QStringList{mac_at(0), mac_at(1), mac_at(2)}), FakeNetwork::three_mac_texts());
+}
+
+TEST_F(Routines, IndexOutsideTheListLeavesTheTextUnchanged) {
+    fake.network.set_three_adapters();
+    for (const int index : {3, 4, -1})
+        EXPECT_EQ(mac_at(index), "unchanged") << index;
+    fake.network.set_no_adapter();
+    EXPECT_EQ(access.count_adapters(), 0);
+    EXPECT_EQ(mac_at(0), "unchanged");
+}
+
+struct HostCase {
+    const char *description;
+    std::function<void(FakeNetwork &)> arrange;
+    int flag_before;
+    QString ipv4, host_name;
+    int flag_after;
+};
+
+class HostIdentities : public Routines, public ::testing::WithParamInterface<HostCase> {};
+
+TEST_P(HostIdentities, FillBothTextsAndOnlyEverRaiseTheFlag) {
+    GetParam().arrange(fake.network);
+    QString ipv4 = "stale", host_name = "stale";
+    int flag = GetParam().flag_before;
+    access.get_host_identity(ipv4, host_name, flag);
+    EXPECT_EQ(ipv4, GetParam().ipv4);
+    EXPECT_EQ(host_name, GetParam().host_name);
+    EXPECT_EQ(flag, GetParam().flag_after);
+}
+
+const QString long_name = QString(120, 'p');
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HostIdentities,
+    ::testing::Values(
+        HostCase{"resolves", [](FakeNetwork &) {}, 0, "192.168.1.21", "poste-01", 0},
+        HostCase{"resolves flag already up", [](FakeNetwork &) {}, 1, "192.168.1.21", "poste-01", 1},
+        HostCase{"does not resolve", [](FakeNetwork &n) { n.set_unresolvable_host(); }, 0, "", "poste-01", 1},
+        HostCase{"no host name", [](FakeNetwork &n) { n.hostname.reset(); }, 0, "", "", 1},
+        HostCase{"name longer than its field",
+                 [](FakeNetwork &n) {
+                     n.hostname = long_name;
+                     n.ipv4_by_host = {{long_name, "10.0.0.7"}};
+                 },
+                 0, "10.0.0.7", long_name.left(99), 0}),
+    [](const auto &info) { return QString(info.param.description).replace(' ', '_').toStdString(); });
+
+} // namespace
