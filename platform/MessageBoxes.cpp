@@ -1,0 +1,16 @@
+#include "platform/MessageBoxes.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+namespace platform {
+
+void QtMessageBoxes::show_message(const QString &text) {
+    QMessageBox::information(parent_, QApplication::applicationName(), text, QMessageBox::Ok);
+}
+
+void QtMessageBoxes::show_error(const QString &text) {
+    QMessageBox::critical(parent_, QApplication::applicationName(), text, QMessageBox::Ok);
+}
+
+} // namespace platform

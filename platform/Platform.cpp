@@ -1,0 +1,42 @@
+#include "platform/Platform.h"
+
+#include "platform/Clock.h"
+#include "platform/MessageBoxes.h"
+#include "platform/Network.h"
+#include "platform/Downloader.h"
+#include "platform/ProgramStarter.h"
+#include "platform/ProcessTable.h"
+#include "platform/CommandInterpreter.h"
+#include "platform/PowerSaving.h"
+#include "platform/ScreenInfo.h"
+
+namespace platform {
+
+struct LinuxPlatform::Services {
+    SystemClock clock;
+    QtScreenInfo screen;
+    QtMessageBoxes messages;
+    X11PowerSaving power;
+    LinuxNetwork network;
+    CurlDownloader downloader;
+    DetachedProgramStarter programs;
+    LinuxProcessTable processes;
+    ShellCommandInterpreter commands;
+};
+
+LinuxPlatform::LinuxPlatform() : services_(std::make_unique<Services>()) {
+    platform_.clock = &services_->clock;
+    platform_.screen = &services_->screen;
+    platform_.messages = &services_->messages;
+    platform_.power = &services_->power;
+    platform_.network = &services_->network;
+    platform_.downloader = &services_->downloader;
+    platform_.programs = &services_->programs;
+    platform_.processes = &services_->processes;
+    platform_.commands = &services_->commands;
+    platform_.settings = LocalSettings::load();
+}
+
+LinuxPlatform::~LinuxPlatform() = default;
+
+} // namespace platform

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "platform/LocalSettings.h"
+
+#include <memory>
+
+namespace platform {
+
+class Clock;
+class ScreenInfo;
+class MessageBoxes;
+class PowerSaving;
+class Network;
+class Downloader;
+class ProgramStarter;
+class ProcessTable;
+class CommandInterpreter;
+
+// The operating-system services the client uses, passed in at construction so
+// that tests can replace any of them. Non-owning: whoever builds a Platform
+// keeps the services alive for as long as it is used.
+struct Platform {
+    Clock *clock = nullptr;
+    ScreenInfo *screen = nullptr;
+    MessageBoxes *messages = nullptr;
+    PowerSaving *power = nullptr;
+    Network *network = nullptr;
+    Downloader *downloader = nullptr;
+    ProgramStarter *programs = nullptr;
+    ProcessTable *processes = nullptr;
+    CommandInterpreter *commands = nullptr;
+    LocalSettings settings;
+};
+
+// The real services of a Linux workstation.
+class LinuxPlatform {
+public:
+    LinuxPlatform();
+    ~LinuxPlatform();
+    Platform &platform() { return platform_; }
+
+private:
+    struct Services;
+    std::unique_ptr<Services> services_;
+    Platform platform_;
+};
+
+} // namespace platform

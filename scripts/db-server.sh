@@ -1,0 +1,96 @@
+#!/usr/bin/env bash
+# A private MariaDB server for the tests and the demo: its own data folder,
+# loopback only, a private port and socket, and a real user with a random
+# password. Nothing of the system's own MariaDB is used or changed.
+#
+#   db-server.sh start DIR [PORT]   start it; writes DIR/env.sh to source
+#   db-server.sh stop DIR           stop it
+#   db-server.sh load DIR DB FILE.. create DB afresh and load the files into it
+set -euo pipefail
+
+command=${1:?usage: db-server.sh start|stop|load DIR ...}
+dir=${2:?usage: db-server.sh start|stop|load DIR ...}
+mkdir -p "$dir"
+dir=$(cd "$dir" && pwd)
+socket=$dir/mysqld.sock
+user=kiolan
+
+server_bin() {
+  for name in mariadbd mysqld; do
+    for d in /usr/sbin /usr/bin /usr/libexec; do
+      [ -x "$d/$name" ] && { echo "$d/$name"; return; }
+    done
+  done
+  echo "no MariaDB server found: run scripts/install-deps.sh" >&2
+  exit 1
+}
+
+admin() { mariadb --no-defaults --socket="$socket" -uroot "$@"; }
+
+start() {
+  local port=${1:-33061}
+  local me; me=$(id -un)
+  if [ ! -d "$dir/data/mysql" ]; then
+    mariadb-install-db --no-defaults --datadir="$dir/data" --user="$me" \
+      --auth-root-authentication-method=socket --auth-root-socket-user="$me" \
+      --skip-test-db >"$dir/install.log" 2>&1
+  fi
+  "$(server_bin)" --no-defaults --datadir="$dir/data" --socket="$socket" --port="$port" \
+    --bind-address=127.0.0.1 --pid-file="$dir/mysqld.pid" --log-error="$dir/mysqld.err" \
+    --user="$me" --skip-name-resolve --innodb-buffer-pool-size=64M \
+    --general-log=0 --general-log-file="$dir/general.log" >/dev/null 2>&1 &
+  for _ in $(seq 1 100); do
+    admin -e 'SELECT 1' >/dev/null 2>&1 && break
+    sleep 0.2
+  done
+  admin -e 'SELECT 1' >/dev/null || { cat "$dir/mysqld.err" >&2; exit 1; }
+
+  local password
+  password=$(head -c 18 /dev/urandom | base64 | tr -dc 'A-Za-z0-9' | head -c 20)
+  admin <<SQL
+CREATE USER IF NOT EXISTS '$user'@'127.0.0.1' IDENTIFIED BY '$password';
+CREATE USER IF NOT EXISTS '$user'@'localhost' IDENTIFIED BY '$password';
+ALTER USER '$user'@'127.0.0.1' IDENTIFIED BY '$password';
+ALTER USER '$user'@'localhost' IDENTIFIED BY '$password';
+GRANT ALL PRIVILEGES ON \`kiolan\\_%\`.* TO '$user'@'127.0.0.1';
+GRANT ALL PRIVILEGES ON \`kiolan\\_%\`.* TO '$user'@'localhost';
+SQL
+  umask 077
+  printf '%s' "$password" >"$dir/password"
+  cat >"$dir/env.sh" <<ENV
+export MYSQL_TCP_PORT=$port
+export MYSQL_UNIX_PORT=$socket
+export KIOLAN_TEST_DB_HOST=127.0.0.1
+export KIOLAN_TEST_DB_USER=$user
+export KIOLAN_TEST_DB_PASSWORD_FILE=$dir/password
+export KIOLAN_DB_DIR=$dir
+ENV
+  echo "MariaDB listening on 127.0.0.1:$port (socket $socket)"
+}
+
+stop() {
+  [ -f "$dir/mysqld.pid" ] || return 0
+  local pid; pid=$(cat "$dir/mysqld.pid")
+  kill "$pid" 2>/dev/null || true
+  for _ in $(seq 1 100); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.2
+  done
+  kill -9 "$pid" 2>/dev/null || true
+  rm -f "$dir/mysqld.pid"
+}
+
+load() {
+  local db=${1:?database name}; shift
+  admin -e "DROP DATABASE IF EXISTS \`$db\`; CREATE DATABASE \`$db\` CHARACTER SET latin1;"
+  for file in "$@"; do
+    admin --default-character-set=utf8mb4 "$db" <"$file"
+  done
+}
+
+case $command in
+  start) start "${3:-}" ;;
+  stop) stop ;;
+  load) shift 2; load "$@" ;;
+  *) echo "unknown command: $command" >&2; exit 2 ;;
+esac

@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Runs every test: installs what is missing, builds, starts a private MariaDB
+# server, runs CTest, stops the server. Exits non-zero on any failure.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+build=${KIOLAN_BUILD_DIR:-$top/build}
+
+"$top/scripts/install-deps.sh"
+"$top/scripts/build.sh"
+
+run_dir=$(mktemp -d /tmp/kiolan-test.XXXXXX)
+cleanup() {
+  "$top/scripts/db-server.sh" stop "$run_dir/db" || true
+  rm -rf "$run_dir"
+}
+trap cleanup EXIT
+
+"$top/scripts/db-server.sh" start "$run_dir/db" "${KIOLAN_TEST_DB_PORT:-33071}"
+# shellcheck source=/dev/null
+source "$run_dir/db/env.sh"
+
+cd "$build"
+ctest --output-on-failure -j"$(nproc)" "$@"

@@ -1,0 +1,97 @@
+#include "tests/support/TestDatabase.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace {
+
+QString env(const char *name, const char *fallback) {
+    const QByteArray value = qgetenv(name);
+    return value.isEmpty() ? QString(fallback) : QString::fromUtf8(value);
+}
+
+[[noreturn]] void fail(const QString &what) { throw std::runtime_error(what.toStdString()); }
+
+} // namespace
+
+TestDatabase &TestDatabase::instance() {
+    static TestDatabase database;
+    return database;
+}
+
+TestDatabase::TestDatabase()
+    : name_("kiolan_test_" + env("KIOLAN_TEST_AREA", "misc")), host_(env("KIOLAN_TEST_DB_HOST", "127.0.0.1")),
+      user_(env("KIOLAN_TEST_DB_USER", "")) {
+    QFile password_file(env("KIOLAN_TEST_DB_PASSWORD_FILE", ""));
+    if (password_file.open(QIODevice::ReadOnly))
+        password_ = QString::fromUtf8(password_file.readAll());
+    if (user_.isEmpty() || qgetenv("MYSQL_TCP_PORT").isEmpty())
+        fail("no test database: run the tests through scripts/test.sh, which starts the private server");
+    handle_.reset(mysql_init(nullptr));
+    mysql_options(handle_.get(), MYSQL_SET_CHARSET_NAME, "utf8mb4");
+    if (!mysql_real_connect(handle_.get(), host_.toUtf8(), user_.toUtf8(), password_.toUtf8(), nullptr, 0,
+                            nullptr, CLIENT_MULTI_STATEMENTS))
+        fail(QString("cannot reach the test server: %1").arg(mysql_error(handle_.get())));
+    exec(QString("DROP DATABASE IF EXISTS `%1`").arg(name_));
+    exec(QString("CREATE DATABASE `%1` CHARACTER SET latin1").arg(name_));
+    exec(QString("USE `%1`").arg(name_));
+    load_schema();
+}
+
+void TestDatabase::load_schema() {
+    QFile file(QString(KIOLAN_SOURCE_DIR) + "/db/schema.sql");
+    if (!file.open(QIODevice::ReadOnly))
+        fail("cannot read db/schema.sql");
+    const QByteArray sql = file.readAll();
+    if (mysql_real_query(handle_.get(), sql.constData(), sql.size()) != 0)
+        fail(QString("schema.sql: %1").arg(mysql_error(handle_.get())));
+    do {
+        if (MYSQL_RES *result = mysql_store_result(handle_.get()))
+            mysql_free_result(result);
+        if (mysql_errno(handle_.get()))
+            fail(QString("schema.sql: %1").arg(mysql_error(handle_.get())));
+    } while (mysql_next_result(handle_.get()) == 0);
+}
+
+void TestDatabase::clear_tables() {
+    std::unique_ptr<MYSQL_RES, decltype(&mysql_free_result)> tables(nullptr, mysql_free_result);
+    exec("SET FOREIGN_KEY_CHECKS=0");
+    const QByteArray list = "SHOW TABLES";
+    if (mysql_real_query(handle_.get(), list.constData(), list.size()) != 0)
+        fail(mysql_error(handle_.get()));
+    tables.reset(mysql_store_result(handle_.get()));
+    QStringList names;
+    while (MYSQL_ROW row = mysql_fetch_row(tables.get()))
+        names << QString::fromUtf8(row[0]);
+    for (const QString &table : names)
+        exec(QString("TRUNCATE TABLE `%1`").arg(table));
+}
+
+void TestDatabase::exec(const QString &sql) {
+    const QByteArray text = sql.toUtf8();
+    if (mysql_real_query(handle_.get(), text.constData(), text.size()) != 0) {
+        ADD_FAILURE() << "statement failed: " << text.constData() << ": " << mysql_error(handle_.get());
+        return;
+    }
+    if (MYSQL_RES *result = mysql_store_result(handle_.get()))
+        mysql_free_result(result);
+}
+
+QVariant TestDatabase::value(const QString &sql) {
+    const QByteArray text = sql.toUtf8();
+    if (mysql_real_query(handle_.get(), text.constData(), text.size()) != 0) {
+        ADD_FAILURE() << "statement failed: " << text.constData() << ": " << mysql_error(handle_.get());
+        return {};
+    }
+    std::unique_ptr<MYSQL_RES, decltype(&mysql_free_result)> result(mysql_store_result(handle_.get()),
+                                                                    mysql_free_result);
+    if (!result)
+        return {};
+    MYSQL_ROW row = mysql_fetch_row(result.get());
+    if (!row || !row[0])
+        return {};
+    return QString::fromUtf8(row[0]);
+}

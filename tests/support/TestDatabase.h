@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+#include <mysql.h>
+
+#include <memory>
+
+// The private MariaDB server that scripts/test.sh starts. Each test program
+// gets a database of its own (kiolan_test_<area>), loaded from db/schema.sql at
+// its first use, so that test programs may run side by side.
+class TestDatabase {
+public:
+    static TestDatabase &instance();
+
+    QString name() const { return name_; }
+    QString host() const { return host_; }
+    QString user() const { return user_; }
+    QString password() const { return password_; }
+
+    // Empties every table; a test writes the few rows it needs.
+    void clear_tables();
+    // Runs one statement (UTF-8 text, converted by the server), failing the test on error.
+    void exec(const QString &sql);
+    // The first column of the first row, or an invalid QVariant when there is none.
+    QVariant value(const QString &sql);
+    int count(const QString &sql) { return value(sql).toInt(); }
+
+private:
+    TestDatabase();
+    void load_schema();
+
+    struct Closer {
+        void operator()(MYSQL *m) const { mysql_close(m); }
+    };
+    std::unique_ptr<MYSQL, Closer> handle_;
+    QString name_, host_, user_, password_;
+};

@@ -1,0 +1,15 @@
+#include "tests/support/WorkingFolder.h"
+
+#include "client/database/Acces_bdd.h"
+#include "tests/support/TestDatabase.h"
+
+#include <QDir>
+
+WorkingFolder::WorkingFolder() : previous_(QDir::currentPath()) { QDir::setCurrent(dir_.path()); }
+
+WorkingFolder::~WorkingFolder() { QDir::setCurrent(previous_); }
+
+void WorkingFolder::bind_test_database(const platform::Platform &platform) const {
+    const TestDatabase &db = TestDatabase::instance();
+    Acces_bdd(platform).write_db_config(db.name(), db.host(), db.user(), db.password());
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+#include <QTemporaryDir>
+
+namespace platform {
+struct Platform;
+}
+
+// A fresh temporary folder made the working folder for the life of the
+// object, as the client's folder is on a workstation.
+class WorkingFolder {
+public:
+    WorkingFolder();
+    ~WorkingFolder();
+    QString path() const { return dir_.path(); }
+    QString file(const QString &name) const { return dir_.filePath(name); }
+
+    // Writes the database configuration file pointing at the test database.
+    void bind_test_database(const platform::Platform &platform) const;
+
+private:
+    QTemporaryDir dir_;
+    QString previous_;
+};
