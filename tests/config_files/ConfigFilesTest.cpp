@@ -1,8 +1,9 @@
 #include "client/database/ConfigFiles.h"
 #include "client/database/Acces_bdd.h"
 #include "client/database/TextScrambler.h"
-#include "tests/config_files/WorkingFolder.h"
+#include "tests/config_files/FileContents.h"
 #include "tests/support/FakePlatform.h"
+#include "tests/support/WorkingFolder.h"
 
 #include <QRegularExpression>
 
@@ -34,8 +35,8 @@ protected:
         const int flag = access.read_db_config(v.name, v.host, v.user, v.password);
         return {flag, v};
     }
-    QByteArray db_file() const { return folder.contents(db_file_name); }
-    QByteArray mac_file() const { return folder.contents(mac_file_name); }
+    QByteArray db_file() const { return file_contents(db_file_name); }
+    QByteArray mac_file() const { return file_contents(mac_file_name); }
 
     WorkingFolder folder;
     FakePlatform fake;
@@ -84,7 +85,7 @@ TEST_F(ConfigFiles, ScramblingTwiceGivesDifferentFilesThatReadBackTheSame) {
 
     EXPECT_NE(db_file(), first);
     EXPECT_EQ(read_db(), std::pair(1, values));
-    folder.write(db_file_name, first);
+    write_file(db_file_name, first);
     EXPECT_EQ(read_db(), std::pair(1, values));
 }
 
@@ -136,7 +137,7 @@ struct ForeignFile {
 class ForeignDbFiles : public ConfigFiles, public ::testing::WithParamInterface<ForeignFile> {};
 
 TEST_P(ForeignDbFiles, AreRead) {
-    folder.write(db_file_name, GetParam().content);
+    write_file(db_file_name, GetParam().content);
     EXPECT_EQ(read_db(), std::pair(1, GetParam().values));
 }
 
@@ -159,7 +160,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ConfigFiles, MissingOrEmptyDbFileReadsNothing) {
     EXPECT_EQ(read_db(), std::pair(0, DbValues{}));
-    folder.write(db_file_name, "");
+    write_file(db_file_name, "");
     EXPECT_EQ(read_db(), std::pair(0, DbValues{}));
 }
 
@@ -167,7 +168,7 @@ TEST_F(ConfigFiles, DbFileTheClientCannotRewriteCountsAsMissing) {
     if (::geteuid() == 0)
         GTEST_SKIP() << "permissions do not bind root";
     ASSERT_EQ(write_db({"db", "srv", "usr", "pwd"}), 1);
-    ASSERT_TRUE(QFile::setPermissions(folder.file_path(db_file_name), QFile::ReadOwner));
+    ASSERT_TRUE(QFile::setPermissions(folder.file(db_file_name), QFile::ReadOwner));
     EXPECT_EQ(read_db(), std::pair(0, DbValues{}));
 }
 
@@ -183,17 +184,16 @@ TEST_P(PrivateFiles, NewFileIsOwnerOnlyWhateverTheUmask) {
     const mode_t previous = ::umask(0);
     GetParam().write(access);
     ::umask(previous);
-    EXPECT_EQ(folder.mode(GetParam().file), mode_t(0600));
+    EXPECT_EQ(file_mode(GetParam().file), mode_t(0600));
 }
 
 TEST_P(PrivateFiles, ReadableFileLeftByAnEarlierVersionIsNarrowed) {
-    folder.write(GetParam().file, "old");
-    ASSERT_TRUE(
-        QFile::setPermissions(folder.file_path(GetParam().file),
-                              QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+    write_file(GetParam().file, "old");
+    ASSERT_TRUE(QFile::setPermissions(folder.file(GetParam().file), QFile::ReadOwner | QFile::WriteOwner |
+                                                                        QFile::ReadGroup | QFile::ReadOther));
     GetParam().write(access);
-    EXPECT_EQ(folder.mode(GetParam().file), mode_t(0600));
-    EXPECT_NE(folder.contents(GetParam().file), "old");
+    EXPECT_EQ(file_mode(GetParam().file), mode_t(0600));
+    EXPECT_NE(file_contents(GetParam().file), "old");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -270,7 +270,7 @@ TEST_F(MacFile, EmptyMacIsStoredAsASpaceThatReadsEmptyAndNeedsSetUp) {
 }
 
 TEST_F(MacFile, LineEndedByAnotherToolStillMatches) {
-    folder.write(mac_file_name, scramble_text(FakeNetwork::three_mac_texts()[2]) + "\r\n");
+    write_file(mac_file_name, scramble_text(FakeNetwork::three_mac_texts()[2]) + "\r\n");
     EXPECT_EQ(read_mac(1), std::pair(0, FakeNetwork::three_mac_texts()[2]));
 }
 
@@ -279,7 +279,7 @@ class MacsStoredAsEmptyFile : public MacFile, public ::testing::WithParamInterfa
 TEST_P(MacsStoredAsEmptyFile, LeaveTheTextAsItWasAndNeedSetUp) {
     access.write_mac_config(FakeNetwork::three_mac_texts()[0]);
     access.write_mac_config(GetParam());
-    EXPECT_TRUE(folder.exists(mac_file_name));
+    EXPECT_TRUE(QFile::exists(mac_file_name));
     EXPECT_EQ(mac_file(), QByteArray());
     EXPECT_EQ(read_mac(0), std::pair(1, QString("stale")));
 }

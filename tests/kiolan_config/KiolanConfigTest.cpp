@@ -1,7 +1,8 @@
 #include "client/database/Acces_bdd.h"
 #include "client/database/ConfigFiles.h"
-#include "tests/config_files/WorkingFolder.h"
+#include "tests/config_files/FileContents.h"
 #include "tests/support/FakePlatform.h"
+#include "tests/support/WorkingFolder.h"
 
 #include <QProcess>
 
@@ -71,7 +72,7 @@ TEST_P(PasswordSources, DbWritesWhatTheReaderReadsBack) {
     EXPECT_EQ(access.read_db_config(name, host, user, password), 1);
     EXPECT_EQ((QStringList{name, host, user}), (QStringList{"kiolan", "db.espace.local", "kiosk"}));
     EXPECT_EQ(password, source.password);
-    EXPECT_EQ(folder.mode(db_file_name), mode_t(0600));
+    EXPECT_EQ(file_mode(db_file_name), mode_t(0600));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -132,8 +133,8 @@ TEST_P(BadInputs, AreRefusedWithAMessageAndWriteNothing) {
     const ToolRun run = kiolan_config(arguments);
     EXPECT_EQ(run.exit_code, GetParam().exit_code);
     EXPECT_TRUE(run.err.contains(GetParam().message)) << run.err.toStdString();
-    EXPECT_FALSE(folder.exists(db_file_name));
-    EXPECT_FALSE(folder.exists(mac_file_name));
+    EXPECT_FALSE(QFile::exists(db_file_name));
+    EXPECT_FALSE(QFile::exists(mac_file_name));
 }
 
 QStringList db_with(const QString &name, const QString &user, const QString &password_file = "{password}") {
@@ -176,7 +177,7 @@ TEST_F(KiolanConfig, RefusedPasswordIsNotEchoed) {
     EXPECT_EQ(run.exit_code, 1);
     EXPECT_TRUE(run.err.contains("database password is refused")) << run.err.toStdString();
     EXPECT_FALSE(run.err.contains("mot-de-passe") || run.out.contains("mot-de-passe"));
-    EXPECT_FALSE(folder.exists(db_file_name));
+    EXPECT_FALSE(QFile::exists(db_file_name));
 }
 
 } // namespace
