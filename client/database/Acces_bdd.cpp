@@ -69,7 +69,7 @@ int Acces_bdd::connect() {
     const unsigned int read_timeout = static_cast<unsigned int>(s.db_read_timeout);
     const unsigned int write_timeout = static_cast<unsigned int>(s.db_write_timeout);
     mysql_options(handle_.get(), MYSQL_OPT_CONNECT_TIMEOUT, &connect_timeout);
-    
+    mysql_options(handle_.get(), MYSQL_OPT_READ_TIMEOUT, &read_timeout);
     mysql_options(handle_.get(), MYSQL_OPT_WRITE_TIMEOUT, &write_timeout);
     mysql_options(handle_.get(), MYSQL_SET_CHARSET_NAME, "latin1");
     mysql_options(handle_.get(), MYSQL_INIT_COMMAND, session_setup);
@@ -98,8 +98,8 @@ QString Acces_bdd::last_error() const {
 
 QByteArray Acces_bdd::escape(const QByteArray &raw) const {
     QByteArray escaped(raw.size() * 2 + 1, Qt::Uninitialized);
-    const unsigned long length =
-        mysql_real_escape_string(handle_.get(), escaped.data(), raw.constData(), static_cast<unsigned long>(raw.size()));
+    const unsigned long length = mysql_real_escape_string(handle_.get(), escaped.data(), raw.constData(),
+                                                          static_cast<unsigned long>(raw.size()));
     escaped.truncate(static_cast<qsizetype>(length));
     return escaped;
 }

@@ -1,0 +1,99 @@
+// Every text value reaches the server escaped: whatever it holds, it is matched
+// and stored literally, never read as part of the statement.
+#include "tests/database/AccesBddFixture.h"
+
+namespace {
+
+struct EscapingCase {
+    const char *name;
+    QString value;
+    // What a value mangled on its way would become: a row holding it must not match.
+    QString decoy;
+};
+
+void PrintTo(const EscapingCase &c, std::ostream *os) {
+    *os << c.name;
+}
+
+QString with(const char *before, QChar c, const char *after) {
+    return QString(before) + c + QString(after);
+}
+
+const EscapingCase escaping_cases[] = {
+    {"apostrophe", "O'Brien", "OBrien"},
+    {"backslash", "C:\\temp\\new", "C:\temp\new"},
+    {"trailing_backslash", "fin\\", "fin"},
+    {"double_quote", "dit \"bonjour\"", "dit bonjour"},
+    {"line_feed", "ligne\nsuite", "lignesuite"},
+    {"carriage_return", "ligne\rsuite", "lignesuite"},
+    {"nul", with("avant", QChar(0), "apres"), "avant"},
+    {"ctrl_z", with("ctrl", QChar(0x1A), "z"), "ctrlz"},
+    {"injection", "x' OR '1'='1", "quelqu'un d'autre"},
+};
+
+class EscapingTest : public AccesBddFixture, public ::testing::WithParamInterface<EscapingCase> {};
+
+TEST_P(EscapingTest, LoginIsMatchedLiterally) {
+    const EscapingCase &c = GetParam();
+    server.exec(QString("INSERT INTO `tab_user` (`id_user`, `login_user`) VALUES (3, %1), (7, %2)")
+                    .arg(literal(c.decoy.toLatin1()), literal(c.value.toLatin1())));
+
+    ASSERT_EQ(db.connect(), 0);
+    const auto row = db.first_row(
+        "SELECT `id_user`, `login_user` FROM `tab_user` WHERE `login_user`= '%s' LIMIT 0,1", c.value);
+    db.disconnect();
+
+    ASSERT_TRUE(row.has_value());
+    EXPECT_EQ(row->integer(0), 7);
+    EXPECT_EQ(row->text(1), c.value);
+}
+
+TEST_P(EscapingTest, WrittenTextIsStoredByteForByte) {
+    const EscapingCase &c = GetParam();
+    server.exec("INSERT INTO `tab_user` (`id_user`) VALUES (5)");
+
+    ASSERT_EQ(db.connect(), 0);
+    EXPECT_TRUE(db.write("UPDATE `tab_user` SET `nom_user`='%s' WHERE `id_user`='%d'", c.value, 5));
+    db.disconnect();
+
+    EXPECT_EQ(stored_hex("tab_user", "nom_user", "`id_user`=5"), c.value.toLatin1().toHex().toUpper());
+}
+
+// An espace name read from the database goes into a later statement escaped the same way.
+TEST_P(EscapingTest, NameReadFromTheDatabaseIsUsedLiterally) {
+    const EscapingCase &c = GetParam();
+    server.exec(QString("INSERT INTO `tab_config` (`id_espace`, `nom_espace`) VALUES (3, %1), (7, %2)")
+                    .arg(literal(c.decoy.toLatin1()), literal(c.value.toLatin1())));
+
+    ASSERT_EQ(db.connect(), 0);
+    const auto name = db.first_row("SELECT `nom_espace` FROM `tab_config` WHERE `id_espace`='%d'", 7);
+    ASSERT_TRUE(name.has_value());
+    const auto espace =
+        db.first_row("SELECT `id_espace` FROM `tab_config` WHERE `nom_espace`='%s';", name->text(0));
+    db.disconnect();
+
+    ASSERT_TRUE(espace.has_value());
+    EXPECT_EQ(espace->integer(0), 7);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, EscapingTest, ::testing::ValuesIn(escaping_cases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+using CharacterEscapingTest = AccesBddFixture;
+
+// A single character (%c) sits between quotes like a text and is escaped like one.
+TEST_F(CharacterEscapingTest, SingleCharacterIsEscaped) {
+    server.exec("INSERT INTO `tab_user` (`id_user`, `sexe_user`) VALUES (4, 'F'), (9, X'27')");
+
+    ASSERT_EQ(db.connect(), 0);
+    const auto quote = db.first_row("SELECT `id_user` FROM `tab_user` WHERE `sexe_user`= '%c'", '\'');
+    const auto letter = db.first_row("SELECT `id_user` FROM `tab_user` WHERE `sexe_user`= '%c'", 'F');
+    db.disconnect();
+
+    ASSERT_TRUE(quote.has_value());
+    EXPECT_EQ(quote->integer(0), 9);
+    ASSERT_TRUE(letter.has_value());
+    EXPECT_EQ(letter->integer(0), 4);
+}
+
+} // namespace
