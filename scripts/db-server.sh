@@ -6,6 +6,7 @@
 #   db-server.sh start DIR [PORT]   start it; writes DIR/env.sh to source
 #   db-server.sh stop DIR           stop it
 #   db-server.sh load DIR DB FILE.. create DB afresh and load the files into it
+#   db-server.sh sql DIR DB SQL     run statements as the server's administrator
 set -euo pipefail
 
 command=${1:?usage: db-server.sh start|stop|load DIR ...}
@@ -92,5 +93,6 @@ case $command in
   start) start "${3:-}" ;;
   stop) stop ;;
   load) shift 2; load "$@" ;;
+  sql) admin --default-character-set=utf8mb4 "${3:?database}" -e "${4:?statements}" ;;
   *) echo "unknown command: $command" >&2; exit 2 ;;
 esac

@@ -25,6 +25,7 @@ const char *const usage_text =
     "  kiolan-config [--dir D] db --name N --host H --user U --password-file F\n"
     "  kiolan-config [--dir D] mac AA-BB-CC-DD-EE-FF\n"
     "  kiolan-config [--dir D] show\n"
+    "  kiolan-config adapters\n"
     "\n"
     "Writes or shows the configuration files of a kiolan working folder.\n"
     "  --dir D            the client's working folder (default: the current folder)\n"
@@ -32,6 +33,7 @@ const char *const usage_text =
     "                     one line end at its end is not part of the password\n"
     "  mac                also accepts aa:bb:cc:dd:ee:ff and stores it as AA-BB-CC-DD-EE-FF\n"
     "  show               never prints the password, only whether one is stored\n"
+    "  adapters           lists the MAC addresses of this machine's adapters, first one first\n"
     "\n"
     "The files are created readable and writable by their owner only: run kiolan-config\n"
     "as the account that runs the client.\n"
@@ -99,7 +101,8 @@ void check_db_options(const Options &options) {
 void check_command_line(const Options &options) {
     if (options.command.isEmpty())
         throw ToolError{exit_usage, "no command given"};
-    if (options.command != "db" && options.command != "mac" && options.command != "show")
+    if (options.command != "db" && options.command != "mac" && options.command != "show" &&
+        options.command != "adapters")
         throw ToolError{exit_usage, QString("unknown command '%1'").arg(options.command)};
     check_db_options(options);
     const qsizetype operands_wanted = options.command == "mac" ? 1 : 0;
@@ -207,6 +210,17 @@ void show(const Options &options, QTextStream &out) {
             << "\n";
 }
 
+void list_adapters(QTextStream &out) {
+    ToolPlatform services;
+    const Acces_bdd access(services.platform);
+    const int count = access.count_adapters();
+    for (int index = 0; index < count; ++index) {
+        QString mac;
+        access.adapter_mac_text(index, mac);
+        out << mac << "\n";
+    }
+}
+
 } // namespace
 
 int run_config_tool(const QStringList &arguments, QTextStream &out, QTextStream &err) {
@@ -222,6 +236,8 @@ int run_config_tool(const QStringList &arguments, QTextStream &out, QTextStream 
             write_db(options, out);
         else if (options.command == "mac")
             write_mac(options, out, err);
+        else if (options.command == "adapters")
+            list_adapters(out);
         else
             show(options, out);
         return 0;

@@ -130,6 +130,8 @@ void Tlogiciel::build_tray_menu() {
 }
 
 void Tlogiciel::connect_handlers() {
+    on_tick(Timer6, &Tlogiciel::Timer6Timer);
+    on_tick(Timer7, &Tlogiciel::Timer7Timer);
     on_tick(Timer_premier_plan_application, &Tlogiciel::Timer_premier_plan_applicationTimer);
     on_tick(Timer3, &Tlogiciel::Timer3Timer);
     on_tick(Timer4, &Tlogiciel::Timer4Timer);

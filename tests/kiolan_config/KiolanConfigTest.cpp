@@ -97,6 +97,22 @@ TEST_F(KiolanConfig, MacIsStoredInTheFormTheAdaptersAreComparedIn) {
     EXPECT_EQ(setup_flag, 0);
 }
 
+TEST_F(KiolanConfig, AdaptersListsThisMachinesMacTextsInTheSystemsOrder) {
+    platform::LinuxNetwork network;
+    platform::Platform real;
+    real.network = &network;
+    const Acces_bdd machine(real);
+    QString expected;
+    for (int index = 0; index < machine.count_adapters(); ++index) {
+        QString mac;
+        machine.adapter_mac_text(index, mac);
+        expected += mac + "\n";
+    }
+    const ToolRun run = kiolan_config({"adapters"});
+    ASSERT_EQ(run.exit_code, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out, expected);
+}
+
 TEST_F(KiolanConfig, ShowTellsWhatIsStoredButNeverThePassword) {
     ASSERT_EQ(access.write_db_config("kiolan", "db.espace.local", "kiosk", "Tr3s-secret"), 1);
     access.write_mac_config("00-1A-2B-3C-4D-5E");
