@@ -8,32 +8,51 @@ namespace {
 
 // One fgets-style read: up to and including the next line feed, 499 characters
 // at the most; a CR LF line end reads as a line feed, as in text mode.
-QString read_line(QFile &file) {
+QByteArray read_line(QFile &file) {
     QByteArray line = file.readLine(500);
     if (line.endsWith("\r\n"))
         line.replace(line.size() - 2, 2, "\n");
-    return QString::fromLatin1(line);
+    return line;
 }
 
-} // namespace
-
-QString line_value(const QString &line) {
-    QString value = line.mid(line.lastIndexOf('=') + 1);
+template <typename Text> Text value_after_last_equals(const Text &line) {
+    Text value = line.mid(line.lastIndexOf('=') + 1);
     while (value.endsWith('\n') || value.endsWith('\r'))
         value.chop(1);
     return value;
 }
 
-std::optional<QStringList> read_value_file(const QString &path, const QString &header, int line_count) {
+} // namespace
+
+QString line_value(const QString &line) {
+    return value_after_last_equals(line);
+}
+
+QByteArray line_value(const QByteArray &line) {
+    return value_after_last_equals(line);
+}
+
+std::optional<QList<QByteArray>> read_value_file_bytes(const QString &path, const QByteArray &header,
+                                                       int line_count) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    const QString first = read_line(file);
+    const QByteArray first = read_line(file);
     if (first.compare(header + "\n", Qt::CaseInsensitive) != 0)
         return std::nullopt;
-    QStringList values{header};
+    QList<QByteArray> values{header};
     for (int i = 1; i < line_count; ++i)
         values << line_value(read_line(file));
+    return values;
+}
+
+std::optional<QStringList> read_value_file(const QString &path, const QString &header, int line_count) {
+    const auto raw = read_value_file_bytes(path, header.toUtf8(), line_count);
+    if (!raw)
+        return std::nullopt;
+    QStringList values;
+    for (const QByteArray &value : *raw)
+        values << QString::fromUtf8(value);
     return values;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -12,11 +14,17 @@ namespace platform {
 // characters a read. The value of a line is the text after its last "=",
 // without the line break; the text before it is not interpreted.
 QString line_value(const QString &line);
+QByteArray line_value(const QByteArray &line);
 
 // Reads the first line_count lines of a value file whose first line must be
-// header followed by a line break (letter case aside). Gives the value of each
-// line (index 0 is the header line; a line past the end of the file gives an
-// empty value), or nothing when the file is missing, empty or has another header.
+// header followed by a line break (ASCII letter case aside). Gives the value of
+// each line as the file's bytes (index 0 is the header line; a line past the end
+// of the file gives an empty value), or nothing when the file is missing, empty
+// or has another header. Values compared "byte for byte" are compared in this form.
+std::optional<QList<QByteArray>> read_value_file_bytes(const QString &path, const QByteArray &header,
+                                                       int line_count);
+
+// The same values decoded from UTF-8, the encoding the client writes them in.
 std::optional<QStringList> read_value_file(const QString &path, const QString &header, int line_count);
 
 } // namespace platform
