@@ -5,8 +5,8 @@
 #include <exception>
 
 KiolanApplication::KiolanApplication(int &argc, char **argv) : QApplication(argc, argv) {
+    // No display name: Qt would append it to every window title.
     setApplicationName("Kiolan");
-    setApplicationDisplayName("Kiolan");
 }
 
 bool KiolanApplication::notify(QObject *receiver, QEvent *event) {

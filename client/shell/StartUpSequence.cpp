@@ -115,11 +115,7 @@ void Tlogiciel::show_setup_login() {
     setWindowTitle("Kiolan - Paramétrage");
     state.staff_only_login = 1;
     Parametrage->hide();
-    Identification->show();
-    Identification_memo_message_espace->hide();
-    Identification_label_message_animateur->show();
-    Identification_bouton_inscription->hide();
-    lay_out_staff_login();
+    show_staff_only_login();
 }
 
 void Tlogiciel::show_setup_offline() {
@@ -137,6 +133,10 @@ void Tlogiciel::show_staff_login() {
     set_window_mode(2);
     setWindowTitle("Kiolan - Animateur");
     state.staff_only_login = 1;
+    show_staff_only_login();
+}
+
+void Tlogiciel::show_staff_only_login() {
     Identification->show();
     Identification_memo_message_espace->hide();
     Identification_label_message_animateur->show();

@@ -143,6 +143,8 @@ private:
     QLabel *make_login_label(const char *name, const QString &text, const QString &family, int pixels,
                              bool bold);
     void lay_out_staff_login();
+    // The login panel as the staff-only screens show it: no message, no registration.
+    void show_staff_only_login();
     void lay_out_visitor_login();
     void lay_out_waiting_screen();
     void skip_to_last_tick();
