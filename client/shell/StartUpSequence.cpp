@@ -33,6 +33,14 @@ void Tlogiciel::start_up_sequence() {
     for (QFrame *panel : {Identification, Renseignement, Inscription, Compteur_temps, Parametrage, Fenetre_patiente})
         panel->hide();
 
+    identify_workstation();
+    if (state.setup_required == 0)
+        show_login_for_usage();
+    if (state.setup_required == 1)
+        enter_setup_path();
+}
+
+void Tlogiciel::identify_workstation() {
     Acces_bdd &db = state.acces_bdd;
     QString text;
     db.read_mac_config(text, state.setup_required);
@@ -47,53 +55,53 @@ void Tlogiciel::start_up_sequence() {
     if (state.setup_required == 0)
         db.find_workstation(state.adresse_mac, state.id_computer, state.configurer_kiolan_computer,
                             state.setup_required);
-    if (state.setup_required == 0) {
+    // The record routines report through an unsigned status, the sequence through setup_required.
+    auto status = static_cast<std::uint32_t>(state.setup_required);
+    if (status == 0) {
         text = state.nom_poste;
-        auto status = static_cast<std::uint32_t>(state.setup_required);
         db.read_computer_name(state.id_computer, text, status);
-        state.setup_required = static_cast<std::int32_t>(status);
         state.nom_poste = text;
     }
-    if (state.setup_required == 0) {
+    if (status == 0) {
         Identification_label_nom_poste->setText(state.nom_poste);
         text = state.nom_espace;
-        auto status = static_cast<std::uint32_t>(state.setup_required);
         db.read_computer_espace(state.nom_poste, text, status);
-        state.setup_required = static_cast<std::int32_t>(status);
         state.nom_espace = text;
     }
-    if (state.setup_required == 0) {
-        LogicielSettings settings;
-        db.read_logiciel_config(settings);
-        state.config_menu_logiciel = settings.config_menu_logiciel;
-        state.page_inscription_logiciel = settings.page_inscription_logiciel;
-        state.page_renseignement_logiciel = settings.page_renseignement_logiciel;
-        state.bloquage_touche_logiciel = settings.bloquage_touche_logiciel;
-        state.affichage_temps_logiciel = settings.affichage_temps_logiciel;
-        state.deconnexion_auto_logiciel = settings.deconnexion_auto_logiciel;
-        Identification_bouton_inscription->setVisible(state.page_inscription_logiciel == 1);
-        Identification_label_nom_espace->setText(state.nom_espace);
-        db.read_workstation_usage(state.id_computer, state.usage_computer, state.setup_required);
-        if (state.setup_required == 0) {
-            switch (state.usage_computer) {
-            case 0:
-                state.setup_required = 1;
-                break;
-            case 1:
-                write_updater_file(db, client_version);
-                show_visitor_login();
-                break;
-            case 2:
-                write_updater_file(db, client_version);
-                show_staff_login();
-                break;
-            default: // an unknown usage leaves no screen up
-                break;
-            }
-        }
+    state.setup_required = static_cast<std::int32_t>(status);
+}
+
+void Tlogiciel::show_login_for_usage() {
+    Acces_bdd &db = state.acces_bdd;
+    LogicielSettings settings;
+    db.read_logiciel_config(settings);
+    state.config_menu_logiciel = settings.config_menu_logiciel;
+    state.page_inscription_logiciel = settings.page_inscription_logiciel;
+    state.page_renseignement_logiciel = settings.page_renseignement_logiciel;
+    state.bloquage_touche_logiciel = settings.bloquage_touche_logiciel;
+    state.affichage_temps_logiciel = settings.affichage_temps_logiciel;
+    state.deconnexion_auto_logiciel = settings.deconnexion_auto_logiciel;
+    Identification_bouton_inscription->setVisible(state.page_inscription_logiciel == 1);
+    Identification_label_nom_espace->setText(state.nom_espace);
+
+    db.read_workstation_usage(state.id_computer, state.usage_computer, state.setup_required);
+    if (state.setup_required != 0)
+        return;
+    switch (state.usage_computer) {
+    case 0:
+        state.setup_required = 1;
+        break;
+    case 1:
+        write_updater_file(db, client_version);
+        show_visitor_login();
+        break;
+    case 2:
+        write_updater_file(db, client_version);
+        show_staff_login();
+        break;
+    default: // an unknown usage leaves no screen up
+        break;
     }
-    if (state.setup_required == 1)
-        enter_setup_path();
 }
 
 void Tlogiciel::enter_setup_path() {

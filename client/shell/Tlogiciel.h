@@ -143,6 +143,11 @@ private:
     QLabel *make_login_label(const char *name, const QString &text, const QString &family, int pixels,
                              bool bold);
     void lay_out_staff_login();
+    // Reads the MAC file and finds the workstation's row, name and espace;
+    // setup_required tells whether any step failed.
+    void identify_workstation();
+    // Reads the espace's settings and the workstation's usage, and puts up its login screen.
+    void show_login_for_usage();
     // The login panel as the staff-only screens show it: no message, no registration.
     void show_staff_only_login();
     void lay_out_visitor_login();
