@@ -37,9 +37,9 @@ Directive parse_directive(const char *at) {
 }
 
 std::string format_number(const Directive &d, std::int64_t value) {
-    const std::string spec = "%" + d.flags + "lld";
+    const std::string conversion = "%" + d.flags + "lld";
     char buffer[32];
-    const int n = std::snprintf(buffer, sizeof buffer, spec.c_str(), static_cast<long long>(value));
+    const int n = std::snprintf(buffer, sizeof buffer, conversion.c_str(), static_cast<long long>(value));
     return std::string(buffer, static_cast<std::size_t>(n));
 }
 

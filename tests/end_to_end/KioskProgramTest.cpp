@@ -8,9 +8,7 @@
 #include "tests/support/WorkingFolder.h"
 
 #include <QDeadlineTimer>
-#include <QFileInfo>
 #include <QProcess>
-#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QThread>
 
@@ -18,20 +16,22 @@
 
 namespace {
 
-// An Xvfb server of the test's own, on a display number nobody else uses.
+// An Xvfb server of the test's own, on a display number it picks itself among
+// the free ones and writes to its standard output.
 class VirtualDisplay {
 public:
-    VirtualDisplay() : number_(QString::number(200 + QRandomGenerator::global()->bounded(600))) {
-        server_.start("Xvfb", {":" + number_, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
+    VirtualDisplay() {
+        server_.start("Xvfb", {"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
         const QDeadlineTimer deadline(10000);
-        while (!QFileInfo::exists("/tmp/.X11-unix/X" + number_) && !deadline.hasExpired())
-            QThread::msleep(50);
+        while (!server_.canReadLine() && server_.waitForReadyRead(static_cast<int>(deadline.remainingTime())))
+            ;
+        number_ = QString::fromLatin1(server_.readLine()).trimmed();
     }
     ~VirtualDisplay() {
         server_.kill();
         server_.waitForFinished();
     }
-    bool ready() const { return QFileInfo::exists("/tmp/.X11-unix/X" + number_); }
+    bool ready() const { return !number_.isEmpty(); }
     QString name() const { return ":" + number_; }
 
     // Titles and geometries of the top-level windows, as xwininfo lists them.
