@@ -38,10 +38,15 @@ if [ -n "${DISPLAY:-}" ] && [ -z "${CI:-}" ]; then
   pids+=($!)
   wait "${pids[-1]}" || true
 else
-  display=:${KIOLAN_DEMO_DISPLAY:-77}
-  Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >"$demo/xvfb.log" 2>&1 &
+  # Xvfb picks a free display number and writes it to descriptor 3.
+  rm -f "$demo/display"
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$demo/display" >"$demo/xvfb.log" 2>&1 &
   pids+=($!)
-  sleep 1
+  for _ in $(seq 1 100); do
+    [ -s "$demo/display" ] && break
+    sleep 0.1
+  done
+  display=:$(head -n 1 "$demo/display")
   (cd "$station" && DISPLAY=$display exec "$build/kiolan") >"$demo/kiolan.log" 2>&1 &
   pids+=($!)
   sleep "$seconds"
