@@ -19,12 +19,7 @@ void ClientState::startup_reset() {
     setup_usage_read = 0;
     setup_query_status = 0;
     message_present = 0;
-    config_menu_logiciel = 0;
-    page_inscription_logiciel = 0;
-    page_renseignement_logiciel = 0;
-    bloquage_touche_logiciel = 0;
-    affichage_temps_logiciel = 0;
-    deconnexion_auto_logiciel = 0;
+    static_cast<LogicielSettings &>(*this) = LogicielSettings();
     elapsed_seconds = 0;
     remaining_seconds = 0;
     credit_minutes = 0;

@@ -7,8 +7,10 @@
 
 // Every working value of the client, owned by the main window and living as
 // long as it. Routines read and write the fields directly. Integers start at 0
-// and texts empty; the capacities of the texts count a terminator.
-struct ClientState {
+// and texts empty; the capacities of the texts count a terminator. The six
+// espace settings (config_menu_logiciel to deconnexion_auto_logiciel) are the
+// fields of LogicielSettings, read into the state as one.
+struct ClientState : LogicielSettings {
     explicit ClientState(const platform::Platform &platform) : acces_bdd(platform) {}
 
     // The start-up reset, first step of every start-up sequence. It leaves the
@@ -46,12 +48,6 @@ struct ClientState {
     FixedText<70> db_user;
     FixedText<72> db_password_stored;
     std::uint32_t message_present = 0;
-    std::uint32_t config_menu_logiciel = 0;
-    std::uint32_t page_inscription_logiciel = 0;
-    std::uint32_t page_renseignement_logiciel = 0;
-    std::uint32_t bloquage_touche_logiciel = 0;
-    std::uint32_t affichage_temps_logiciel = 0;
-    std::uint32_t deconnexion_auto_logiciel = 0;
     std::uint32_t elapsed_seconds = 0;
     std::uint32_t remaining_seconds = 0;
     std::int32_t credit_minutes = 0;

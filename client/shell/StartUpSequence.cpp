@@ -73,14 +73,7 @@ void Tlogiciel::identify_workstation() {
 
 void Tlogiciel::show_login_for_usage() {
     Acces_bdd &db = state.acces_bdd;
-    LogicielSettings settings;
-    db.read_logiciel_config(settings);
-    state.config_menu_logiciel = settings.config_menu_logiciel;
-    state.page_inscription_logiciel = settings.page_inscription_logiciel;
-    state.page_renseignement_logiciel = settings.page_renseignement_logiciel;
-    state.bloquage_touche_logiciel = settings.bloquage_touche_logiciel;
-    state.affichage_temps_logiciel = settings.affichage_temps_logiciel;
-    state.deconnexion_auto_logiciel = settings.deconnexion_auto_logiciel;
+    db.read_logiciel_config(state);
     Identification_bouton_inscription->setVisible(state.page_inscription_logiciel == 1);
     Identification_label_nom_espace->setText(state.nom_espace);
 
@@ -117,19 +110,21 @@ void Tlogiciel::enter_setup_path() {
     }
 }
 
-void Tlogiciel::show_setup_login() {
+void Tlogiciel::enter_setup_window() {
     set_window_mode(2);
     state.setup_required = 1;
     setWindowTitle("Kiolan - Paramétrage");
+}
+
+void Tlogiciel::show_setup_login() {
+    enter_setup_window();
     state.staff_only_login = 1;
     Parametrage->hide();
     show_staff_only_login();
 }
 
 void Tlogiciel::show_setup_offline() {
-    set_window_mode(2);
-    state.setup_required = 1;
-    setWindowTitle("Kiolan - Paramétrage");
+    enter_setup_window();
     Parametrage->show();
     Identification->hide();
 }

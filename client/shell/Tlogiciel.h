@@ -148,6 +148,8 @@ private:
     void identify_workstation();
     // Reads the espace's settings and the workstation's usage, and puts up its login screen.
     void show_login_for_usage();
+    // The staff window titled for the set-up of an unknown workstation.
+    void enter_setup_window();
     // The login panel as the staff-only screens show it: no message, no registration.
     void show_staff_only_login();
     void lay_out_visitor_login();
