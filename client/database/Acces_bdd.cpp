@@ -14,6 +14,16 @@ struct ResultFree {
 };
 using Result = std::unique_ptr<MYSQL_RES, ResultFree>;
 
+// Stores the whole answer of a statement that returns rows. When the server
+// fails while it sends them there is no result: the statement then counts as
+// failed (ok is lowered), not as one that found no row.
+Result stored_answer(MYSQL *handle, bool &ok) {
+    Result result(mysql_store_result(handle));
+    if (!result && mysql_field_count(handle) != 0)
+        ok = false;
+    return result;
+}
+
 // Statements keep texts such as '' for an auto-increment id, which a strict
 // server refuses; the session is run in the permissive mode they were written for.
 constexpr const char *session_setup = "SET SESSION sql_mode='NO_ENGINE_SUBSTITUTION'";
@@ -170,7 +180,7 @@ bool Acces_bdd::run_write() {
 std::optional<SqlRow> Acces_bdd::first_row_of_statement() {
     if (!run())
         return std::nullopt;
-    const Result result(mysql_store_result(handle_.get()));
+    const Result result(stored_answer(handle_.get(), last_ok_));
     return SqlRow::fetch(result.get());
 }
 
@@ -178,23 +188,25 @@ bool Acces_bdd::all_rows_of_statement(const std::function<void(const SqlRow &)> 
     if (!run())
         return false;
     // The stored result stays apart from what each runs on the same connection.
-    const Result result(mysql_store_result(handle_.get()));
+    const Result result(stored_answer(handle_.get(), last_ok_));
+    // Read before each runs statements of its own, which set last_ok_ again.
+    const bool answered = last_ok_;
     while (const auto row = SqlRow::fetch(result.get()))
         each(*row);
-    return true;
+    return answered;
 }
 
 int Acces_bdd::row_count_of_statement() {
     if (!run())
         return 0;
-    const Result result(mysql_store_result(handle_.get()));
+    const Result result(stored_answer(handle_.get(), last_ok_));
     return result ? static_cast<int>(mysql_num_rows(result.get())) : 0;
 }
 
 std::optional<SqlRow> Acces_bdd::indexed_row_of_statement(int index) {
     if (index < 0 || !run())
         return std::nullopt;
-    const Result result(mysql_store_result(handle_.get()));
+    const Result result(stored_answer(handle_.get(), last_ok_));
     std::optional<SqlRow> row;
     for (int i = 0; i <= index; ++i) {
         row = SqlRow::fetch(result.get());

@@ -47,6 +47,29 @@ TEST_F(StatementVariantsTest, FailedStatementGivesNothing) {
     EXPECT_FALSE(db.last_error().isEmpty());
 }
 
+// The server accepts this statement, then fails on the second row while it
+// sends the answer: the statement ran but its result cannot be obtained. That
+// is a failed statement, which callers must not take for one without rows.
+TEST_F(StatementVariantsTest, AnswerThatCannotBeReadCountsAsFailed) {
+    three_espaces();
+    const char *fails_while_sending = "SELECT IF(`id_espace`=12, (SELECT `id_espace` FROM `tab_config`), 0) "
+                                      "FROM `tab_config` ORDER BY `id_espace`";
+
+    EXPECT_FALSE(db.first_row(fails_while_sending).has_value());
+    EXPECT_FALSE(db.last_statement_ok());
+    EXPECT_FALSE(db.all_rows([](const SqlRow &) {}, fails_while_sending));
+    EXPECT_FALSE(db.last_statement_ok());
+    EXPECT_EQ(db.row_count(fails_while_sending), 0);
+    EXPECT_FALSE(db.last_statement_ok());
+    EXPECT_FALSE(db.indexed_row(0, fails_while_sending).has_value());
+    EXPECT_FALSE(db.last_statement_ok());
+    EXPECT_FALSE(db.last_error().isEmpty());
+
+    // The connection stays usable.
+    EXPECT_TRUE(db.first_row("SELECT 1").has_value());
+    EXPECT_TRUE(db.last_statement_ok());
+}
+
 TEST_F(StatementVariantsTest, AllRowsReadSeesEveryRowInOrderAndTheLastWins) {
     three_espaces();
     QStringList seen;
