@@ -83,6 +83,11 @@ int Acces_bdd::connect() {
     mysql_options(handle_.get(), MYSQL_OPT_WRITE_TIMEOUT, &write_timeout);
     mysql_options(handle_.get(), MYSQL_SET_CHARSET_NAME, "latin1");
     mysql_options(handle_.get(), MYSQL_INIT_COMMAND, session_setup);
+    // The client loads no local file, and the library would otherwise send any
+    // file of the workstation that the server (or whoever answers in its place)
+    // asks for.
+    const unsigned int no_local_files = 0;
+    mysql_options(handle_.get(), MYSQL_OPT_LOCAL_INFILE, &no_local_files);
 
     const QByteArray host = to_windows1252(db_host), user = to_windows1252(db_user),
                      password = to_windows1252(db_password), name = to_windows1252(db_name);

@@ -87,4 +87,22 @@ TEST_F(ConnectTest, StatementsFailAfterDisconnect) {
     EXPECT_EQ(server.count("SELECT COUNT(*) FROM `tab_config`"), 0);
 }
 
+// The client reads no local file for the server: a server, or whoever answers
+// in its place, cannot have a file of the workstation sent to it.
+TEST_F(ConnectTest, ServerCannotAskForALocalFile) {
+    QFile file(folder.file("secret.txt"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("contenu local\n");
+    file.close();
+    ASSERT_EQ(db.connect(), 0);
+
+    const QByteArray load = QString("LOAD DATA LOCAL INFILE '%s' INTO TABLE `%1` (`label`)")
+                                .arg(probe_table)
+                                .toUtf8();
+    EXPECT_FALSE(db.write(load.constData(), file.fileName()));
+    db.disconnect();
+
+    EXPECT_EQ(server.count(QString("SELECT COUNT(*) FROM `%1`").arg(probe_table)), 0);
+}
+
 } // namespace
