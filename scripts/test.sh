@@ -15,7 +15,9 @@ cleanup() {
 }
 trap cleanup EXIT
 
-"$top/scripts/db-server.sh" start "$run_dir/db" "${KIOLAN_TEST_DB_PORT:-33071}"
+# A free port, unless one is asked for: a leftover server must not fail the run.
+port=${KIOLAN_TEST_DB_PORT:-$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')}
+"$top/scripts/db-server.sh" start "$run_dir/db" "$port"
 # shellcheck source=/dev/null
 source "$run_dir/db/env.sh"
 

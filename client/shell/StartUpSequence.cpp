@@ -42,7 +42,7 @@ void Tlogiciel::start_up_sequence() {
 
 void Tlogiciel::identify_workstation() {
     Acces_bdd &db = state.acces_bdd;
-    QString text;
+    QString text = state.adresse_mac;
     db.read_mac_config(text, state.setup_required);
     state.adresse_mac = text;
 
