@@ -1,4 +1,5 @@
 #include "client/database/Acces_bdd.h"
+#include "client/database/DateTexts.h"
 
 #include "platform/Clock.h"
 #include "platform/Platform.h"
@@ -24,10 +25,6 @@ constexpr int frequency_day = 1;
 constexpr int frequency_week = 2;
 constexpr int frequency_month = 3;
 constexpr int dayofweek_monday = 2; // the server's DAYOFWEEK counts from 1 = Sunday
-
-QString date_text(const QDate &date) {
-    return date.toString("yyyy-MM-dd");
-}
 
 // The first plan row the server gives for the visitor in this espace, in
 // force and not of type 2; nothing when there is none or the statement fails.
