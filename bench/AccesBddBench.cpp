@@ -133,7 +133,7 @@ BENCHMARK(BM_BareLibrary_FirstRow)->Unit(benchmark::kMicrosecond);
 
 // Shows the runs as usual and keeps each one's time per iteration for the ratio.
 class RatioReporter : public benchmark::ConsoleReporter {
-  public:
+public:
     void ReportRuns(const std::vector<Run> &runs) override {
         for (const Run &run : runs)
             if (run.run_type == Run::RT_Iteration && !run.error_occurred)

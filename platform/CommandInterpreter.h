@@ -6,7 +6,7 @@ namespace platform {
 
 // The system's command interpreter, run synchronously.
 class CommandInterpreter {
-  public:
+public:
     virtual ~CommandInterpreter() = default;
     // Runs command and waits for the interpreter to end. Its exit status, or -1
     // when it could not be started or did not exit normally.
@@ -16,7 +16,7 @@ class CommandInterpreter {
 // /bin/sh -c command. A command that must outlive the wait (a desktop shell
 // started again) puts itself in the background with "&".
 class ShellCommandInterpreter : public CommandInterpreter {
-  public:
+public:
     int run(const QString &command) override;
 };
 

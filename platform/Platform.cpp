@@ -1,13 +1,13 @@
 #include "platform/Platform.h"
 
 #include "platform/Clock.h"
+#include "platform/CommandInterpreter.h"
+#include "platform/Downloader.h"
 #include "platform/MessageBoxes.h"
 #include "platform/Network.h"
-#include "platform/Downloader.h"
-#include "platform/ProgramStarter.h"
-#include "platform/ProcessTable.h"
-#include "platform/CommandInterpreter.h"
 #include "platform/PowerSaving.h"
+#include "platform/ProcessTable.h"
+#include "platform/ProgramStarter.h"
 #include "platform/ScreenInfo.h"
 
 namespace platform {

@@ -15,7 +15,7 @@ struct ProcessInfo {
 
 // The system's list of running processes and their immediate termination.
 class ProcessTable {
-  public:
+public:
     virtual ~ProcessTable() = default;
     // Every process whose executable name can be found, in no particular order.
     virtual std::vector<ProcessInfo> processes() const = 0;
@@ -26,7 +26,7 @@ class ProcessTable {
 // /proc: the executable name is the base name of /proc/PID/exe, else of argv[0]
 // (processes of other users hide their exe link). Termination is SIGKILL.
 class LinuxProcessTable : public ProcessTable {
-  public:
+public:
     std::vector<ProcessInfo> processes() const override;
     bool terminate(qint64 pid) override;
 };

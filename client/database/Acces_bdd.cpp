@@ -168,8 +168,8 @@ bool Acces_bdd::format(const char *tmpl, std::vector<SqlArg> args) {
 }
 
 bool Acces_bdd::run() {
-    last_ok_ = connected_ &&
-               mysql_real_query(handle_.get(), sql_text_.data(), static_cast<unsigned long>(sql_text_.size())) == 0;
+    last_ok_ = connected_ && mysql_real_query(handle_.get(), sql_text_.data(),
+                                              static_cast<unsigned long>(sql_text_.size())) == 0;
     return last_ok_;
 }
 

@@ -80,7 +80,8 @@ public:
     // Insert with id: the id the database gave the new row, nothing when the
     // statement failed. An id above 2147483647 raises ConversionError.
     template <typename... A> std::optional<std::int32_t> insert_with_id(const char *tmpl, const A &...args) {
-        return format(tmpl, {to_arg(args)...}) && run_write() ? std::optional(last_insert_id()) : std::nullopt;
+        return format(tmpl, {to_arg(args)...}) && run_write() ? std::optional(last_insert_id())
+                                                              : std::nullopt;
     }
 
     // The last statement formatted (empty when it did not fit).

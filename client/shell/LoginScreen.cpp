@@ -74,16 +74,16 @@ void Tlogiciel::build_login_screen() {
     group_box_Identification = new QGroupBox("Kiolan", Identification);
     group_box_Identification->setObjectName("group_box_Identification");
     group_box_Identification->resize(225, 297);
-    Identification_labeledit_identifiant = make_labelled_edit(group_box_Identification,
-                                                              "Identification_labeledit_identifiant", "Identifiant", 36);
+    Identification_labeledit_identifiant = make_labelled_edit(
+        group_box_Identification, "Identification_labeledit_identifiant", "Identifiant", 36);
     Identification_labeledit_mot_de_passe = make_labelled_edit(
         group_box_Identification, "Identification_labeledit_mot_de_passe", "Mot de passe", 96);
     Identification_labeledit_mot_de_passe->setEchoMode(QLineEdit::Password);
     Identification_labeledit_mot_de_passe->setStyleSheet("lineedit-password-character: 42");
     Identification_bouton_connexion = make_button(group_box_Identification, "Identification_bouton_connexion",
                                                   "connexion", {24, 164, 177, 40});
-    Identification_bouton_inscription = make_button(group_box_Identification, "Identification_bouton_inscription",
-                                                    "Inscription", {24, 222, 177, 40});
+    Identification_bouton_inscription = make_button(
+        group_box_Identification, "Identification_bouton_inscription", "Inscription", {24, 222, 177, 40});
     setTabOrder(Identification_labeledit_identifiant, Identification_labeledit_mot_de_passe);
     setTabOrder(Identification_labeledit_mot_de_passe, Identification_bouton_connexion);
     setTabOrder(Identification_bouton_connexion, Identification_bouton_inscription);
@@ -93,14 +93,15 @@ void Tlogiciel::build_login_screen() {
     Identification_memo_message_espace->setReadOnly(true);
     Identification_memo_message_espace->resize(401, 297);
 
-    Identification_bouton_quitter_logiciel = make_button(Identification, "Identification_bouton_quitter_logiciel",
-                                                         "Arréter le logiciel", {12, 0, 129, 25});
-    Identification_bouton_arret_poste =
-        make_button(Identification, "Identification_bouton_arret_poste", "Arréter l'ordinateur", {12, 0, 129, 25});
-    Identification_bouton_redemarrer_poste = make_button(Identification, "Identification_bouton_redemarrer_poste",
-                                                         "Redémmarer l'ordinateur", {12, 0, 129, 25});
-    Identification_bouton_fermer_session =
-        make_button(Identification, "Identification_bouton_fermer_session", "Fermer la séssion", {12, 0, 129, 25});
+    Identification_bouton_quitter_logiciel = make_button(
+        Identification, "Identification_bouton_quitter_logiciel", "Arréter le logiciel", {12, 0, 129, 25});
+    Identification_bouton_arret_poste = make_button(Identification, "Identification_bouton_arret_poste",
+                                                    "Arréter l'ordinateur", {12, 0, 129, 25});
+    Identification_bouton_redemarrer_poste =
+        make_button(Identification, "Identification_bouton_redemarrer_poste", "Redémmarer l'ordinateur",
+                    {12, 0, 129, 25});
+    Identification_bouton_fermer_session = make_button(Identification, "Identification_bouton_fermer_session",
+                                                       "Fermer la séssion", {12, 0, 129, 25});
 }
 
 void Tlogiciel::lay_out_staff_login() {
@@ -110,7 +111,8 @@ void Tlogiciel::lay_out_staff_login() {
     Identification_label_nom_poste->adjustSize();
     Identification_label_bienvenue->move(25, 16);
     Identification_label_nom_espace->move(475 - Identification_label_nom_espace->width() / 2, 80);
-    Identification_label_message_animateur->move(475 - Identification_label_message_animateur->width() / 2, 128);
+    Identification_label_message_animateur->move(475 - Identification_label_message_animateur->width() / 2,
+                                                 128);
     Identification_label_nom_poste->move(575 - Identification_label_nom_poste->width() / 2, 480);
     group_box_Identification->move(475 - group_box_Identification->width() / 2,
                                    320 - group_box_Identification->height() / 2);
@@ -135,7 +137,8 @@ void Tlogiciel::lay_out_visitor_login() {
     Identification_bouton_fermer_session->move(12, h - 41);
     Identification_label_bienvenue->move(25, 16);
     Identification_label_nom_espace->move(sw / 2 - Identification_label_nom_espace->width() / 2, 80);
-    Identification_label_message_animateur->move(sw / 2 - Identification_label_message_animateur->width() / 2, 128);
+    Identification_label_message_animateur->move(sw / 2 - Identification_label_message_animateur->width() / 2,
+                                                 128);
     memo->move(sw / 2 - box->width() / 2 - memo->width() - 50, sh / 2 - memo->height() / 2);
     Identification_label_nom_poste->move(sw / 2 - Identification_label_nom_poste->width() / 2 + 400,
                                          sh / 2 + Identification_label_nom_poste->height() + 200);

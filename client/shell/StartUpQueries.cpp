@@ -20,8 +20,8 @@ void Acces_bdd::find_workstation(const QString &adresse_mac, std::uint32_t &id_c
 void Acces_bdd::read_workstation_usage(std::uint32_t id_computer, std::uint32_t &usage_computer,
                                        std::int32_t &setup_required) {
     setup_required = connect();
-    const auto row = first_row("SELECT `usage_computer` FROM `tab_computer` WHERE `id_computer`= '%d' LIMIT 0,1",
-                               id_computer);
+    const auto row = first_row(
+        "SELECT `usage_computer` FROM `tab_computer` WHERE `id_computer`= '%d' LIMIT 0,1", id_computer);
     if (row) {
         for (int column = 0; column < row->column_count(); ++column)
             usage_computer = static_cast<std::uint32_t>(row->integer(column));
@@ -52,12 +52,14 @@ QString Acces_bdd::show_space_message(const QString &nom_espace, std::uint32_t &
     connect();
     message_present = 0;
     QString text;
-    const auto espace = first_row("SELECT `id_espace` FROM `tab_config` WHERE `nom_espace`='%s';", nom_espace);
+    const auto espace =
+        first_row("SELECT `id_espace` FROM `tab_config` WHERE `nom_espace`='%s';", nom_espace);
     if (espace || !last_statement_ok()) {
         const QString id_espace = espace ? espace->text(0) : QString();
-        const auto own = first_row("SELECT `corp_message` FROM `tab_message_kiolan` WHERE `espace_message`='%s' "
-                                   "AND `status_message`='0' ORDER BY `id_message` DESC;",
-                                   id_espace);
+        const auto own =
+            first_row("SELECT `corp_message` FROM `tab_message_kiolan` WHERE `espace_message`='%s' "
+                      "AND `status_message`='0' ORDER BY `id_message` DESC;",
+                      id_espace);
         if (own) {
             text = own->text(0);
             message_present = 1;

@@ -30,7 +30,8 @@ void Tlogiciel::start_up_sequence() {
         button->hide();
     for (QTimer *timer : {Timer1, Timer_premier_plan_application, Timer2, Timer3, Timer4, Timer5})
         timer->stop();
-    for (QFrame *panel : {Identification, Renseignement, Inscription, Compteur_temps, Parametrage, Fenetre_patiente})
+    for (QFrame *panel :
+         {Identification, Renseignement, Inscription, Compteur_temps, Parametrage, Fenetre_patiente})
         panel->hide();
 
     identify_workstation();

@@ -142,7 +142,8 @@ void Tlogiciel::connect_handlers() {
 }
 
 void Tlogiciel::on_tick(QTimer *timer, void (Tlogiciel::*handler)()) {
-    connect(timer, &QTimer::timeout, this, [this, handler] { run_guarded([this, handler] { (this->*handler)(); }); });
+    connect(timer, &QTimer::timeout, this,
+            [this, handler] { run_guarded([this, handler] { (this->*handler)(); }); });
 }
 
 void Tlogiciel::on_click(QAbstractButton *button, void (Tlogiciel::*handler)()) {
@@ -163,9 +164,9 @@ void Tlogiciel::set_window_mode(int mode) {
     const bool frameless = mode == 1;
     if (mode < 1 || mode > 4)
         return;
-    const Qt::WindowFlags flags = frameless ? Qt::Window | Qt::FramelessWindowHint
-                                            : Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                                                  Qt::WindowCloseButtonHint;
+    const Qt::WindowFlags flags =
+        frameless ? Qt::Window | Qt::FramelessWindowHint
+                  : Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
     if (windowFlags() != flags) {
         const bool visible = isVisible();
         setWindowFlags(flags);
@@ -212,7 +213,8 @@ void Tlogiciel::lay_out_waiting_screen() {
 
 void Tlogiciel::show_waiting_screen() {
     set_window_mode(4);
-    for (QTimer *timer : {Timer1, Timer_premier_plan_application, Timer2, Timer3, Timer4, Timer5, Timer6, Timer7})
+    for (QTimer *timer :
+         {Timer1, Timer_premier_plan_application, Timer2, Timer3, Timer4, Timer5, Timer6, Timer7})
         timer->stop();
     for (QFrame *panel : {Identification, Renseignement, Inscription, Compteur_temps, Parametrage})
         panel->hide();
@@ -223,7 +225,9 @@ void Tlogiciel::show_waiting_screen() {
     Timer7->start();
 }
 
-void Tlogiciel::FormCloseQuery(bool &can_close) { can_close = state.close_allowed == 1; }
+void Tlogiciel::FormCloseQuery(bool &can_close) {
+    can_close = state.close_allowed == 1;
+}
 
 void Tlogiciel::FormClose() {
     platform_.power->set_low_power_active(true);

@@ -13,7 +13,7 @@ class QWidget;
 class TrayIcon : public QObject {
     Q_OBJECT
 
-  public:
+public:
     enum class PopupTrigger { None, RightButtonRelease };
     enum class RestoreTrigger { None, DoubleClick };
     static constexpr qsizetype max_hint_length = 63;
@@ -41,11 +41,11 @@ class TrayIcon : public QObject {
     PopupTrigger popup_trigger() const { return popup_trigger_; }
     RestoreTrigger restore_trigger() const { return restore_trigger_; }
 
-  protected:
+protected:
     // While the icon is shown, minimising the window sends it to the tray.
     bool eventFilter(QObject *watched, QEvent *event) override;
 
-  private:
+private:
     void on_activated(QSystemTrayIcon::ActivationReason reason);
 
     QSystemTrayIcon *icon_;

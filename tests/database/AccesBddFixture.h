@@ -10,7 +10,7 @@
 // An access object bound to the test database through a configuration file in
 // a fresh working folder, over empty tables.
 class AccesBddFixture : public ::testing::Test {
-  protected:
+protected:
     // A table of the test database only, with a 64-bit id and a long text, for
     // what the shared tables cannot hold.
     static constexpr const char *probe_table = "acces_bdd_probe";

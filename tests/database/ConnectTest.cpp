@@ -96,9 +96,8 @@ TEST_F(ConnectTest, ServerCannotAskForALocalFile) {
     file.close();
     ASSERT_EQ(db.connect(), 0);
 
-    const QByteArray load = QString("LOAD DATA LOCAL INFILE '%s' INTO TABLE `%1` (`label`)")
-                                .arg(probe_table)
-                                .toUtf8();
+    const QByteArray load =
+        QString("LOAD DATA LOCAL INFILE '%s' INTO TABLE `%1` (`label`)").arg(probe_table).toUtf8();
     EXPECT_FALSE(db.write(load.constData(), file.fileName()));
     db.disconnect();
 

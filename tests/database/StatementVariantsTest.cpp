@@ -8,7 +8,7 @@
 namespace {
 
 class StatementVariantsTest : public AccesBddFixture {
-  protected:
+protected:
     void SetUp() override {
         AccesBddFixture::SetUp();
         ASSERT_EQ(db.connect(), 0);

@@ -17,7 +17,7 @@ quint16 database_port() {
 // A listening socket that never accepts nor answers: the kernel completes the
 // TCP handshake from its backlog, and no greeting ever comes.
 class SilentHost {
-  public:
+public:
     SilentHost(const char *address, quint16 port) : fd_(::socket(AF_INET, SOCK_STREAM, 0)) {
         sockaddr_in a{};
         a.sin_family = AF_INET;
@@ -34,13 +34,13 @@ class SilentHost {
     SilentHost &operator=(const SilentHost &) = delete;
     bool listening() const { return listening_; }
 
-  private:
+private:
     int fd_;
     bool listening_ = false;
 };
 
 class TimeoutTest : public AccesBddFixture {
-  protected:
+protected:
     void SetUp() override {
         AccesBddFixture::SetUp();
         auto &settings = fake.platform().settings;

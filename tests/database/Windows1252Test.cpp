@@ -31,7 +31,7 @@ const AccentCase accent_cases[] = {
 };
 
 class Windows1252Test : public AccesBddFixture, public ::testing::WithParamInterface<AccentCase> {
-  protected:
+protected:
     void SetUp() override {
         AccesBddFixture::SetUp();
         ASSERT_EQ(db.connect(), 0);

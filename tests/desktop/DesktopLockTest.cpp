@@ -20,7 +20,7 @@ namespace {
 // Copies of a harmless program (sleep) under the desktop shell's name, started
 // in the test's working folder; whatever is still running at the end is ended.
 class ShellCopies {
-  public:
+public:
     explicit ShellCopies(const QString &folder) : folder_(folder) {}
     ~ShellCopies() {
         for (auto &process : running_)
@@ -39,13 +39,13 @@ class ShellCopies {
         return *process;
     }
 
-  private:
+private:
     QString folder_;
     std::vector<std::unique_ptr<QProcess>> running_;
 };
 
 class DesktopLockTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         fake.platform().settings.desktop_shell_processes = {"explorer.exe"};
         fake.platform().settings.desktop_shell_start_command = "start-the-shell";

@@ -15,7 +15,7 @@
 namespace {
 
 class PowerButtonsTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         window = std::make_unique<Tlogiciel>(fake.platform());
         window->Timer7->stop();

@@ -67,7 +67,8 @@ class KioskProgramTest : public ::testing::Test {
 protected:
     void SetUp() override {
         db.clear_tables();
-        db.exec("INSERT INTO tab_config (id_espace, nom_espace, activation_forfait) VALUES (1, 'Espace test', 0)");
+        db.exec("INSERT INTO tab_config (id_espace, nom_espace, activation_forfait) VALUES (1, 'Espace "
+                "test', 0)");
         db.exec("INSERT INTO tab_salle (id_salle, nom_salle, id_espace) VALUES (1, 'Salle 1', 1)");
         db.exec("INSERT INTO tab_config_logiciel (page_inscription_logiciel) VALUES (1)");
         folder.bind_test_database(fake.platform());
@@ -110,7 +111,8 @@ TEST_F(KioskProgramTest, BoundWorkstationGoesFromTheWaitingWindowToTheFullScreen
     Acces_bdd(fake.platform()).write_mac_config(mac);
 
     start_kiolan();
-    EXPECT_TRUE(display.wait_for_window("Kiolan", "900x400+190+312", 10000)) << display.windows().toStdString();
+    EXPECT_TRUE(display.wait_for_window("Kiolan", "900x400+190+312", 10000))
+        << display.windows().toStdString();
     EXPECT_TRUE(display.wait_for_window("Kiolan", "1280x1024+0+0", 20000)) << display.windows().toStdString();
     EXPECT_EQ(kiolan.state(), QProcess::Running);
 }

@@ -19,7 +19,7 @@ struct HeartbeatCase {
 };
 
 class HeartbeatTest : public ::testing::TestWithParam<HeartbeatCase> {
-  protected:
+protected:
     void SetUp() override {
         folder.bind_test_database(fake.platform());
         sql.clear_tables();

@@ -12,7 +12,7 @@
 namespace {
 
 class UpdaterFileTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override { db.write_db_config("kiolan", "db.espace.example", "poste", "secret"); }
 
     QByteArray written() const {

@@ -8,7 +8,7 @@
 namespace {
 
 class WorkstationRecordsTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         folder.bind_test_database(fake.platform());
         sql.clear_tables();

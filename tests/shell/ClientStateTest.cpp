@@ -13,8 +13,10 @@ TEST(ClientStateTest, StartupResetClearsTheSessionAndKeepsTextsCreditAndUpdateFi
     s.staff_session_open = s.login_result = 1;
     s.id_resa = 44;
     s.duree_resa = 999;
-    s.status_resa_end = s.setup_usage = s.setup_db_unreachable = s.setup_usage_read = s.setup_query_status = 2;
-    s.message_present = s.config_menu_logiciel = s.page_inscription_logiciel = s.page_renseignement_logiciel = 1;
+    s.status_resa_end = s.setup_usage = s.setup_db_unreachable = s.setup_usage_read = s.setup_query_status =
+        2;
+    s.message_present = s.config_menu_logiciel = s.page_inscription_logiciel = s.page_renseignement_logiciel =
+        1;
     s.bloquage_touche_logiciel = s.affichage_temps_logiciel = s.deconnexion_auto_logiciel = 1;
     s.elapsed_seconds = s.remaining_seconds = 60;
     s.credit_minutes = 5;
@@ -32,15 +34,30 @@ TEST(ClientStateTest, StartupResetClearsTheSessionAndKeepsTextsCreditAndUpdateFi
 
     s.startup_reset();
 
-    for (auto v : {s.close_allowed, s.staff_only_login, s.setup_required, s.staff_session_open, s.login_result,
-                   s.status_resa_end, s.credit_minutes, s.counter_hours, s.counter_minutes, s.counter_rest,
-                   s.counter_seconds})
+    for (auto v : {s.close_allowed, s.staff_only_login, s.setup_required, s.staff_session_open,
+                   s.login_result, s.status_resa_end, s.credit_minutes, s.counter_hours, s.counter_minutes,
+                   s.counter_rest, s.counter_seconds})
         EXPECT_EQ(v, 0);
-    for (auto v : {s.id_computer, s.configurer_kiolan_computer, s.usage_computer, s.id_user, s.status_user,
-                   s.id_resa, s.setup_usage, s.setup_db_unreachable, s.setup_usage_read, s.setup_query_status,
-                   s.message_present, s.config_menu_logiciel, s.page_inscription_logiciel,
-                   s.page_renseignement_logiciel, s.bloquage_touche_logiciel, s.affichage_temps_logiciel,
-                   s.deconnexion_auto_logiciel, s.elapsed_seconds, s.remaining_seconds, s.resa_status_check,
+    for (auto v : {s.id_computer,
+                   s.configurer_kiolan_computer,
+                   s.usage_computer,
+                   s.id_user,
+                   s.status_user,
+                   s.id_resa,
+                   s.setup_usage,
+                   s.setup_db_unreachable,
+                   s.setup_usage_read,
+                   s.setup_query_status,
+                   s.message_present,
+                   s.config_menu_logiciel,
+                   s.page_inscription_logiciel,
+                   s.page_renseignement_logiciel,
+                   s.bloquage_touche_logiciel,
+                   s.affichage_temps_logiciel,
+                   s.deconnexion_auto_logiciel,
+                   s.elapsed_seconds,
+                   s.remaining_seconds,
+                   s.resa_status_check,
                    s.id_atelier})
         EXPECT_EQ(v, 0u);
     EXPECT_EQ(s.duree_resa, 90u);

@@ -28,13 +28,13 @@ protected:
     }
 
     static QList<QFrame *> panels(Tlogiciel &w) {
-        return {w.Identification, w.Renseignement, w.Compteur_temps, w.Inscription, w.Parametrage,
-                w.Fenetre_patiente};
+        return {w.Identification, w.Renseignement, w.Compteur_temps,
+                w.Inscription,    w.Parametrage,   w.Fenetre_patiente};
     }
 
     static QList<QTimer *> timers(Tlogiciel &w) {
-        return {w.Timer1, w.Timer2, w.Timer3, w.Timer4, w.Timer5, w.Timer6, w.Timer7,
-                w.Timer_premier_plan_application};
+        return {w.Timer1, w.Timer2, w.Timer3, w.Timer4,
+                w.Timer5, w.Timer6, w.Timer7, w.Timer_premier_plan_application};
     }
 
     FakePlatform fake;

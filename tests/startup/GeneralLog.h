@@ -12,7 +12,7 @@
 // it in as its root over the server's socket. What other test programs run at
 // the same time is told apart by the database their connections open.
 class GeneralLog {
-  public:
+public:
     GeneralLog();
     ~GeneralLog();
     GeneralLog(const GeneralLog &) = delete;
@@ -27,7 +27,7 @@ class GeneralLog {
     // The statements that the connections to database ran, as logged.
     QStringList statements_on(const QString &database);
 
-  private:
+private:
     void exec(const QString &sql);
     QStringList column(const QString &sql);
 

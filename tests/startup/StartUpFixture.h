@@ -15,7 +15,7 @@
 // "Espace Jean Jaurès" (room 3) and espace 5 "Autre espace"; the machine has
 // one adapter, 00-1A-2B-3C-4D-5E, and resolves its host name.
 class StartUpFixture : public ::testing::Test {
-  protected:
+protected:
     static constexpr const char *adapter_mac = "00-1A-2B-3C-4D-5E";
     static constexpr int espace_id = 2;
     static constexpr int other_espace_id = 5;

@@ -279,7 +279,7 @@ void PrintTo(const ConversionCase &c, std::ostream *os) {
 }
 
 class NonNumericColumnTest : public StartUpFixture, public ::testing::WithParamInterface<ConversionCase> {
-  protected:
+protected:
     void TearDown() override {
         sql.clear_tables();
         sql.exec(GetParam().restore);

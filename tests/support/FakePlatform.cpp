@@ -12,14 +12,18 @@ FakePlatform::FakePlatform() {
     platform_.commands = &commands;
 }
 
-FakeNetwork::FakeNetwork() { add_adapter("eth0", {0x00, 0x1A, 0x2B, 0x3C, 0x4D, 0x5E}); }
+FakeNetwork::FakeNetwork() {
+    add_adapter("eth0", {0x00, 0x1A, 0x2B, 0x3C, 0x4D, 0x5E});
+}
 
 std::optional<QString> FakeNetwork::ipv4_address(const QString &host) const {
     const auto found = ipv4_by_host.constFind(host);
     return found == ipv4_by_host.constEnd() ? std::nullopt : std::optional(*found);
 }
 
-QStringList FakeNetwork::three_mac_texts() { return {"00-1A-2B-3C-4D-5E", "3C-97-0E-12-AB-CD", "F0-DE-F1-00-00-01"}; }
+QStringList FakeNetwork::three_mac_texts() {
+    return {"00-1A-2B-3C-4D-5E", "3C-97-0E-12-AB-CD", "F0-DE-F1-00-00-01"};
+}
 
 void FakeNetwork::set_three_adapters() {
     adapter_list.clear();

@@ -1,14 +1,14 @@
 #pragma once
 
 #include "platform/Clock.h"
-#include "platform/Downloader.h"
-#include "platform/ProgramStarter.h"
 #include "platform/CommandInterpreter.h"
-#include "platform/ProcessTable.h"
+#include "platform/Downloader.h"
 #include "platform/MessageBoxes.h"
 #include "platform/Network.h"
 #include "platform/Platform.h"
 #include "platform/PowerSaving.h"
+#include "platform/ProcessTable.h"
+#include "platform/ProgramStarter.h"
 #include "platform/ScreenInfo.h"
 
 #include <QHash>
@@ -20,7 +20,9 @@ class FakeClock : public platform::Clock {
 public:
     QDateTime now() const override { return now_; }
     void set(const QDateTime &now) { now_ = now; }
-    void set(int y, int mo, int d, int h = 12, int mi = 0, int s = 0) { now_ = QDateTime(QDate(y, mo, d), QTime(h, mi, s)); }
+    void set(int y, int mo, int d, int h = 12, int mi = 0, int s = 0) {
+        now_ = QDateTime(QDate(y, mo, d), QTime(h, mi, s));
+    }
     void advance_seconds(int seconds) { now_ = now_.addSecs(seconds); }
 
 private:

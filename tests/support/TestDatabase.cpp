@@ -13,7 +13,9 @@ QString env(const char *name, const char *fallback) {
     return value.isEmpty() ? QString(fallback) : QString::fromUtf8(value);
 }
 
-[[noreturn]] void fail(const QString &what) { throw std::runtime_error(what.toStdString()); }
+[[noreturn]] void fail(const QString &what) {
+    throw std::runtime_error(what.toStdString());
+}
 
 } // namespace
 

@@ -5,9 +5,13 @@
 
 #include <QDir>
 
-WorkingFolder::WorkingFolder() : previous_(QDir::currentPath()) { QDir::setCurrent(dir_.path()); }
+WorkingFolder::WorkingFolder() : previous_(QDir::currentPath()) {
+    QDir::setCurrent(dir_.path());
+}
 
-WorkingFolder::~WorkingFolder() { QDir::setCurrent(previous_); }
+WorkingFolder::~WorkingFolder() {
+    QDir::setCurrent(previous_);
+}
 
 void WorkingFolder::bind_test_database(const platform::Platform &platform) const {
     const TestDatabase &db = TestDatabase::instance();

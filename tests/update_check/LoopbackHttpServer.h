@@ -8,7 +8,7 @@
 // A real HTTP server on 127.0.0.1 (Python's http.server) serving the files of
 // a temporary folder, for as long as the object lives.
 class LoopbackHttpServer {
-  public:
+public:
     // Starts the server and waits, a bounded while, until it answers.
     LoopbackHttpServer();
     ~LoopbackHttpServer();
@@ -22,7 +22,7 @@ class LoopbackHttpServer {
     void publish(const QString &path, const QByteArray &content);
     void withdraw(const QString &path);
 
-  private:
+private:
     bool wait_for_port();
     bool answers() const;
 

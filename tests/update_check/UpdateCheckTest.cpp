@@ -26,7 +26,7 @@ constexpr const char *description_path = "kiolan/update.txt";
 // loopback. The workstation has no MAC file, so the start-up that ends the
 // waiting screen leads to the set-up login.
 class UpdateCheckFixture : public ::testing::Test {
-  protected:
+protected:
     static void SetUpTestSuite() { server = new LoopbackHttpServer; }
     static void TearDownTestSuite() {
         delete server;
