@@ -15,21 +15,13 @@ QByteArray read_line(QFile &file) {
     return line;
 }
 
-template <typename Text> Text value_after_last_equals(const Text &line) {
-    Text value = line.mid(line.lastIndexOf('=') + 1);
+} // namespace
+
+QByteArray line_value(const QByteArray &line) {
+    QByteArray value = line.mid(line.lastIndexOf('=') + 1);
     while (value.endsWith('\n') || value.endsWith('\r'))
         value.chop(1);
     return value;
-}
-
-} // namespace
-
-QString line_value(const QString &line) {
-    return value_after_last_equals(line);
-}
-
-QByteArray line_value(const QByteArray &line) {
-    return value_after_last_equals(line);
 }
 
 std::optional<QList<QByteArray>> read_value_file_bytes(const QString &path, const QByteArray &header,

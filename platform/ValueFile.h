@@ -13,7 +13,6 @@ namespace platform {
 // Lines are read as fgets reads them with a 500-byte buffer: at most 499
 // characters a read. The value of a line is the text after its last "=",
 // without the line break; the text before it is not interpreted.
-QString line_value(const QString &line);
 QByteArray line_value(const QByteArray &line);
 
 // Reads the first line_count lines of a value file whose first line must be
