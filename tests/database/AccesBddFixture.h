@@ -7,6 +7,15 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
+// Names a value-parameterised case after its parameter's `name` member.
+struct CaseName {
+    template <typename P> std::string operator()(const ::testing::TestParamInfo<P> &info) const {
+        return info.param.name;
+    }
+};
+
 // An access object bound to the test database through a configuration file in
 // a fresh working folder, over empty tables.
 class AccesBddFixture : public ::testing::Test {

@@ -61,7 +61,7 @@ TEST_P(UnreachableDatabaseTest, ConnectGivesOneAndStatementsFailQuietly) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Configurations, UnreachableDatabaseTest, ::testing::ValuesIn(unreachable_cases),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         CaseName());
 
 using ConnectTest = AccesBddFixture;
 

@@ -76,8 +76,7 @@ TEST_P(EscapingTest, NameReadFromTheDatabaseIsUsedLiterally) {
     EXPECT_EQ(espace->integer(0), 7);
 }
 
-INSTANTIATE_TEST_SUITE_P(Values, EscapingTest, ::testing::ValuesIn(escaping_cases),
-                         [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Values, EscapingTest, ::testing::ValuesIn(escaping_cases), CaseName());
 
 using CharacterEscapingTest = AccesBddFixture;
 

@@ -46,7 +46,6 @@ TEST_P(StatementLengthTest, OnlyStatementsThatFitRun) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Lengths, StatementLengthTest, ::testing::ValuesIn(length_cases),
-                         [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Lengths, StatementLengthTest, ::testing::ValuesIn(length_cases), CaseName());
 
 } // namespace

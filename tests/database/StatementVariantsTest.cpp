@@ -230,8 +230,7 @@ TEST_P(ColumnConversionTest, ColumnConvertsToA32BitIntegerOrRaises) {
         EXPECT_THROW(row->integer(0), ConversionError);
 }
 
-INSTANTIATE_TEST_SUITE_P(Columns, ColumnConversionTest, ::testing::ValuesIn(column_cases),
-                         [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Columns, ColumnConversionTest, ::testing::ValuesIn(column_cases), CaseName());
 
 // The conversion error ends the walk of a result; the rows after it are not read.
 TEST_F(StatementVariantsTest, ConversionErrorEndsAnAllRowsRead) {

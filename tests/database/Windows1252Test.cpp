@@ -82,8 +82,7 @@ TEST_P(Windows1252Test, PasswordDigestIsOverWindows1252Bytes) {
     EXPECT_EQ(row->integer(0), 6);
 }
 
-INSTANTIATE_TEST_SUITE_P(Accents, Windows1252Test, ::testing::ValuesIn(accent_cases),
-                         [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Accents, Windows1252Test, ::testing::ValuesIn(accent_cases), CaseName());
 
 using StatementTextTest = Windows1252Test;
 
