@@ -14,6 +14,8 @@
 --   bloque      / bloque       locked visitor account -> "Compte vérouillé"
 --   animateur   / animateur    staff (status 3)
 --   responsable / responsable  staff (status 4)
+-- On "Point cyber 01" of the town hall's espace, which uses no plans, every
+-- visitor has unlimited time.
 -- Passwords of accounts made from a registration default to the birth date
 -- written DDMMYYYY (jbeaulieu, mdurand).
 --
@@ -24,11 +26,13 @@ SET NAMES utf8mb4;
 
 -- The espace, with plans switched on.
 INSERT INTO `tab_config` (`id_espace`, `nom_espace`, `activation_forfait`) VALUES
-  (1, 'Médiathèque Émile-Zola', 1);
+  (1, 'Médiathèque Émile-Zola', 1),
+  (2, 'Point cyber de la mairie', 0);
 
 INSERT INTO `tab_salle` (`id_salle`, `nom_salle`, `id_espace`) VALUES
   (1, 'Salle multimédia', 1),
-  (2, 'Salle de formation', 1);
+  (2, 'Salle de formation', 1),
+  (3, 'Hall de la mairie', 2);
 
 -- Workstations. MAC addresses are locally administered demo values.
 INSERT INTO `tab_computer`
@@ -41,7 +45,8 @@ INSERT INTO `tab_computer`
   (4, 'Multimédia 04',     1, 0, 0, '',                  '',               '',           NULL,                                 0),
   (5, 'Formation 01',      2, 1, 1, '02-4B-10-00-00-05', '192.168.10.111', 'FORMA-PC01', DATE_SUB(CURDATE(), INTERVAL 1 DAY), 64800),
   (6, 'Formation 02',      2, 0, 0, '',                  '',               '',           NULL,                                 0),
-  (7, 'Accueil animateur', 1, 2, 1, '02-4B-10-00-00-07', '192.168.10.100', 'MEDIA-ACCUEIL', DATE_SUB(CURDATE(), INTERVAL 1 DAY), 68700);
+  (7, 'Accueil animateur', 1, 2, 1, '02-4B-10-00-00-07', '192.168.10.100', 'MEDIA-ACCUEIL', DATE_SUB(CURDATE(), INTERVAL 1 DAY), 68700),
+  (8, 'Point cyber 01',    3, 1, 1, '02-4B-10-00-00-08', '192.168.20.101', 'MAIRIE-PC01', DATE_SUB(CURDATE(), INTERVAL 1 DAY), 61200);
 
 -- Kiosk settings of the espace: power-button key chord on, registration
 -- button shown, visit survey asked, remaining time counted down, automatic

@@ -6,18 +6,42 @@ namespace platform {
 
 namespace {
 
-int positive_int(const QSettings &ini, const char *key, int fallback) {
-    bool ok = false;
-    const int value = ini.value(key).toInt(&ok);
-    return ok && value > 0 ? value : fallback;
-}
-
 // QSettings reads an unquoted value with commas as a list; a command keeps them.
 QString text(const QSettings &ini, const char *key, const QString &fallback) {
     if (!ini.contains(key))
         return fallback;
     const QVariant value = ini.value(key);
     return value.typeId() == QMetaType::QStringList ? value.toStringList().join(", ") : value.toString();
+}
+
+// A whole number of units from min to max. The value is parsed as text:
+// QVariant's own conversion to int wraps numbers beyond 32 bits (4294967297
+// would give 1 second).
+int bounded_number(const QSettings &ini, const char *key, int fallback, int min, int max, const char *unit,
+                   QStringList &problems) {
+    if (!ini.contains(key))
+        return fallback;
+    const QString value = text(ini, key, QString());
+    bool ok = false;
+    const qlonglong number = value.trimmed().toLongLong(&ok);
+    if (ok && number >= min && number <= max)
+        return static_cast<int>(number);
+    problems << QString("%1: %2=%3 is refused, a whole number of %4 from %5 to %6 is expected; %7 is used")
+                    .arg(ini.fileName(), key, value, unit)
+                    .arg(min)
+                    .arg(max)
+                    .arg(fallback);
+    return fallback;
+}
+
+int timeout_seconds(const QSettings &ini, const char *key, int fallback, QStringList &problems) {
+    return bounded_number(ini, key, fallback, LocalSettings::min_timeout_seconds,
+                          LocalSettings::max_timeout_seconds, "seconds", problems);
+}
+
+// From 0 (no warning) to a day.
+int warning_minutes(const QSettings &ini, const char *key, int fallback, QStringList &problems) {
+    return bounded_number(ini, key, fallback, 0, 24 * 60, "minutes", problems);
 }
 
 QStringList names(const QSettings &ini, const char *key) {
@@ -33,15 +57,20 @@ QStringList names(const QSettings &ini, const char *key) {
 LocalSettings LocalSettings::load(const QString &path) {
     LocalSettings s;
     const QSettings ini(path.isEmpty() ? QString(file_name) : path, QSettings::IniFormat);
-    s.db_connect_timeout = positive_int(ini, "database/connect_timeout", s.db_connect_timeout);
-    s.db_read_timeout = positive_int(ini, "database/read_timeout", s.db_read_timeout);
-    s.db_write_timeout = positive_int(ini, "database/write_timeout", s.db_write_timeout);
-    s.download_timeout = positive_int(ini, "update/download_timeout", s.download_timeout);
+    s.db_connect_timeout = timeout_seconds(ini, "database/connect_timeout", s.db_connect_timeout, s.problems);
+    s.db_read_timeout = timeout_seconds(ini, "database/read_timeout", s.db_read_timeout, s.problems);
+    s.db_write_timeout = timeout_seconds(ini, "database/write_timeout", s.db_write_timeout, s.problems);
+    s.download_timeout = timeout_seconds(ini, "update/download_timeout", s.download_timeout, s.problems);
     s.desktop_shell_processes = names(ini, "desktop/shell_processes");
     s.desktop_shell_start_command = text(ini, "desktop/shell_start_command", s.desktop_shell_start_command);
     s.power_off_command = text(ini, "power/power_off_command", s.power_off_command);
     s.reboot_command = text(ini, "power/reboot_command", s.reboot_command);
     s.log_off_command = text(ini, "power/log_off_command", s.log_off_command);
+    s.power_buttons_chord = text(ini, "login/power_buttons_chord", s.power_buttons_chord);
+    s.first_warning_minutes =
+        warning_minutes(ini, "session/first_warning_minutes", s.first_warning_minutes, s.problems);
+    s.last_warning_minutes =
+        warning_minutes(ini, "session/last_warning_minutes", s.last_warning_minutes, s.problems);
     return s;
 }
 

@@ -7,8 +7,13 @@ namespace platform {
 
 // What differs between workstations and is not in the two configuration files:
 // read from the optional kiolan.ini in the working folder. Absent keys keep the
-// defaults below. No secret belongs in this file.
+// defaults below, and so do values that are refused. No secret belongs in this file.
 struct LocalSettings {
+    // Every time-out is a whole number of seconds in this range. Beyond an hour
+    // a kiosk waiting on a server is as good as frozen.
+    static constexpr int min_timeout_seconds = 1;
+    static constexpr int max_timeout_seconds = 3600;
+
     // database: seconds before a connection attempt, a read or a write gives up
     int db_connect_timeout = 5;
     int db_read_timeout = 10;
@@ -27,6 +32,19 @@ struct LocalSettings {
     QString power_off_command = "systemctl poweroff";
     QString reboot_command = "systemctl reboot";
     QString log_off_command = "loginctl terminate-session ${XDG_SESSION_ID:-self}";
+
+    // login: the key chord that reveals the power buttons of the login screen,
+    // when the espace allows it: a key and modifiers that must all be held.
+    QString power_buttons_chord = "Ctrl+Shift+F11";
+
+    // session: minutes before the end of a visitor's credit at which the counter
+    // comes to the front with a notice, when the session will end by itself; 0 = none.
+    int first_warning_minutes = 5;
+    int last_warning_minutes = 1;
+
+    // The values load refused, one English sentence each naming the key and the
+    // value, for the log; empty when every value was taken.
+    QStringList problems;
 
     static constexpr const char *file_name = "kiolan.ini";
 

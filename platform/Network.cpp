@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 
 namespace platform {
@@ -38,6 +39,20 @@ std::optional<NetworkAdapter> adapter_of(const ifaddrs &entry) {
     return adapter;
 }
 
+QString dotted(const in_addr &address) {
+    char text[INET_ADDRSTRLEN] = {};
+    return inet_ntop(AF_INET, &address, text, sizeof text) ? QString::fromLatin1(text) : QString();
+}
+
+// The first IPv4 address the list gives the interface of that name.
+QString ipv4_of(const ifaddrs *list, const char *interface_name) {
+    for (const ifaddrs *entry = list; entry; entry = entry->ifa_next)
+        if (entry->ifa_addr && entry->ifa_addr->sa_family == AF_INET &&
+            std::strcmp(entry->ifa_name, interface_name) == 0)
+            return dotted(reinterpret_cast<const sockaddr_in *>(entry->ifa_addr)->sin_addr);
+    return {};
+}
+
 } // namespace
 
 std::vector<NetworkAdapter> LinuxNetwork::adapters() const {
@@ -47,8 +62,10 @@ std::vector<NetworkAdapter> LinuxNetwork::adapters() const {
     const IfaddrsList list(raw);
     std::vector<NetworkAdapter> found;
     for (const ifaddrs *entry = list.get(); entry; entry = entry->ifa_next) {
-        if (auto adapter = adapter_of(*entry))
+        if (auto adapter = adapter_of(*entry)) {
+            adapter->ipv4 = ipv4_of(list.get(), entry->ifa_name);
             found.push_back(std::move(*adapter));
+        }
     }
     return found;
 }
@@ -71,11 +88,8 @@ std::optional<QString> LinuxNetwork::ipv4_address(const QString &host) const {
     const AddrinfoList answer(raw);
     if (!answer || !answer->ai_addr)
         return std::nullopt;
-    const auto *address = reinterpret_cast<const sockaddr_in *>(answer->ai_addr);
-    char text[INET_ADDRSTRLEN] = {};
-    if (!inet_ntop(AF_INET, &address->sin_addr, text, sizeof text))
-        return std::nullopt;
-    return QString::fromLatin1(text);
+    const QString text = dotted(reinterpret_cast<const sockaddr_in *>(answer->ai_addr)->sin_addr);
+    return text.isEmpty() ? std::nullopt : std::optional(text);
 }
 
 } // namespace platform

@@ -13,6 +13,7 @@ namespace platform {
 struct NetworkAdapter {
     QString name;
     std::array<std::uint8_t, 6> hardware_address{};
+    QString ipv4; // its first IPv4 address as dotted text; empty when it has none
 };
 
 // The workstation's network adapters and host identity. Every call asks the

@@ -2,12 +2,17 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QSystemTrayIcon>
 
 namespace platform {
 
 QSize QtScreenInfo::primary_size() const {
     const QScreen *screen = QGuiApplication::primaryScreen();
     return screen ? screen->size() : QSize(1024, 768);
+}
+
+bool QtScreenInfo::system_tray_available() const {
+    return QSystemTrayIcon::isSystemTrayAvailable();
 }
 
 } // namespace platform

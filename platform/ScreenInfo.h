@@ -4,16 +4,20 @@
 
 namespace platform {
 
-// Size of the primary screen in pixels, which the window modes are computed from.
+// What the desktop offers the window: the size of the primary screen in
+// pixels, which the window modes are computed from, and whether there is a
+// notification area for the tray icon (a bare kiosk session has none).
 class ScreenInfo {
 public:
     virtual ~ScreenInfo() = default;
     virtual QSize primary_size() const = 0;
+    virtual bool system_tray_available() const = 0;
 };
 
 class QtScreenInfo : public ScreenInfo {
 public:
     QSize primary_size() const override;
+    bool system_tray_available() const override;
 };
 
 } // namespace platform

@@ -28,23 +28,61 @@ server_bin() {
 
 admin() { mariadb --no-defaults --socket="$socket" -uroot "$@"; }
 
+# Prints the lines of a log that tell why the server did not install or start
+# (those that speak of an error, or else its last lines), so that the reason
+# shows even when the caller deletes this folder right after.
+explain() {
+  local what=$1 log=$2
+  echo "db-server.sh: the private MariaDB server failed to $what." >&2
+  if [ -s "$log" ]; then
+    echo "--- from $log:" >&2
+    { grep -i -E "error|fatal|fail|abort|can't|cannot|could not|neither|denied|read-only|no such|no space" "$log" || tail -n 15 "$log"; } |
+      tail -n 15 >&2
+    echo "---" >&2
+  else
+    echo "(it wrote nothing to $log)" >&2
+  fi
+}
+
 start() {
   local port=${1:-33061}
   local me; me=$(id -un)
+  local bin; bin=$(server_bin)
   if [ ! -d "$dir/data/mysql" ]; then
-    mariadb-install-db --no-defaults --datadir="$dir/data" --user="$me" \
+    local made_here=; [ -e "$dir/data" ] || made_here=1
+    # --force: no look-up of this machine's host name, which need not resolve
+    # (no /etc/hosts entry on a fresh system); the server is reached only by its
+    # socket and 127.0.0.1 and never resolves names (--skip-name-resolve below).
+    if ! mariadb-install-db --no-defaults --force --datadir="$dir/data" --user="$me" \
       --auth-root-authentication-method=socket --auth-root-socket-user="$me" \
-      --skip-test-db >"$dir/install.log" 2>&1
+      --skip-test-db >"$dir/install.log" 2>&1; then
+      explain "set up its data folder $dir/data" "$dir/install.log"
+      # A half-made data folder would be taken for a finished one next time.
+      [ -z "$made_here" ] || rm -rf "$dir/data" || true
+      exit 1
+    fi
   fi
-  "$(server_bin)" --no-defaults --datadir="$dir/data" --socket="$socket" --port="$port" \
+  rm -f "$dir/mysqld.err"
+  "$bin" --no-defaults --datadir="$dir/data" --socket="$socket" --port="$port" \
     --bind-address=127.0.0.1 --pid-file="$dir/mysqld.pid" --log-error="$dir/mysqld.err" \
     --user="$me" --skip-name-resolve --innodb-buffer-pool-size=64M \
-    --general-log=0 --general-log-file="$dir/general.log" >/dev/null 2>&1 &
-  for _ in $(seq 1 100); do
-    admin -e 'SELECT 1' >/dev/null 2>&1 && break
+    --general-log=0 --general-log-file="$dir/general.log" >"$dir/mysqld.out" 2>&1 &
+  local server=$!
+  local up=
+  for _ in $(seq 1 150); do
+    admin -e 'SELECT 1' >/dev/null 2>&1 && { up=1; break; }
+    kill -0 "$server" 2>/dev/null || break
     sleep 0.2
   done
-  admin -e 'SELECT 1' >/dev/null || { cat "$dir/mysqld.err" >&2; exit 1; }
+  if [ -z "$up" ] && ! admin -e 'SELECT 1' >/dev/null 2>&1; then
+    kill "$server" 2>/dev/null || true
+    if [ -s "$dir/mysqld.err" ]; then
+      explain "start" "$dir/mysqld.err"
+    else
+      explain "start" "$dir/mysqld.out"
+    fi
+    exit 1
+  fi
 
   local password
   password=$(head -c 18 /dev/urandom | base64 | tr -dc 'A-Za-z0-9' | head -c 20)

@@ -1,5 +1,5 @@
 #include "client/database/ConfigFiles.h"
-#include "client/database/Acces_bdd.h"
+#include "client/database/NetworkIdentity.h"
 #include "client/database/TextScrambler.h"
 
 #include <fcntl.h>
@@ -85,14 +85,13 @@ bool write_all(std::FILE *file, const QByteArray &content) {
     return std::fwrite(content.constData(), 1, size, file) == size && std::fflush(file) == 0;
 }
 
-QByteArray db_file_content(const QString &db_name, const QString &db_host, const QString &db_user,
-                           const QString &db_password) {
+QByteArray db_file_content(const DbConfig &config) {
     QByteArray content;
-    for (const QString *value : {&db_name, &db_host, &db_user})
+    for (const QString *value : {&config.db_name, &config.db_host, &config.db_user})
         content += scramble_text(*value) + "\r\n";
     // An empty password has no line at all; a password line has no line end.
-    if (!db_password.isEmpty())
-        content += scramble_text(db_password);
+    if (!config.db_password.isEmpty())
+        content += scramble_text(config.db_password);
     return content;
 }
 
@@ -108,53 +107,40 @@ QByteArray mac_file_content(const QString &adresse_mac) {
 
 } // namespace
 
-int Acces_bdd::read_db_config(QString &db_name, QString &db_host, QString &db_user, QString &db_password) {
-    for (QString *value : {&db_name, &db_host, &db_user, &db_password})
-        value->clear();
+std::optional<DbConfig> read_db_config() {
     const File file = open_existing(db_file_name);
     if (!file || is_empty(file.get()))
-        return 0;
-    for (QString *value : {&db_name, &db_host, &db_user, &db_password})
+        return std::nullopt;
+    DbConfig config;
+    for (QString *value : {&config.db_name, &config.db_host, &config.db_user, &config.db_password})
         *value = unscramble_text(without_line_end(read_line(file.get())));
-    return 1;
+    return config;
 }
 
-int Acces_bdd::write_db_config(const QString &db_name, const QString &db_host, const QString &db_user,
-                               const QString &db_password) {
-    const bool storable = is_storable_value(db_name, max_db_name_length) &&
-                          is_storable_value(db_host, max_db_host_length) &&
-                          is_storable_value(db_user, max_db_user_length) &&
-                          is_storable_value(db_password, max_db_password_length);
+bool write_db_config(const DbConfig &config) {
+    const bool storable = is_storable_value(config.db_name, max_db_name_length) &&
+                          is_storable_value(config.db_host, max_db_host_length) &&
+                          is_storable_value(config.db_user, max_db_user_length) &&
+                          is_storable_value(config.db_password, max_db_password_length);
     if (!storable)
-        return 0;
+        return false;
     const File file = create_private(db_file_name);
-    if (!file)
-        return 0;
-    return write_all(file.get(), db_file_content(db_name, db_host, db_user, db_password)) ? 1 : 0;
+    return file && write_all(file.get(), db_file_content(config));
 }
 
-void Acces_bdd::read_mac_config(QString &adresse_mac, int &setup_flag) {
+void read_mac_config(const platform::Network &network, QString &adresse_mac, bool &setup_required) {
     const File file = open_existing(mac_file_name);
     if (!file || is_empty(file.get())) {
-        setup_flag = 1;
+        setup_required = true;
         return;
     }
     adresse_mac = unscramble_text(without_line_end(read_line(file.get())));
-    const int adapters = count_adapters();
-    for (int index = 0; index < adapters; ++index) {
-        QString adapter_mac;
-        adapter_mac_text(index, adapter_mac);
-        // An adapter gone since it was counted leaves adapter_mac empty, which
-        // must not match the empty text of a MAC file holding a single space.
-        if (!adapter_mac.isEmpty() && adapter_mac == adresse_mac) {
-            setup_flag = 0;
-            return;
-        }
-        setup_flag = 1;
-    }
+    const QStringList adapters = adapter_mac_texts(network);
+    if (!adapters.isEmpty())
+        setup_required = !adapters.contains(adresse_mac);
 }
 
-void Acces_bdd::write_mac_config(const QString &adresse_mac) {
+void write_mac_config(const QString &adresse_mac) {
     if (const File file = create_private(mac_file_name))
         write_all(file.get(), mac_file_content(adresse_mac));
 }

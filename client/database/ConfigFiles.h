@@ -2,9 +2,15 @@
 
 #include <QString>
 
-// The two configuration files of the client's working folder, read and
-// written by Acces_bdd (read_db_config, write_db_config, read_mac_config,
-// write_mac_config). Both are created readable and writable by their owner only.
+#include <optional>
+
+namespace platform {
+class Network;
+}
+
+// The two configuration files of the client's working folder: the database
+// settings and the MAC address the workstation is bound by. Both are created
+// readable and writable by their owner only.
 //
 // Refusals: a value that would not read back the same (a character outside
 // printable ASCII, or more characters than its limit below) is never stored.
@@ -34,3 +40,25 @@ QString no_database_placeholder();
 bool is_storable_value(const QString &value, qsizetype max_length);
 
 } // namespace config_files
+
+// The four lines of the database configuration file.
+struct DbConfig {
+    QString db_name;
+    QString db_host;
+    QString db_user;
+    QString db_password;
+    bool operator==(const DbConfig &) const = default;
+};
+
+// Nothing when the file is missing, cannot be rewritten or is empty; values
+// not found in it are empty.
+std::optional<DbConfig> read_db_config();
+// false when a value is refused or the file cannot be created.
+bool write_db_config(const DbConfig &config);
+
+// Reads the stored MAC text into adresse_mac (left as it was when the file is
+// missing or empty). setup_required: true when the file is missing or empty or
+// names none of the adapters, false when it names one of them; left as the
+// caller set it when the machine has no adapter.
+void read_mac_config(const platform::Network &network, QString &adresse_mac, bool &setup_required);
+void write_mac_config(const QString &adresse_mac);

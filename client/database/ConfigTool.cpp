@@ -1,7 +1,7 @@
 #include "client/database/ConfigTool.h"
 
-#include "client/database/Acces_bdd.h"
 #include "client/database/ConfigFiles.h"
+#include "client/database/NetworkIdentity.h"
 #include "platform/Network.h"
 #include "platform/Platform.h"
 
@@ -159,9 +159,7 @@ void write_db(const Options &options, QTextStream &out) {
     check_storable("database user", *options.user, max_db_user_length);
     check_storable("database password", password, max_db_password_length);
     enter_folder(options.dir);
-    ToolPlatform services;
-    Acces_bdd access(services.platform);
-    if (access.write_db_config(*options.name, *options.host, *options.user, password) != 1)
+    if (!write_db_config({*options.name, *options.host, *options.user, password}))
         throw ToolError{exit_failed, QString("cannot write %1").arg(path_in_folder(db_file_name))};
     out << "Database settings written to " << path_in_folder(db_file_name) << "\n";
 }
@@ -170,55 +168,48 @@ void write_mac(const Options &options, QTextStream &out, QTextStream &err) {
     const QString mac = canonical_mac(options.operands.first());
     enter_folder(options.dir);
     ToolPlatform services;
-    Acces_bdd access(services.platform);
-    access.write_mac_config(mac);
+    write_mac_config(mac);
     // The writer reports nothing: reading back is the check.
     QString stored;
-    int setup_flag = 0;
-    access.read_mac_config(stored, setup_flag);
+    bool not_an_adapter = false;
+    read_mac_config(*services.platform.network, stored, not_an_adapter);
     if (stored != mac)
         throw ToolError{exit_failed, QString("cannot write %1").arg(path_in_folder(mac_file_name))};
     out << "MAC address " << mac << " written to " << path_in_folder(mac_file_name) << "\n";
-    if (setup_flag == 1)
+    if (not_an_adapter)
         err << "kiolan-config: warning: " << mac << " is not an adapter of this machine\n";
 }
 
 void show(const Options &options, QTextStream &out) {
     enter_folder(options.dir);
     ToolPlatform services;
-    Acces_bdd access(services.platform);
     out << "Folder: " << QDir::currentPath() << "\n";
-    QString name, host, user, password;
-    if (access.read_db_config(name, host, user, password) == 1) {
-        out << "Database name: " << name << "\n"
-            << "Database host: " << host << "\n"
-            << "Database user: " << user << "\n"
-            << "Database password: " << (password.isEmpty() ? "not stored" : "stored") << "\n";
+    if (const std::optional<DbConfig> config = read_db_config()) {
+        out << "Database name: " << config->db_name << "\n"
+            << "Database host: " << config->db_host << "\n"
+            << "Database user: " << config->db_user << "\n"
+            << "Database password: " << (config->db_password.isEmpty() ? "not stored" : "stored") << "\n";
     } else {
         out << "Database settings: not stored\n";
     }
     QString mac;
-    int setup_flag = -1; // stays so when the machine has no adapter to compare with
-    access.read_mac_config(mac, setup_flag);
+    const bool has_adapters = count_adapters(*services.platform.network) > 0;
+    bool not_an_adapter = false;
+    read_mac_config(*services.platform.network, mac, not_an_adapter);
     if (mac.isEmpty())
         out << "MAC address: not stored\n";
     else
         out << "MAC address: " << mac
-            << (setup_flag == 0   ? " (an adapter of this machine)"
-                : setup_flag == 1 ? " (not an adapter of this machine)"
-                                  : "")
+            << (!has_adapters    ? ""
+                : not_an_adapter ? " (not an adapter of this machine)"
+                                 : " (an adapter of this machine)")
             << "\n";
 }
 
 void list_adapters(QTextStream &out) {
     ToolPlatform services;
-    const Acces_bdd access(services.platform);
-    const int count = access.count_adapters();
-    for (int index = 0; index < count; ++index) {
-        QString mac;
-        access.adapter_mac_text(index, mac);
+    for (const QString &mac : adapter_mac_texts(*services.platform.network))
         out << mac << "\n";
-    }
 }
 
 } // namespace

@@ -1,11 +1,10 @@
-#include "client/database/Acces_bdd.h"
+#include "client/database/NetworkIdentity.h"
 
 #include "platform/Network.h"
-#include "platform/Platform.h"
 
 namespace {
 
-// The field that receives the host name holds 99 characters.
+// The computer table records a host name of at most 99 characters.
 constexpr qsizetype host_name_capacity = 99;
 
 QString mac_text(const std::array<std::uint8_t, 6> &address) {
@@ -15,28 +14,50 @@ QString mac_text(const std::array<std::uint8_t, 6> &address) {
 
 } // namespace
 
-int Acces_bdd::count_adapters() const {
-    return static_cast<int>(platform_.network->adapters().size());
+namespace {
+
+// The IPv4 address of the adapter with that MAC text; empty when there is none.
+QString adapter_ipv4(const platform::Network &network, const QString &adresse_mac) {
+    for (const platform::NetworkAdapter &adapter : network.adapters())
+        if (mac_text(adapter.hardware_address) == adresse_mac)
+            return adapter.ipv4;
+    return {};
 }
 
-void Acces_bdd::adapter_mac_text(int index, QString &adresse_mac) const {
-    const auto adapters = platform_.network->adapters();
-    if (index >= 0 && static_cast<std::size_t>(index) < adapters.size())
-        adresse_mac = mac_text(adapters[static_cast<std::size_t>(index)].hardware_address);
+} // namespace
+
+QStringList adapter_mac_texts(const platform::Network &network) {
+    QStringList texts;
+    for (const platform::NetworkAdapter &adapter : network.adapters())
+        texts << mac_text(adapter.hardware_address);
+    return texts;
 }
 
-void Acces_bdd::get_host_identity(QString &adresse_ip, QString &nom_hote, int &failure_flag) const {
-    adresse_ip.clear();
-    nom_hote.clear();
-    const auto name = platform_.network->host_name();
+int count_adapters(const platform::Network &network) {
+    return static_cast<int>(network.adapters().size());
+}
+
+void adapter_mac_text(const platform::Network &network, int index, QString &adresse_mac) {
+    const QStringList texts = adapter_mac_texts(network);
+    if (index >= 0 && index < texts.size())
+        adresse_mac = texts[index];
+}
+
+HostIdentity get_host_identity(const platform::Network &network, const QString &adresse_mac) {
+    HostIdentity identity;
+    const auto name = network.host_name();
     if (!name) {
-        failure_flag = 1;
-        return;
+        identity.failed = true;
+        return identity;
     }
-    // The full name is resolved; only the recorded copy is cut to its field.
-    nom_hote = name->left(host_name_capacity);
-    if (const auto address = platform_.network->ipv4_address(*name))
-        adresse_ip = *address;
-    else
-        failure_flag = 1;
+    // The full name is resolved; only the recorded copy is cut to its column.
+    identity.nom_hote = name->left(host_name_capacity);
+    identity.adresse_ip = adapter_ipv4(network, adresse_mac);
+    if (identity.adresse_ip.isEmpty()) {
+        if (const auto address = network.ipv4_address(*name))
+            identity.adresse_ip = *address;
+        else
+            identity.failed = true;
+    }
+    return identity;
 }

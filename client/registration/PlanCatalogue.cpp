@@ -1,4 +1,6 @@
-#include "client/database/Acces_bdd.h"
+#include "client/registration/PlanCatalogue.h"
+
+#include "client/database/Database.h"
 
 #include <functional>
 
@@ -12,10 +14,10 @@ constexpr int type_occasionnel = 4;
 // calls each with the answer of plan_statement (which selects the linked plan
 // only when it is offered) for every offered plan. each returns false once it
 // has what it needs; the remaining links are then skipped.
-void walk_offered_plans(Acces_bdd &db, std::int32_t id_espace, const char *plan_statement,
+void walk_offered_plans(Database &db, std::int32_t id_espace, StatementTemplate<QString> plan_statement,
                         const std::function<bool(const SqlRow &)> &each) {
     bool wanted = true;
-    db.connect();
+    const ScopedConnection connection(db);
     db.all_rows(
         [&](const SqlRow &link) {
             if (!wanted)
@@ -24,7 +26,6 @@ void walk_offered_plans(Acces_bdd &db, std::int32_t id_espace, const char *plan_
                 wanted = each(*plan);
         },
         "SELECT `id_forfait` FROM `rel_forfait_espace` WHERE `id_espace`='%d';", id_espace);
-    db.disconnect();
 }
 
 QString unit_word(int unite, int nombre) {
@@ -66,8 +67,8 @@ QString occasional_time_text(const SqlRow &row) {
 }
 
 // Columns as selected by read_plan_details.
-Acces_bdd::PlanDetails plan_details(const SqlRow &row) {
-    Acces_bdd::PlanDetails details;
+PlanDetails plan_details(const SqlRow &row) {
+    PlanDetails details;
     details.id_forfait = row.integer(0);
     details.critere = row.text(2);
     details.prix_forfait = row.integer(8);
@@ -93,22 +94,22 @@ Acces_bdd::PlanDetails plan_details(const SqlRow &row) {
 
 } // namespace
 
-int Acces_bdd::check_plans_activated(const QString &nom_espace, std::int32_t &id_espace) {
-    connect();
-    const auto row = first_row("SELECT `id_espace` FROM `tab_config` WHERE `activation_forfait`='1' AND "
-                               "`nom_espace`='%s' LIMIT 0,1;",
-                               nom_espace);
-    disconnect();
+int check_plans_activated(Database &db, const QString &nom_espace, std::int32_t &id_espace) {
+    const ScopedConnection connection(db);
+    const RowAnswer row =
+        db.first_row("SELECT `id_espace` FROM `tab_config` WHERE `activation_forfait`='1' AND "
+                     "`nom_espace`='%s' LIMIT 0,1;",
+                     nom_espace);
     if (!row)
         return 0;
     id_espace = row->integer(0);
     return 1;
 }
 
-int Acces_bdd::count_offered_plans(std::int32_t id_espace) {
+int count_offered_plans(Database &db, std::int32_t id_espace) {
     int count = 0;
     walk_offered_plans(
-        *this, id_espace,
+        db, id_espace,
         "SELECT `id_forfait` FROM `tab_forfait` WHERE `id_forfait`='%s' AND `status_forfait`='1' "
         "AND `type_forfait`!='2';",
         [&](const SqlRow &) {
@@ -118,11 +119,11 @@ int Acces_bdd::count_offered_plans(std::int32_t id_espace) {
     return count;
 }
 
-QString Acces_bdd::read_offered_plan_name(int position, std::int32_t id_espace) {
+QString read_offered_plan_name(Database &db, int position, std::int32_t id_espace) {
     QString name;
     int index = 0;
     walk_offered_plans(
-        *this, id_espace,
+        db, id_espace,
         "SELECT `nom_forfait` FROM `tab_forfait` WHERE `id_forfait`='%s' AND `status_forfait`='1' "
         "AND `type_forfait`!='2';",
         [&](const SqlRow &plan) {
@@ -134,14 +135,13 @@ QString Acces_bdd::read_offered_plan_name(int position, std::int32_t id_espace) 
     return name;
 }
 
-Acces_bdd::PlanDetails Acces_bdd::read_plan_details(const QString &nom_forfait) {
+PlanDetails read_plan_details(Database &db, const QString &nom_forfait) {
     PlanDetails details;
-    connect();
-    all_rows([&](const SqlRow &row) { details = plan_details(row); },
-             "SELECT `id_forfait`, `type_forfait`, `critere_forfait`, `nombre_temps_affectation`, "
-             "`unite_temps_affectation`, `frequence_temps_affectation`, `temps_affectation_occasionnel`, "
-             "`nombre_atelier_forfait`, `prix_forfait` FROM `tab_forfait` WHERE `nom_forfait`='%s';",
-             nom_forfait);
-    disconnect();
+    const ScopedConnection connection(db);
+    db.all_rows([&](const SqlRow &row) { details = plan_details(row); },
+                "SELECT `id_forfait`, `type_forfait`, `critere_forfait`, `nombre_temps_affectation`, "
+                "`unite_temps_affectation`, `frequence_temps_affectation`, `temps_affectation_occasionnel`, "
+                "`nombre_atelier_forfait`, `prix_forfait` FROM `tab_forfait` WHERE `nom_forfait`='%s';",
+                nom_forfait);
     return details;
 }

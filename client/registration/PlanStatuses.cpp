@@ -1,7 +1,6 @@
-#include "client/database/Acces_bdd.h"
+#include "client/registration/PlanStatuses.h"
 
-#include "platform/Clock.h"
-#include "platform/Platform.h"
+#include "client/database/Database.h"
 
 #include <QDate>
 
@@ -32,7 +31,7 @@ std::optional<int> day_number(const QString &date_text) {
     return date.isValid() ? std::optional(day_number(date)) : std::nullopt;
 }
 
-std::vector<PlanValidity> read_all_plans(Acces_bdd &db) {
+std::vector<PlanValidity> read_all_plans(Database &db) {
     std::vector<PlanValidity> plans;
     db.all_rows(
         [&](const SqlRow &row) {
@@ -48,12 +47,12 @@ std::vector<PlanValidity> read_all_plans(Acces_bdd &db) {
 // as a number: a text from the table never becomes part of the statement.
 // Nothing when the unit is unknown, the duration is not a number or the
 // server gives no date.
-std::optional<int> end_day(Acces_bdd &db, const PlanValidity &plan) {
+std::optional<int> end_day(Database &db, const PlanValidity &plan) {
     bool is_number = false;
     const std::int64_t count = plan.nombre_duree_forfait.toInt(&is_number);
     if (!is_number)
         return std::nullopt;
-    std::optional<SqlRow> end;
+    RowAnswer end = RowAnswer::no_row();
     if (plan.unite_duree_forfait == "1")
         end = db.first_row("SELECT DATE_ADD('%s', INTERVAL %d DAY);", plan.date_debut_forfait, count);
     else if (plan.unite_duree_forfait == "2")
@@ -73,7 +72,7 @@ std::optional<int> end_day(Acces_bdd &db, const PlanValidity &plan) {
 //    not a number, or whose end date the server cannot compute.
 // A plan whose start date lies ahead is not started, whatever its other
 // columns hold, so it becomes 0 even when its end cannot be known.
-std::optional<char> due_status(Acces_bdd &db, const PlanValidity &plan, int today) {
+std::optional<char> due_status(Database &db, const PlanValidity &plan, int today) {
     const std::optional<int> start = day_number(plan.date_debut_forfait);
     if (!start)
         return std::nullopt;
@@ -95,17 +94,16 @@ bool is_maintained_status(const QString &status) {
 
 } // namespace
 
-void Acces_bdd::refresh_plan_statuses() {
-    const int today = day_number(platform().clock->now().date());
-    connect();
+void refresh_plan_statuses(Database &db, const QDate &today_date) {
+    const int today = day_number(today_date);
+    const ScopedConnection connection(db);
     // Every plan is read before any other statement runs on the connection.
-    for (const PlanValidity &plan : read_all_plans(*this)) {
+    for (const PlanValidity &plan : read_all_plans(db)) {
         if (!is_maintained_status(plan.status_forfait))
             continue;
-        const std::optional<char> status = due_status(*this, plan, today);
+        const std::optional<char> status = due_status(db, plan, today);
         if (status && QString(QChar(*status)) != plan.status_forfait)
-            write("UPDATE `tab_forfait` SET `status_forfait`='%c' WHERE `id_forfait` ='%s' LIMIT 1 ;",
-                  *status, plan.id_forfait);
+            db.write("UPDATE `tab_forfait` SET `status_forfait`='%c' WHERE `id_forfait` ='%s' LIMIT 1 ;",
+                     *status, plan.id_forfait);
     }
-    disconnect();
 }

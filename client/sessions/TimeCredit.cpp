@@ -1,8 +1,9 @@
-#include "client/database/Acces_bdd.h"
-#include "client/database/DateTexts.h"
+#include "client/sessions/TimeCredit.h"
 
-#include "platform/Clock.h"
-#include "platform/Platform.h"
+#include "client/database/Database.h"
+#include "client/database/DateTexts.h"
+#include "client/registration/PlanCatalogue.h"
+#include "client/registration/PlanStatuses.h"
 
 #include <QDate>
 
@@ -28,9 +29,9 @@ constexpr int dayofweek_monday = 2; // the server's DAYOFWEEK counts from 1 = Su
 
 // The first plan row the server gives for the visitor in this espace, in
 // force and not of type 2; nothing when there is none or the statement fails.
-std::optional<ActivePlan> read_active_plan(Acces_bdd &db, std::uint32_t id_user, std::int32_t id_espace) {
-    db.connect();
-    const auto row = db.first_row(
+std::optional<ActivePlan> read_active_plan(Database &db, std::uint32_t id_user, std::int32_t id_espace) {
+    const ScopedConnection connection(db);
+    const RowAnswer row = db.first_row(
         "SELECT `tab_forfait`.`type_forfait`, `tab_forfait`.`nombre_temps_affectation`, "
         "`tab_forfait`.`unite_temps_affectation`, `tab_forfait`.`frequence_temps_affectation`, "
         "`tab_forfait`.`temps_affectation_occasionnel` FROM `rel_forfait_user`, `tab_forfait`, "
@@ -39,7 +40,6 @@ std::optional<ActivePlan> read_active_plan(Acces_bdd &db, std::uint32_t id_user,
         "AND `tab_forfait`.`status_forfait`='1'AND `tab_forfait`.`type_forfait`!='2' AND "
         "`rel_forfait_espace`.`id_espace`='%d' LIMIT 0,1;",
         id_user, id_espace);
-    db.disconnect();
     if (!row)
         return std::nullopt;
     return ActivePlan{row->integer(0), row->integer(1), row->integer(2), row->integer(3), row->integer(4)};
@@ -63,10 +63,9 @@ std::int64_t allowance_minutes(const ActivePlan &plan) {
 }
 
 // The server's DAYOFWEEK of a day; nothing when it does not answer.
-std::optional<std::int32_t> day_of_week(Acces_bdd &db, const QDate &day) {
-    db.connect();
-    const auto row = db.first_row("SELECT DAYOFWEEK('%s');", date_text(day));
-    db.disconnect();
+std::optional<std::int32_t> day_of_week(Database &db, const QDate &day) {
+    const ScopedConnection connection(db);
+    const RowAnswer row = db.first_row("SELECT DAYOFWEEK('%s');", date_text(day));
     return row ? std::optional(row->integer(0)) : std::nullopt;
 }
 
@@ -74,7 +73,7 @@ std::optional<std::int32_t> day_of_week(Acces_bdd &db, const QDate &day) {
 // When no day answers Monday (the server failing throughout) the week starts
 // on the oldest day asked, seven days back: that span holds the week's Monday
 // whatever today is, so no charged minute of the week is left out.
-QDate week_start(Acces_bdd &db, const QDate &today) {
+QDate week_start(Database &db, const QDate &today) {
     constexpr int days_asked = 8;
     for (int back = 0; back < days_asked; ++back) {
         const QDate day = today.addDays(-back);
@@ -89,11 +88,11 @@ QDate week_start(Acces_bdd &db, const QDate &today) {
 // negative duration (a damaged row) is not allowed to add time. 0 when the
 // statement fails.
 template <typename... A>
-std::int64_t charged_minutes(Acces_bdd &db, const char *statement, const A &...args) {
+std::int64_t charged_minutes(Database &db, StatementTemplate<std::type_identity_t<A>...> statement,
+                             const A &...args) {
     std::int64_t used = 0;
-    db.connect();
+    const ScopedConnection connection(db);
     db.all_rows([&](const SqlRow &row) { used += std::max(0, row.integer(0)); }, statement, args...);
-    db.disconnect();
     return used;
 }
 
@@ -101,7 +100,7 @@ std::int64_t charged_minutes(Acces_bdd &db, const char *statement, const A &...a
 // other than day, week or month has no period to start from: every charged
 // minute of the visitor counts, so such a plan grants its allowance once and
 // never more.
-std::int64_t used_minutes(Acces_bdd &db, std::uint32_t id_user, int frequence, const QDate &today) {
+std::int64_t used_minutes(Database &db, std::uint32_t id_user, int frequence, const QDate &today) {
     constexpr const char *since = "SELECT `duree_resa` FROM `tab_resa` WHERE `id_user_resa`= '%d' AND "
                                   "`date_resa`>='%s' AND `status_resa`='1';";
     switch (frequence) {
@@ -111,9 +110,10 @@ std::int64_t used_minutes(Acces_bdd &db, std::uint32_t id_user, int frequence, c
                                "`date_resa`='%s' AND `status_resa`='1';",
                                id_user, date_text(today));
     case frequency_week:
-        return charged_minutes(db, since, id_user, date_text(week_start(db, today)));
+        return charged_minutes<std::uint32_t, QString>(db, since, id_user, date_text(week_start(db, today)));
     case frequency_month:
-        return charged_minutes(db, since, id_user, date_text(QDate(today.year(), today.month(), 1)));
+        return charged_minutes<std::uint32_t, QString>(db, since, id_user,
+                                                       date_text(QDate(today.year(), today.month(), 1)));
     default:
         return charged_minutes(db,
                                "SELECT `duree_resa` FROM `tab_resa` WHERE `id_user_resa`= '%d' AND "
@@ -130,23 +130,18 @@ std::int32_t remaining_minutes(std::int64_t allowance, std::int64_t used) {
 
 } // namespace
 
-void Acces_bdd::compute_credit(std::uint32_t id_user, const QString &nom_espace, std::int32_t &credit_minutes,
-                               std::uint32_t &unlimited_credit) {
-    refresh_plan_statuses();
+TimeCredit compute_credit(Database &db, std::uint32_t id_user, const QString &nom_espace,
+                          const QDate &today) {
+    refresh_plan_statuses(db, today);
+    TimeCredit credit;
     std::int32_t id_espace = 0;
-    if (check_plans_activated(nom_espace, id_espace) == 0) {
+    if (check_plans_activated(db, nom_espace, id_espace) == 0) {
         // The espace does not use plans: time is not counted against anything.
-        unlimited_credit = 1;
-        credit_minutes = 0;
-        return;
+        credit.unlimited_credit = true;
+        return credit;
     }
-    unlimited_credit = 0;
-    const std::optional<ActivePlan> plan = read_active_plan(*this, id_user, id_espace);
-    if (!plan) {
-        credit_minutes = 0;
-        return;
-    }
-    const QDate today = platform().clock->now().date();
-    credit_minutes = remaining_minutes(
-        allowance_minutes(*plan), used_minutes(*this, id_user, plan->frequence_temps_affectation, today));
+    if (const std::optional<ActivePlan> plan = read_active_plan(db, id_user, id_espace))
+        credit.credit_minutes = remaining_minutes(
+            allowance_minutes(*plan), used_minutes(db, id_user, plan->frequence_temps_affectation, today));
+    return credit;
 }

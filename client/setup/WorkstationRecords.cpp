@@ -1,5 +1,8 @@
 // The workstation's row of the computer table, and the espace it belongs to.
-#include "client/database/Acces_bdd.h"
+#include "client/setup/WorkstationRecords.h"
+
+#include "client/database/ConfigFiles.h"
+#include "client/database/Database.h"
 
 namespace {
 
@@ -9,80 +12,77 @@ constexpr const char *unconfigured_computers =
 
 // One step of a look-up chain: a first row copies its text column into value
 // with status 0, no row gives status 1, a failed statement changes nothing.
-template <typename Arg>
-void look_up_text(Acces_bdd &db, const char *tmpl, const Arg &arg, QString &value, std::uint32_t &status) {
-    if (const auto row = db.first_row(tmpl, arg)) {
-        value = row->text(0);
+void look_up_text(const RowAnswer &answer, QString &value, std::uint32_t &status) {
+    if (answer) {
+        value = answer->text(0);
         status = 0;
-    } else if (db.last_statement_ok()) {
+    } else if (!answer.failed()) {
         status = 1;
     }
 }
 
 } // namespace
 
-void Acces_bdd::read_computer_usage(std::uint32_t id_computer, std::uint32_t &usage, std::uint32_t &status) {
-    connect();
-    if (const auto row =
-            first_row("SELECT `usage_computer` FROM `tab_computer` WHERE `id_computer`='%d';", id_computer)) {
+void read_computer_usage(Database &db, std::uint32_t id_computer, std::uint32_t &usage,
+                         std::uint32_t &status) {
+    const ScopedConnection connection(db);
+    const RowAnswer row =
+        db.first_row("SELECT `usage_computer` FROM `tab_computer` WHERE `id_computer`='%d';", id_computer);
+    if (row) {
         usage = static_cast<std::uint32_t>(row->integer(0));
         status = 1;
-    } else if (last_statement_ok()) {
+    } else if (!row.failed()) {
         usage = 0;
         status = 0;
     }
-    disconnect();
 }
 
-void Acces_bdd::read_computer_name(std::uint32_t id_computer, QString &nom_computer, std::uint32_t &status) {
-    connect();
-    look_up_text(*this, "SELECT `nom_computer` FROM `tab_computer` WHERE `id_computer`='%d' LIMIT 0,1;",
-                 id_computer, nom_computer, status);
-    disconnect();
+void read_computer_name(Database &db, std::uint32_t id_computer, QString &nom_computer,
+                        std::uint32_t &status) {
+    const ScopedConnection connection(db);
+    look_up_text(db.first_row("SELECT `nom_computer` FROM `tab_computer` WHERE `id_computer`='%d' LIMIT 0,1;",
+                              id_computer),
+                 nom_computer, status);
 }
 
-std::int32_t Acces_bdd::count_unconfigured_computers() {
-    connect();
-    const std::int32_t count = row_count(unconfigured_computers);
-    disconnect();
-    return count;
+std::int32_t count_unconfigured_computers(Database &db) {
+    const ScopedConnection connection(db);
+    return db.row_count(unconfigured_computers).value_or(0);
 }
 
-QString Acces_bdd::unconfigured_computer_name(int index) {
-    connect();
-    const auto row = indexed_row(index, unconfigured_computers);
-    disconnect();
+QString unconfigured_computer_name(Database &db, int index) {
+    const ScopedConnection connection(db);
+    const RowAnswer row = db.indexed_row(index, unconfigured_computers);
     return row ? row->text(0) : QString();
 }
 
-void Acces_bdd::read_computer_espace(const QString &nom_computer, QString &nom_espace,
-                                     std::uint32_t &status) {
-    connect();
+void read_computer_espace(Database &db, const QString &nom_computer, QString &nom_espace,
+                          std::uint32_t &status) {
+    const ScopedConnection connection(db);
     QString id_salle, id_espace;
-    look_up_text(*this, "SELECT `id_salle` FROM `tab_computer` WHERE `nom_computer`='%s';", nom_computer,
-                 id_salle, status);
+    look_up_text(
+        db.first_row("SELECT `id_salle` FROM `tab_computer` WHERE `nom_computer`='%s';", nom_computer),
+        id_salle, status);
     if (status == 0)
-        look_up_text(*this, "SELECT `id_espace` FROM `tab_salle` WHERE `id_salle`='%s';", id_salle, id_espace,
-                     status);
+        look_up_text(db.first_row("SELECT `id_espace` FROM `tab_salle` WHERE `id_salle`='%s';", id_salle),
+                     id_espace, status);
     if (status == 0)
-        look_up_text(*this, "SELECT `nom_espace` FROM `tab_config` WHERE `id_espace`='%s';", id_espace,
+        look_up_text(db.first_row("SELECT `nom_espace` FROM `tab_config` WHERE `id_espace`='%s';", id_espace),
                      nom_espace, status);
-    disconnect();
 }
 
-int Acces_bdd::save_computer_setup(const QString &nom_computer, std::uint32_t usage,
-                                   const QString &adresse_mac, const QString &adresse_ip,
-                                   const QString &nom_hote) {
+int save_computer_setup(Database &db, const QString &nom_computer, std::uint32_t usage,
+                        const QString &adresse_mac, const QString &adresse_ip, const QString &nom_hote) {
     write_mac_config(adresse_mac);
+    const ScopedConnection connection(db);
     int result = 2;
-    if (connect() == 0)
+    if (connection.connected())
         result =
-            write("UPDATE `tab_computer` SET `usage_computer`='%d', `adresse_mac_computer`='%s', "
-                  "`adresse_ip_computer`='%s', `nom_hote_computer`='%s', `configurer_kiolan_computer`='1' "
-                  "WHERE `nom_computer`='%s' ",
-                  usage, adresse_mac, adresse_ip, nom_hote, nom_computer)
+            db.write("UPDATE `tab_computer` SET `usage_computer`='%d', `adresse_mac_computer`='%s', "
+                     "`adresse_ip_computer`='%s', `nom_hote_computer`='%s', `configurer_kiolan_computer`='1' "
+                     "WHERE `nom_computer`='%s' ",
+                     usage, adresse_mac, adresse_ip, nom_hote, nom_computer)
                 ? 1
                 : 0;
-    disconnect();
     return result;
 }

@@ -1,12 +1,11 @@
-// The desktop lock: the desktop shell is kept stopped while the visitor login
-// is up and started again when the workstation is handed over or the client quits.
-#include "client/shell/Tlogiciel.h"
+#include "client/shell/DesktopLock.h"
 
+#include "client/shell/KioskWindow.h"
 #include "platform/CommandInterpreter.h"
 #include "platform/Platform.h"
 #include "platform/ProcessTable.h"
 
-#include <QTimer>
+#include <vector>
 
 namespace {
 
@@ -22,32 +21,28 @@ std::vector<qint64> shell_processes(const platform::Platform &platform) {
 
 } // namespace
 
-void Tlogiciel::control_desktop_shell(int mode) {
+DesktopLock::DesktopLock(const platform::Platform &platform, KioskWindow &window, QObject *parent)
+    : Duty("Timer_premier_plan_application", 1000, parent), platform_(platform), window_(window) {}
+
+void DesktopLock::tick() {
+    window_.set_form_style_normal();
+    stop_shell();
+}
+
+void DesktopLock::stop_shell() {
     const std::vector<qint64> shell = shell_processes(platform_);
-    if (mode == 0) {
-        // A process that cannot be ended is left for the next tick.
-        for (const qint64 pid : shell)
-            platform_.processes->terminate(pid);
-        if (shell.empty())
-            Timer_premier_plan_application->stop();
-    } else if (mode == 1 && shell.empty()) {
-        // A workstation whose settings name no shell has none to start.
-        const platform::LocalSettings &settings = platform_.settings;
-        if (!settings.desktop_shell_processes.isEmpty() && !settings.desktop_shell_start_command.isEmpty())
-            platform_.commands->run(settings.desktop_shell_start_command);
-    }
+    // A process that cannot be ended is left for the next tick.
+    for (const qint64 pid : shell)
+        platform_.processes->terminate(pid);
+    if (shell.empty())
+        stop();
 }
 
-void Tlogiciel::Timer_premier_plan_applicationTimer() {
-    set_form_style_normal();
-    control_desktop_shell(0);
-}
-
-void Tlogiciel::set_form_style_normal() {
-    if (!(windowFlags() & Qt::WindowStaysOnTopHint))
+void DesktopLock::ensure_shell_running() {
+    const platform::LocalSettings &settings = platform_.settings;
+    // A workstation whose settings name no shell has none to start.
+    if (settings.desktop_shell_processes.isEmpty() || settings.desktop_shell_start_command.isEmpty())
         return;
-    const bool visible = isVisible();
-    setWindowFlag(Qt::WindowStaysOnTopHint, false);
-    if (visible)
-        show();
+    if (shell_processes(platform_).empty())
+        platform_.commands->run(settings.desktop_shell_start_command);
 }

@@ -1,23 +1,33 @@
-// The heartbeat that tells the web application the workstation is alive, and
-// the keeper of the tray icon during staff sessions and workshops.
-#include "client/shell/Tlogiciel.h"
+#include "client/shell/Heartbeat.h"
 
+#include "client/database/DatabaseWorker.h"
 #include "client/database/DateTexts.h"
-#include "client/shell/TrayIcon.h"
+#include "client/shell/WorkstationIdentity.h"
 #include "platform/Clock.h"
-#include "platform/Platform.h"
 
-void Tlogiciel::Timer3Timer() {
-    Acces_bdd &db = state.acces_bdd;
-    db.connect();
-    const QDateTime now = platform_.clock->now();
+namespace {
+
+void write_heartbeat(Database &db, std::uint32_t id_computer, const QDateTime &now) {
+    const ScopedConnection connection(db);
     db.write("UPDATE `tab_computer` SET `date_lastetat_computer`='%s', `lastetat_computer`='%lu' WHERE "
              "`id_computer`='%d' ;",
-             date_text(now.date()), seconds_since_midnight(now.time()), state.id_computer);
-    db.disconnect();
+             date_text(now.date()), seconds_since_midnight(now.time()), id_computer);
 }
 
-void Tlogiciel::Timer4Timer() {
-    if (!tray_icon->is_shown())
-        tray_icon->show();
+} // namespace
+
+Heartbeat::Heartbeat(DatabaseWorker &worker, const platform::Clock &clock,
+                     const WorkstationIdentity &identity, QObject *parent)
+    : Duty("Timer3", 5000, parent), worker_(worker), clock_(clock), identity_(identity) {}
+
+void Heartbeat::send() {
+    if (pending_)
+        return;
+    pending_ = true;
+    worker_.run(
+        this,
+        [id_computer = identity_.id_computer, now = clock_.now()](Database &db) {
+            write_heartbeat(db, id_computer, now);
+        },
+        [this](const auto &) { pending_ = false; });
 }

@@ -1,17 +1,19 @@
-// The login screen (panel Identification): its controls and the two layouts,
-// full-screen for visitors and 950 x 600 for the staff-only screens.
-#include "client/shell/Tlogiciel.h"
+#include "client/shell/LoginScreen.h"
 
-#include "platform/Platform.h"
-#include "platform/ScreenInfo.h"
-
+#include <QEvent>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include <algorithm>
+
 namespace {
+
+// Room left on either side of a name that is cut.
+constexpr int name_margin = 25;
 
 QPushButton *make_button(QWidget *parent, const char *name, const QString &caption, QRect geometry) {
     auto *button = new QPushButton(caption, parent);
@@ -31,11 +33,53 @@ QLineEdit *make_labelled_edit(QWidget *parent, const char *name, const QString &
     return edit;
 }
 
+// A text of the database in a label: never read as markup, and cut with an
+// ellipsis beyond max_width pixels (the whole text then in its tooltip).
+void show_plain_text(QLabel *label, const QString &text, int max_width) {
+    const QString shown = label->fontMetrics().elidedText(text, Qt::ElideRight, max_width);
+    label->setText(shown);
+    // Tooltips read markup: the whole text goes in escaped.
+    label->setToolTip(shown == text ? QString()
+                                    : QStringLiteral("<span>%1</span>").arg(text.toHtmlEscaped()));
+    label->adjustSize();
+}
+
 } // namespace
 
-QLabel *Tlogiciel::make_login_label(const char *name, const QString &text, const QString &family, int pixels,
-                                    bool bold) {
-    auto *label = new QLabel(text, Identification);
+LoginScreen::LoginScreen(QWidget *parent) : QFrame(parent) {
+    setObjectName("Identification");
+    welcome_ = make_label("Identification_label_bienvenue", "Bienvenue", "Bell MT", 47, false);
+    QPalette teal = welcome_->palette();
+    teal.setColor(QPalette::WindowText, QColor(0, 128, 128));
+    welcome_->setPalette(teal);
+    espace_name_label_ = make_label("Identification_label_nom_espace", "Nom de l'espace", "Gulim", 33, true);
+    staff_prompt_ = make_label("Identification_label_message_animateur",
+                               "Merci de renseigner vos identifiants animateur", "Gulim", 24, false);
+    workstation_name_label_ =
+        make_label("Identification_label_nom_poste", "Nom du poste", "Minion Pro", 20, true);
+    for (QLabel *label : {espace_name_label_, workstation_name_label_})
+        label->setTextFormat(Qt::PlainText);
+
+    // Four empty picture areas: the screen carries no picture.
+    for (const char *name : {"Identification_image_logo_kiolan", "Identification_image_logo1",
+                             "Identification_image_logo2", "Identification_logo3"}) {
+        auto *picture = new QLabel(this);
+        picture->setObjectName(name);
+        picture->resize(105, 105);
+        picture->hide();
+    }
+
+    build_login_box();
+    message_memo_ = new QPlainTextEdit(this);
+    message_memo_->setObjectName("Identification_memo_message_espace");
+    message_memo_->setReadOnly(true);
+    message_memo_->resize(401, 297);
+    build_power_buttons();
+}
+
+QLabel *LoginScreen::make_label(const char *name, const QString &text, const QString &family, int pixels,
+                                bool bold) {
+    auto *label = new QLabel(text, this);
     label->setObjectName(name);
     QFont font(family);
     font.setPixelSize(pixels);
@@ -45,101 +89,171 @@ QLabel *Tlogiciel::make_login_label(const char *name, const QString &text, const
     return label;
 }
 
-void Tlogiciel::build_login_screen() {
-    Identification_label_bienvenue =
-        make_login_label("Identification_label_bienvenue", "Bienvenue", "Bell MT", 47, false);
-    QPalette teal = Identification_label_bienvenue->palette();
-    teal.setColor(QPalette::WindowText, QColor(0, 128, 128));
-    Identification_label_bienvenue->setPalette(teal);
-    Identification_label_nom_espace =
-        make_login_label("Identification_label_nom_espace", "Nom de l'espace", "Gulim", 33, true);
-    Identification_label_message_animateur =
-        make_login_label("Identification_label_message_animateur",
-                         "Merci de renseigner vos identifiants animateur", "Gulim", 24, false);
-    Identification_label_nom_poste =
-        make_login_label("Identification_label_nom_poste", "Nom du poste", "Minion Pro", 20, true);
+void LoginScreen::build_login_box() {
+    login_box_ = new QGroupBox("Kiolan", this);
+    login_box_->setObjectName("group_box_Identification");
+    login_box_->resize(225, 297);
+    login_edit_ = make_labelled_edit(login_box_, "Identification_labeledit_identifiant", "Identifiant", 36);
+    password_edit_ =
+        make_labelled_edit(login_box_, "Identification_labeledit_mot_de_passe", "Mot de passe", 96);
+    password_edit_->setEchoMode(QLineEdit::Password);
+    password_edit_->setStyleSheet("lineedit-password-character: 42");
+    connect_button_ =
+        make_button(login_box_, "Identification_bouton_connexion", "connexion", {24, 164, 177, 40});
+    registration_button_ =
+        make_button(login_box_, "Identification_bouton_inscription", "Inscription", {24, 222, 177, 40});
+    setTabOrder(login_edit_, password_edit_);
+    setTabOrder(password_edit_, connect_button_);
+    setTabOrder(connect_button_, registration_button_);
+    connect(connect_button_, &QPushButton::clicked, this, &LoginScreen::request_login);
+    // Enter in the password field logs in; Enter in the login field does not.
+    connect(password_edit_, &QLineEdit::returnPressed, this, &LoginScreen::request_login);
+    connect(registration_button_, &QPushButton::clicked, this, &LoginScreen::registration_requested);
+    login_edit_->installEventFilter(this);
+}
 
-    // Four empty picture areas: the screen carries no picture.
-    QLabel **pictures[] = {&Identification_image_logo_kiolan, &Identification_image_logo1,
-                           &Identification_image_logo2, &Identification_logo3};
-    const char *picture_names[] = {"Identification_image_logo_kiolan", "Identification_image_logo1",
-                                   "Identification_image_logo2", "Identification_logo3"};
-    for (int i = 0; i < 4; ++i) {
-        *pictures[i] = new QLabel(Identification);
-        (*pictures[i])->setObjectName(picture_names[i]);
-        (*pictures[i])->resize(105, 105);
-        (*pictures[i])->hide();
+void LoginScreen::request_login() {
+    if (connect_button_->isEnabled())
+        emit login_requested(login_edit_->text(), password_edit_->text());
+}
+
+bool LoginScreen::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == login_edit_ && event->type() == QEvent::KeyPress) {
+        if (power_menu_allowed_ && is_power_chord(*static_cast<QKeyEvent *>(event)))
+            show_power_buttons();
+        else
+            for (QPushButton *button : {quit_button_, power_off_button_, reboot_button_, log_off_button_})
+                button->hide();
     }
-
-    group_box_Identification = new QGroupBox("Kiolan", Identification);
-    group_box_Identification->setObjectName("group_box_Identification");
-    group_box_Identification->resize(225, 297);
-    Identification_labeledit_identifiant = make_labelled_edit(
-        group_box_Identification, "Identification_labeledit_identifiant", "Identifiant", 36);
-    Identification_labeledit_mot_de_passe = make_labelled_edit(
-        group_box_Identification, "Identification_labeledit_mot_de_passe", "Mot de passe", 96);
-    Identification_labeledit_mot_de_passe->setEchoMode(QLineEdit::Password);
-    Identification_labeledit_mot_de_passe->setStyleSheet("lineedit-password-character: 42");
-    Identification_bouton_connexion = make_button(group_box_Identification, "Identification_bouton_connexion",
-                                                  "connexion", {24, 164, 177, 40});
-    Identification_bouton_inscription = make_button(
-        group_box_Identification, "Identification_bouton_inscription", "Inscription", {24, 222, 177, 40});
-    setTabOrder(Identification_labeledit_identifiant, Identification_labeledit_mot_de_passe);
-    setTabOrder(Identification_labeledit_mot_de_passe, Identification_bouton_connexion);
-    setTabOrder(Identification_bouton_connexion, Identification_bouton_inscription);
-
-    Identification_memo_message_espace = new QPlainTextEdit(Identification);
-    Identification_memo_message_espace->setObjectName("Identification_memo_message_espace");
-    Identification_memo_message_espace->setReadOnly(true);
-    Identification_memo_message_espace->resize(401, 297);
-
-    Identification_bouton_quitter_logiciel = make_button(
-        Identification, "Identification_bouton_quitter_logiciel", "Arréter le logiciel", {12, 0, 129, 25});
-    Identification_bouton_arret_poste = make_button(Identification, "Identification_bouton_arret_poste",
-                                                    "Arréter l'ordinateur", {12, 0, 129, 25});
-    Identification_bouton_redemarrer_poste =
-        make_button(Identification, "Identification_bouton_redemarrer_poste", "Redémmarer l'ordinateur",
-                    {12, 0, 129, 25});
-    Identification_bouton_fermer_session = make_button(Identification, "Identification_bouton_fermer_session",
-                                                       "Fermer la séssion", {12, 0, 129, 25});
+    return QFrame::eventFilter(watched, event);
 }
 
-void Tlogiciel::lay_out_staff_login() {
-    const int h = height();
-    Identification_label_nom_espace->adjustSize();
-    Identification_label_message_animateur->adjustSize();
-    Identification_label_nom_poste->adjustSize();
-    Identification_label_bienvenue->move(25, 16);
-    Identification_label_nom_espace->move(475 - Identification_label_nom_espace->width() / 2, 80);
-    Identification_label_message_animateur->move(475 - Identification_label_message_animateur->width() / 2,
-                                                 128);
-    Identification_label_nom_poste->move(575 - Identification_label_nom_poste->width() / 2, 480);
-    group_box_Identification->move(475 - group_box_Identification->width() / 2,
-                                   320 - group_box_Identification->height() / 2);
-    Identification_bouton_quitter_logiciel->move(12, h - 248);
-    Identification_bouton_arret_poste->move(12, h - 218);
-    Identification_bouton_redemarrer_poste->move(12, h - 188);
-    Identification_bouton_fermer_session->move(12, h - 158);
+bool LoginScreen::is_power_chord(const QKeyEvent &event) const {
+    if (power_chord_.isEmpty())
+        return false;
+    const QKeyCombination chord = power_chord_[0];
+    // Every modifier of the chord held; others may be held too.
+    return event.key() == chord.key() &&
+           (event.modifiers() & chord.keyboardModifiers()) == chord.keyboardModifiers();
 }
 
-void Tlogiciel::lay_out_visitor_login() {
-    const QSize screen = platform().screen->primary_size();
-    const int sw = screen.width(), sh = screen.height(), h = height();
-    QGroupBox *box = group_box_Identification;
-    QPlainTextEdit *memo = Identification_memo_message_espace;
-    Identification_label_nom_espace->adjustSize();
-    Identification_label_message_animateur->adjustSize();
-    Identification_label_nom_poste->adjustSize();
-    box->move(sw / 2 - box->width() / 2, sh / 2 - box->height() / 2);
-    Identification_bouton_quitter_logiciel->move(12, h - 152);
-    Identification_bouton_arret_poste->move(12, h - 115);
-    Identification_bouton_redemarrer_poste->move(12, h - 78);
-    Identification_bouton_fermer_session->move(12, h - 41);
-    Identification_label_bienvenue->move(25, 16);
-    Identification_label_nom_espace->move(sw / 2 - Identification_label_nom_espace->width() / 2, 80);
-    Identification_label_message_animateur->move(sw / 2 - Identification_label_message_animateur->width() / 2,
-                                                 128);
-    memo->move(sw / 2 - box->width() / 2 - memo->width() - 50, sh / 2 - memo->height() / 2);
-    Identification_label_nom_poste->move(sw / 2 - Identification_label_nom_poste->width() / 2 + 400,
-                                         sh / 2 + Identification_label_nom_poste->height() + 200);
+void LoginScreen::clear_fields() {
+    login_edit_->clear();
+    password_edit_->clear();
+    login_edit_->setFocus();
+}
+
+void LoginScreen::set_waiting(bool waiting) {
+    for (QWidget *control : std::initializer_list<QWidget *>{login_edit_, password_edit_, connect_button_})
+        control->setEnabled(!waiting);
+}
+
+void LoginScreen::build_power_buttons() {
+    quit_button_ =
+        make_button(this, "Identification_bouton_quitter_logiciel", "Arréter le logiciel", {12, 0, 129, 25});
+    power_off_button_ =
+        make_button(this, "Identification_bouton_arret_poste", "Arréter l'ordinateur", {12, 0, 129, 25});
+    reboot_button_ = make_button(this, "Identification_bouton_redemarrer_poste", "Redémmarer l'ordinateur",
+                                 {12, 0, 129, 25});
+    log_off_button_ =
+        make_button(this, "Identification_bouton_fermer_session", "Fermer la séssion", {12, 0, 129, 25});
+    setTabOrder(log_off_button_, quit_button_);
+    setTabOrder(quit_button_, power_off_button_);
+    setTabOrder(power_off_button_, reboot_button_);
+    connect(quit_button_, &QPushButton::clicked, this, &LoginScreen::quit_requested);
+    connect(power_off_button_, &QPushButton::clicked, this, &LoginScreen::power_off_requested);
+    connect(reboot_button_, &QPushButton::clicked, this, &LoginScreen::reboot_requested);
+    connect(log_off_button_, &QPushButton::clicked, this, &LoginScreen::log_off_requested);
+}
+
+void LoginScreen::set_workstation_name(const QString &nom_poste) {
+    workstation_name_ = nom_poste;
+    show_names(espace_width_, workstation_width_);
+}
+
+void LoginScreen::set_espace_name(const QString &nom_espace) {
+    espace_name_ = nom_espace;
+    show_names(espace_width_, workstation_width_);
+}
+
+void LoginScreen::show_names(int espace_width, int workstation_width) {
+    espace_width_ = std::max(espace_width, 100);
+    workstation_width_ = std::max(workstation_width, 100);
+    if (!workstation_name_.isNull())
+        show_plain_text(workstation_name_label_, workstation_name_, workstation_width_);
+    if (!espace_name_.isNull())
+        show_plain_text(espace_name_label_, espace_name_, espace_width_);
+}
+
+QString LoginScreen::workstation_name() const {
+    return workstation_name_;
+}
+
+QString LoginScreen::espace_name() const {
+    return espace_name_;
+}
+
+void LoginScreen::set_space_message(const QString &text, bool visible) {
+    message_memo_->setPlainText(text);
+    message_memo_->setVisible(visible);
+}
+
+void LoginScreen::set_registration_visible(bool visible) {
+    registration_button_->setVisible(visible);
+}
+
+void LoginScreen::hide_buttons() {
+    for (QPushButton *button :
+         {power_off_button_, reboot_button_, log_off_button_, quit_button_, registration_button_})
+        button->hide();
+}
+
+void LoginScreen::show_power_buttons() {
+    for (QPushButton *button : {quit_button_, power_off_button_, reboot_button_, log_off_button_})
+        button->show();
+}
+
+void LoginScreen::set_power_buttons_enabled(bool enabled) {
+    for (QPushButton *button : {quit_button_, power_off_button_, reboot_button_, log_off_button_})
+        button->setEnabled(enabled);
+}
+
+void LoginScreen::show_staff_only(int window_height) {
+    const int h = window_height;
+    message_memo_->hide();
+    staff_prompt_->show();
+    registration_button_->hide();
+    // The espace's name is centred at 475, the workstation's at 575.
+    show_names(950 - 2 * name_margin, 2 * (950 - 575 - name_margin));
+    staff_prompt_->adjustSize();
+    welcome_->move(25, 16);
+    espace_name_label_->move(475 - espace_name_label_->width() / 2, 80);
+    staff_prompt_->move(475 - staff_prompt_->width() / 2, 128);
+    workstation_name_label_->move(575 - workstation_name_label_->width() / 2, 480);
+    login_box_->move(475 - login_box_->width() / 2, 320 - login_box_->height() / 2);
+    quit_button_->move(12, h - 248);
+    power_off_button_->move(12, h - 218);
+    reboot_button_->move(12, h - 188);
+    log_off_button_->move(12, h - 158);
+}
+
+void LoginScreen::show_for_visitors(QSize screen, int window_height, bool registration) {
+    const int sw = screen.width(), sh = screen.height(), h = window_height;
+    staff_prompt_->hide();
+    registration_button_->setVisible(registration);
+    // The espace's name is centred on the screen, the workstation's 400 pixels right of it.
+    show_names(sw - 2 * name_margin, sw - 800 - 2 * name_margin);
+    staff_prompt_->adjustSize();
+    login_box_->move(sw / 2 - login_box_->width() / 2, sh / 2 - login_box_->height() / 2);
+    quit_button_->move(12, h - 152);
+    power_off_button_->move(12, h - 115);
+    reboot_button_->move(12, h - 78);
+    log_off_button_->move(12, h - 41);
+    welcome_->move(25, 16);
+    espace_name_label_->move(sw / 2 - espace_name_label_->width() / 2, 80);
+    staff_prompt_->move(sw / 2 - staff_prompt_->width() / 2, 128);
+    message_memo_->move(sw / 2 - login_box_->width() / 2 - message_memo_->width() - 50,
+                        sh / 2 - message_memo_->height() / 2);
+    workstation_name_label_->move(sw / 2 - workstation_name_label_->width() / 2 + 400,
+                                  sh / 2 + workstation_name_label_->height() + 200);
 }

@@ -1,13 +1,27 @@
 #include "client/shell/TrayIcon.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QEvent>
 #include <QMenu>
 #include <QStyle>
 #include <QWidget>
 
-TrayIcon::TrayIcon(QSystemTrayIcon *icon, QMenu *menu, QWidget *window)
-    : QObject(window), icon_(icon), menu_(menu), window_(window) {
+TrayIcon::TrayIcon(QWidget *window)
+    : QObject(window), icon_(new QSystemTrayIcon(this)), menu_(new QMenu(window)), window_(window) {
+    setObjectName("tray");
+    icon_->setObjectName("TrayIcon1");
+    menu_->setObjectName("PopupMenu1");
+    QAction *settings = menu_->addAction("Paramètres");
+    settings->setObjectName("Paramtres1");
+    QAction *log_out = menu_->addAction("Déconnexion");
+    log_out->setObjectName("Deconnexion1");
+    // Not every notification area passes double clicks on: the menu leads back too.
+    QAction *show_window = menu_->addAction("Afficher Kiolan");
+    show_window->setObjectName("tray_restore");
+    connect(settings, &QAction::triggered, this, &TrayIcon::settings_requested);
+    connect(log_out, &QAction::triggered, this, &TrayIcon::log_out_requested);
+    connect(show_window, &QAction::triggered, this, &TrayIcon::restore);
     // No icon of its own: the application's, else a stock one, since an icon
     // without a picture cannot be shown.
     const QIcon picture = QApplication::windowIcon();

@@ -7,9 +7,10 @@
 class QMenu;
 class QWidget;
 
-// The main window's notification-area icon (TrayIcon1 with its menu PopupMenu1)
-// and the operations the staff sessions, the workshops and the set-up use on it.
-// Its state can be read back even where the system has no notification area.
+// The main window's notification-area icon with its menu ("Paramètres",
+// "Déconnexion"), and the operations the staff sessions, the workshops and the
+// set-up use on it. Its state can be read back even where the system has no
+// notification area.
 class TrayIcon : public QObject {
     Q_OBJECT
 
@@ -19,7 +20,7 @@ public:
     static constexpr qsizetype max_hint_length = 63;
 
     // As designed: hidden, no hint, menu on the right button, restore on a double click.
-    TrayIcon(QSystemTrayIcon *icon, QMenu *menu, QWidget *window);
+    explicit TrayIcon(QWidget *window);
 
     // The window leaves the screen and the taskbar; only the icon leads back.
     void minimize();
@@ -40,6 +41,10 @@ public:
     void set_restore_trigger(RestoreTrigger trigger);
     PopupTrigger popup_trigger() const { return popup_trigger_; }
     RestoreTrigger restore_trigger() const { return restore_trigger_; }
+
+signals:
+    void settings_requested();
+    void log_out_requested();
 
 protected:
     // While the icon is shown, minimising the window sends it to the tray.

@@ -1,24 +1,28 @@
 #include "client/shell/KiolanApplication.h"
-#include "client/shell/Tlogiciel.h"
+#include "client/shell/Kiosk.h"
+#include "client/shell/KioskWindow.h"
 #include "platform/MessageBoxes.h"
 #include "platform/Platform.h"
 
+#include <cstdio>
 #include <exception>
 
 int main(int argc, char **argv) {
     KiolanApplication app(argc, argv);
+    // The program ends through the window's close policy only: a message box
+    // closed while the window is in the tray is not the last window closing.
+    KiolanApplication::setQuitOnLastWindowClosed(false);
     platform::LinuxPlatform linux_platform;
     platform::Platform &platform = linux_platform.platform();
     app.set_messages(platform.messages);
+    for (const QString &problem : platform.settings.problems)
+        std::fprintf(stderr, "kiolan: %s\n", problem.toLocal8Bit().constData());
     try {
-        Tlogiciel window(platform);
-        logiciel = &window;
-        window.show();
-        const int status = app.exec();
-        logiciel = nullptr;
-        return status;
+        Kiosk kiosk(platform);
+        kiosk.window().show();
+        return app.exec();
     } catch (const std::exception &error) {
-        report_fatal_error(*platform.messages, QString::fromLocal8Bit(error.what()));
+        report_fatal_error(*platform.messages, QString::fromUtf8(error.what()));
     } catch (...) {
         report_fatal_error(*platform.messages, QString());
     }

@@ -1,63 +1,90 @@
-// The waiting screen's ticks: the update check on the first tick, a hand-over
-// to the updater when the server offers another version, and the end of the
-// waiting screen once the database answers, at the latest on tick 15.
-#include "client/shell/Tlogiciel.h"
+#include "client/update/UpdateCheck.h"
 
+#include "client/database/DatabaseWorker.h"
+#include "client/shell/WaitingScreen.h"
 #include "client/update/UpdaterFile.h"
-
 #include "platform/Downloader.h"
 #include "platform/Platform.h"
 #include "platform/ProgramStarter.h"
 #include "platform/ValueFile.h"
 
 #include <QFile>
-#include <QProgressBar>
-#include <QTimer>
 
 namespace {
 
-constexpr int last_tick = 15;
 constexpr const char *downloaded_description = "updates/update.txt";
+
+// Whether the update server offers a version other than the hand-over file's.
+// Versions stay bytes: they must differ exactly when the files' bytes differ.
+bool update_offered(platform::Downloader &downloader, int timeout) {
+    const auto hand_over = platform::read_value_file_bytes(updater_file_name, "[updater]", 8);
+    if (!hand_over ||
+        !downloader.download(QString::fromUtf8(hand_over->at(7).left(498)), downloaded_description, timeout))
+        return false;
+    const QByteArray local_version = hand_over->at(5).left(49);
+    const auto description = platform::read_value_file_bytes(downloaded_description, "[update]", 4);
+    QFile::remove(downloaded_description);
+    return description && local_version != description->at(2).left(49);
+}
 
 } // namespace
 
-void Tlogiciel::check_for_update() {
-    state.update_available = 0;
-    // Versions stay bytes: they must differ exactly when the files' bytes differ.
-    const auto hand_over = platform::read_value_file_bytes(updater_file_name, "[updater]", 8);
-    if (hand_over &&
-        platform_.downloader->download(QString::fromUtf8(hand_over->at(7).left(498)), downloaded_description,
-                                       platform_.settings.download_timeout)) {
-        const QByteArray local_version = hand_over->at(5).left(49);
-        const auto description = platform::read_value_file_bytes(downloaded_description, "[update]", 4);
-        QFile::remove(downloaded_description);
-        if (description) {
-            const QByteArray offered_version = description->at(2).left(49);
-            state.update_available = local_version != offered_version ? 1 : 0;
-        }
-    }
-    state.update_check_done = 1;
+UpdateCheck::UpdateCheck(const platform::Platform &platform, DatabaseWorker &worker, WaitingScreen &screen,
+                         QObject *parent)
+    : Duty("Timer7", 1000, parent), platform_(platform), worker_(worker), screen_(screen) {}
+
+void UpdateCheck::begin() {
+    update_ticks_ = 0;
+    update_available_ = false;
+    update_check_done_ = false;
+    start();
 }
 
-void Tlogiciel::Timer7Timer() {
-    ProgressBar1->setValue(++state.update_ticks);
-    if (state.update_ticks >= last_tick) {
-        state.update_ticks = 0;
-        Timer7->stop();
-        start_up_sequence();
-    } else if (state.update_check_done == 0) {
+void UpdateCheck::tick() {
+    screen_.set_progress(++update_ticks_);
+    if (update_ticks_ >= WaitingScreen::last_tick) {
+        update_ticks_ = 0;
+        stop();
+        emit waiting_over();
+    } else if (pending_) {
+        return;
+    } else if (!update_check_done_) {
         check_for_update();
-    } else if (state.update_available == 1) {
+    } else if (update_available_) {
         skip_to_last_tick();
         platform_.programs->start(client_app_dir() + "relevo", client_app_dir());
-    } else if (state.update_ticks % 2 == 0) {
-        if (state.acces_bdd.connect() == 0)
-            skip_to_last_tick();
-        state.acces_bdd.disconnect();
+    } else if (update_ticks_ % 2 == 0) {
+        probe_database();
     }
 }
 
-void Tlogiciel::skip_to_last_tick() {
-    state.update_ticks = last_tick - 1;
-    ProgressBar1->setValue(state.update_ticks);
+void UpdateCheck::check_for_update() {
+    pending_ = true;
+    update_available_ = false;
+    worker_.run(
+        this,
+        [&downloader = *platform_.downloader, timeout = platform_.settings.download_timeout](Database &) {
+            return update_offered(downloader, timeout);
+        },
+        [this](const Outcome<bool> &offered) {
+            pending_ = false;
+            update_available_ = offered.ok() && offered.value();
+            update_check_done_ = true;
+        });
+}
+
+void UpdateCheck::probe_database() {
+    pending_ = true;
+    worker_.run(
+        this, [](Database &db) { return ScopedConnection(db).connected(); },
+        [this](const Outcome<bool> &connected) {
+            pending_ = false;
+            if (is_running() && connected.ok() && connected.value())
+                skip_to_last_tick();
+        });
+}
+
+void UpdateCheck::skip_to_last_tick() {
+    update_ticks_ = WaitingScreen::last_tick - 1;
+    screen_.set_progress(update_ticks_);
 }

@@ -1,6 +1,6 @@
 #include "client/update/UpdaterFile.h"
 
-#include "client/database/Acces_bdd.h"
+#include "client/database/ConfigFiles.h"
 
 #include <QCoreApplication>
 #include <QSaveFile>
@@ -40,10 +40,9 @@ std::optional<QByteArray> updater_file_content(const QString &app_dir, const QSt
     return lines.join("\r\n").toUtf8();
 }
 
-void write_updater_file(Acces_bdd &acces_bdd, const QString &version, const QString &app_dir) {
-    QString db_name, db_host, db_user, db_password;
-    acces_bdd.read_db_config(db_name, db_host, db_user, db_password);
-    const auto content = updater_file_content(app_dir, version, db_host);
+void write_updater_file(const QString &version, const QString &app_dir) {
+    const std::optional<DbConfig> config = read_db_config();
+    const auto content = updater_file_content(app_dir, version, config ? config->db_host : QString());
     if (!content)
         return;
     // Written aside and renamed, so that relevo never reads half a file.

@@ -5,8 +5,6 @@
 
 #include <optional>
 
-class Acces_bdd;
-
 // The hand-over file Updater.txt in the client's working folder: it tells the
 // client's own update check and the updater relevo which client runs where,
 // which version it is and where its update is published. Nine CR LF lines, the
@@ -25,5 +23,4 @@ std::optional<QByteArray> updater_file_content(const QString &app_dir, const QSt
 
 // Writes Updater.txt with the server address of the database configuration file.
 // A file that cannot be written is skipped silently; the start-up goes on.
-void write_updater_file(Acces_bdd &acces_bdd, const QString &version,
-                        const QString &app_dir = client_app_dir());
+void write_updater_file(const QString &version, const QString &app_dir);

@@ -1,6 +1,6 @@
-#include "client/database/Acces_bdd.h"
+#include "client/sessions/TimeCredit.h"
+#include "client/database/Database.h"
 #include "tests/support/CaseLabelName.h"
-#include "tests/support/FakePlatform.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/WorkingFolder.h"
 
@@ -35,10 +35,10 @@ struct Charged {
     int user = visitor;
 };
 
-class TimeCredit : public ::testing::Test {
+class TimeCreditTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder.bind_test_database(fake.platform());
+        folder.bind_test_database();
         db().clear_tables();
         id_espace = add_espace(espace_name, 1);
     }
@@ -88,50 +88,45 @@ protected:
                 .arg(c.status));
     }
 
-    void set_today(const char *date) {
-        fake.clock.set(QDateTime(QDate::fromString(date, "yyyy-MM-dd"), QTime(14, 0)));
-    }
+    void set_today(const char *date) { today = QDate::fromString(date, "yyyy-MM-dd"); }
 
-    // Runs compute_credit with outputs set to values it must overwrite.
     void compute(const QString &nom_espace = espace_name) {
-        credit = -1;
-        unlimited = 9;
-        Acces_bdd(fake.platform()).compute_credit(visitor, nom_espace, credit, unlimited);
+        Database db;
+        credit = compute_credit(db, visitor, nom_espace, today);
     }
 
-    FakePlatform fake;
     WorkingFolder folder;
+    QDate today{2026, 3, 2};
     int id_espace = 0;
-    std::int32_t credit = -1;
-    std::uint32_t unlimited = 9;
+    TimeCredit credit;
 };
 
-TEST_F(TimeCredit, AnEspaceWithoutActivatedPlansGivesUnlimitedTime) {
+TEST_F(TimeCreditTest, AnEspaceWithoutActivatedPlansGivesUnlimitedTime) {
     add_plan({}, visitor, add_espace("Mairie", 0));
 
     compute("Mairie");
 
-    EXPECT_EQ(unlimited, 1u);
-    EXPECT_EQ(credit, 0);
+    EXPECT_TRUE(credit.unlimited_credit);
+    EXPECT_EQ(credit.credit_minutes, 0);
 }
 
-TEST_F(TimeCredit, AnUnknownEspaceGivesUnlimitedTime) {
+TEST_F(TimeCreditTest, AnUnknownEspaceGivesUnlimitedTime) {
     add_plan({}, visitor, id_espace);
 
     compute("Espace inconnu");
 
-    EXPECT_EQ(unlimited, 1u);
-    EXPECT_EQ(credit, 0);
+    EXPECT_TRUE(credit.unlimited_credit);
+    EXPECT_EQ(credit.credit_minutes, 0);
 }
 
-TEST_F(TimeCredit, AStartedPlanStoredAsNotStartedIsPutInForceFirst) {
+TEST_F(TimeCreditTest, AStartedPlanStoredAsNotStartedIsPutInForceFirst) {
     set_today("2026-03-02");
     add_plan({.status = 0}, visitor, id_espace);
 
     compute();
 
-    EXPECT_EQ(unlimited, 0u);
-    EXPECT_EQ(credit, 120);
+    EXPECT_FALSE(credit.unlimited_credit);
+    EXPECT_EQ(credit.credit_minutes, 120);
 }
 
 struct NoPlanCase {
@@ -145,7 +140,7 @@ void PrintTo(const NoPlanCase &c, std::ostream *os) {
     *os << c.label;
 }
 
-class NoActivePlan : public TimeCredit, public ::testing::WithParamInterface<NoPlanCase> {};
+class NoActivePlan : public TimeCreditTest, public ::testing::WithParamInterface<NoPlanCase> {};
 
 TEST_P(NoActivePlan, GivesNoCredit) {
     const NoPlanCase &c = GetParam();
@@ -154,8 +149,8 @@ TEST_P(NoActivePlan, GivesNoCredit) {
 
     compute();
 
-    EXPECT_EQ(unlimited, 0u);
-    EXPECT_EQ(credit, 0);
+    EXPECT_FALSE(credit.unlimited_credit);
+    EXPECT_EQ(credit.credit_minutes, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -183,7 +178,7 @@ void PrintTo(const CreditCase &c, std::ostream *os) {
     *os << c.label;
 }
 
-class CreditFromPlan : public TimeCredit, public ::testing::WithParamInterface<CreditCase> {};
+class CreditFromPlan : public TimeCreditTest, public ::testing::WithParamInterface<CreditCase> {};
 
 TEST_P(CreditFromPlan, IsTheAllowanceLessTheMinutesChargedInThePeriod) {
     const CreditCase &c = GetParam();
@@ -194,8 +189,8 @@ TEST_P(CreditFromPlan, IsTheAllowanceLessTheMinutesChargedInThePeriod) {
 
     compute();
 
-    EXPECT_EQ(unlimited, 0u);
-    EXPECT_EQ(credit, c.expected);
+    EXPECT_FALSE(credit.unlimited_credit);
+    EXPECT_EQ(credit.credit_minutes, c.expected);
 }
 
 constexpr int minutes = 1, hours = 2;

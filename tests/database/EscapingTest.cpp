@@ -1,18 +1,18 @@
 // Every text value reaches the server escaped: whatever it holds, it is matched
 // and stored literally, never read as part of the statement.
-#include "tests/database/AccesBddFixture.h"
+#include "tests/database/DatabaseFixture.h"
 
 namespace {
 
 struct EscapingCase {
-    const char *name;
+    const char *label;
     QString value;
     // What a value mangled on its way would become: a row holding it must not match.
     QString decoy;
 };
 
 void PrintTo(const EscapingCase &c, std::ostream *os) {
-    *os << c.name;
+    *os << c.label;
 }
 
 QString with(const char *before, QChar c, const char *after) {
@@ -31,19 +31,17 @@ const EscapingCase escaping_cases[] = {
     {"injection", "x' OR '1'='1", "quelqu'un d'autre"},
 };
 
-class EscapingTest : public AccesBddFixture, public ::testing::WithParamInterface<EscapingCase> {};
+class EscapingTest : public ConnectedDatabaseFixture, public ::testing::WithParamInterface<EscapingCase> {};
 
 TEST_P(EscapingTest, LoginIsMatchedLiterally) {
     const EscapingCase &c = GetParam();
     server.exec(QString("INSERT INTO `tab_user` (`id_user`, `login_user`) VALUES (3, %1), (7, %2)")
                     .arg(literal(c.decoy.toLatin1()), literal(c.value.toLatin1())));
 
-    ASSERT_EQ(db.connect(), 0);
-    const auto row = db.first_row(
+    const RowAnswer row = db.first_row(
         "SELECT `id_user`, `login_user` FROM `tab_user` WHERE `login_user`= '%s' LIMIT 0,1", c.value);
-    db.disconnect();
 
-    ASSERT_TRUE(row.has_value());
+    ASSERT_TRUE(row.has_row());
     EXPECT_EQ(row->integer(0), 7);
     EXPECT_EQ(row->text(1), c.value);
 }
@@ -52,9 +50,7 @@ TEST_P(EscapingTest, WrittenTextIsStoredByteForByte) {
     const EscapingCase &c = GetParam();
     server.exec("INSERT INTO `tab_user` (`id_user`) VALUES (5)");
 
-    ASSERT_EQ(db.connect(), 0);
     EXPECT_TRUE(db.write("UPDATE `tab_user` SET `nom_user`='%s' WHERE `id_user`='%d'", c.value, 5));
-    db.disconnect();
 
     EXPECT_EQ(stored_hex("tab_user", "nom_user", "`id_user`=5"), c.value.toLatin1().toHex().toUpper());
 }
@@ -65,33 +61,29 @@ TEST_P(EscapingTest, NameReadFromTheDatabaseIsUsedLiterally) {
     server.exec(QString("INSERT INTO `tab_config` (`id_espace`, `nom_espace`) VALUES (3, %1), (7, %2)")
                     .arg(literal(c.decoy.toLatin1()), literal(c.value.toLatin1())));
 
-    ASSERT_EQ(db.connect(), 0);
-    const auto name = db.first_row("SELECT `nom_espace` FROM `tab_config` WHERE `id_espace`='%d'", 7);
-    ASSERT_TRUE(name.has_value());
-    const auto espace =
+    const RowAnswer name = db.first_row("SELECT `nom_espace` FROM `tab_config` WHERE `id_espace`='%d'", 7);
+    ASSERT_TRUE(name.has_row());
+    const RowAnswer espace =
         db.first_row("SELECT `id_espace` FROM `tab_config` WHERE `nom_espace`='%s';", name->text(0));
-    db.disconnect();
 
-    ASSERT_TRUE(espace.has_value());
+    ASSERT_TRUE(espace.has_row());
     EXPECT_EQ(espace->integer(0), 7);
 }
 
-INSTANTIATE_TEST_SUITE_P(Values, EscapingTest, ::testing::ValuesIn(escaping_cases), CaseName());
+INSTANTIATE_TEST_SUITE_P(Values, EscapingTest, ::testing::ValuesIn(escaping_cases), CaseLabelName());
 
-using CharacterEscapingTest = AccesBddFixture;
+using CharacterEscapingTest = ConnectedDatabaseFixture;
 
 // A single character (%c) sits between quotes like a text and is escaped like one.
 TEST_F(CharacterEscapingTest, SingleCharacterIsEscaped) {
     server.exec("INSERT INTO `tab_user` (`id_user`, `sexe_user`) VALUES (4, 'F'), (9, X'27')");
 
-    ASSERT_EQ(db.connect(), 0);
-    const auto quote = db.first_row("SELECT `id_user` FROM `tab_user` WHERE `sexe_user`= '%c'", '\'');
-    const auto letter = db.first_row("SELECT `id_user` FROM `tab_user` WHERE `sexe_user`= '%c'", 'F');
-    db.disconnect();
+    const RowAnswer quote = db.first_row("SELECT `id_user` FROM `tab_user` WHERE `sexe_user`= '%c'", '\'');
+    const RowAnswer letter = db.first_row("SELECT `id_user` FROM `tab_user` WHERE `sexe_user`= '%c'", 'F');
 
-    ASSERT_TRUE(quote.has_value());
+    ASSERT_TRUE(quote.has_row());
     EXPECT_EQ(quote->integer(0), 9);
-    ASSERT_TRUE(letter.has_value());
+    ASSERT_TRUE(letter.has_row());
     EXPECT_EQ(letter->integer(0), 4);
 }
 

@@ -1,13 +1,13 @@
 // A statement longer than 3000 characters once formatted and escaped is never
 // sent, not even cut: it counts as failed. 3000 characters run.
-#include "tests/database/AccesBddFixture.h"
+#include "tests/database/DatabaseFixture.h"
 
 #include <cstring>
 
 namespace {
 
 struct LengthCase {
-    const char *name;
+    const char *label;
     char filler;
     // Characters of the statement as written, with the filler unescaped.
     std::size_t unescaped_length;
@@ -15,7 +15,7 @@ struct LengthCase {
 };
 
 void PrintTo(const LengthCase &c, std::ostream *os) {
-    *os << c.name;
+    *os << c.label;
 }
 
 const LengthCase length_cases[] = {
@@ -26,18 +26,17 @@ const LengthCase length_cases[] = {
     {"over_once_escaped", '\'', 2000, false},
 };
 
-class StatementLengthTest : public AccesBddFixture, public ::testing::WithParamInterface<LengthCase> {};
+class StatementLengthTest : public ConnectedDatabaseFixture,
+                            public ::testing::WithParamInterface<LengthCase> {};
 
 TEST_P(StatementLengthTest, OnlyStatementsThatFitRun) {
     const LengthCase &c = GetParam();
-    const QByteArray tmpl = QString("INSERT INTO `%1` (`label`) VALUES ('%s')").arg(probe_table).toUtf8();
-    const std::size_t fixed = std::strlen(tmpl.constData()) - 2; // without %s
+    const std::size_t fixed = std::strlen(insert_probe_label.text()) - 2; // without %s
     const QString label(static_cast<qsizetype>(c.unescaped_length - fixed), QChar(c.filler));
 
-    ASSERT_EQ(db.connect(), 0);
-    EXPECT_EQ(db.write(tmpl.constData(), label), c.runs);
-    EXPECT_EQ(db.insert_with_id(tmpl.constData(), label).has_value(), c.runs);
-    db.disconnect();
+    EXPECT_EQ(db.write(insert_probe_label, label), c.runs);
+    EXPECT_EQ(db.insert_with_id(insert_probe_label, label).has_value(), c.runs);
+    EXPECT_EQ(db.sql_text().size(), c.runs ? c.unescaped_length : 0);
 
     const int rows = server.count(QString("SELECT COUNT(*) FROM `%1`").arg(probe_table));
     EXPECT_EQ(rows, c.runs ? 2 : 0);
@@ -46,6 +45,6 @@ TEST_P(StatementLengthTest, OnlyStatementsThatFitRun) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Lengths, StatementLengthTest, ::testing::ValuesIn(length_cases), CaseName());
+INSTANTIATE_TEST_SUITE_P(Lengths, StatementLengthTest, ::testing::ValuesIn(length_cases), CaseLabelName());
 
 } // namespace

@@ -1,5 +1,5 @@
 // The six ways a statement's answer is read, against real rows.
-#include "tests/database/AccesBddFixture.h"
+#include "tests/database/DatabaseFixture.h"
 
 #include "client/database/ConversionError.h"
 
@@ -7,25 +7,20 @@
 
 namespace {
 
-class StatementVariantsTest : public AccesBddFixture {
+class StatementVariantsTest : public ConnectedDatabaseFixture {
 protected:
-    void SetUp() override {
-        AccesBddFixture::SetUp();
-        ASSERT_EQ(db.connect(), 0);
-    }
-    void TearDown() override { db.disconnect(); }
     void three_espaces() {
         server.exec(
             "INSERT INTO `tab_config` VALUES (11, 'Médiathèque', 1), (12, 'Mairie', 0), (13, 'École', 1)");
     }
 };
 
-TEST_F(StatementVariantsTest, FirstRowReadWithoutRowGivesNothing) {
+TEST_F(StatementVariantsTest, FirstRowReadWithoutRowGivesNoRowAndNoFailure) {
     three_espaces();
     std::int32_t id_espace = -5;
     QString nom_espace = "inchangé";
 
-    const auto row =
+    const RowAnswer row =
         db.first_row("SELECT `id_espace`, `nom_espace` FROM `tab_config` WHERE `nom_espace`='%s' LIMIT 0,1",
                      QString("Bibliothèque"));
     if (row) {
@@ -33,17 +28,22 @@ TEST_F(StatementVariantsTest, FirstRowReadWithoutRowGivesNothing) {
         nom_espace = row->text(1);
     }
 
-    EXPECT_FALSE(row.has_value());
+    EXPECT_FALSE(row.has_row());
+    EXPECT_FALSE(row.failed());
     EXPECT_EQ(id_espace, -5);
     EXPECT_EQ(nom_espace, "inchangé");
 }
 
-TEST_F(StatementVariantsTest, FailedStatementGivesNothing) {
+TEST_F(StatementVariantsTest, FailedStatementGivesAFailure) {
     three_espaces();
-    EXPECT_FALSE(db.first_row("SELECT `inconnue` FROM `tab_config`").has_value());
+    const RowAnswer first = db.first_row("SELECT `inconnue` FROM `tab_config`");
+    EXPECT_TRUE(first.failed());
+    EXPECT_FALSE(first.has_row());
+    EXPECT_TRUE(db.indexed_row(0, "SELECT `inconnue` FROM `tab_config`").failed());
     EXPECT_FALSE(db.all_rows([](const SqlRow &) { FAIL(); }, "SELECT `inconnue` FROM `tab_config`"));
-    EXPECT_EQ(db.row_count("SELECT `inconnue` FROM `tab_config`"), 0);
+    EXPECT_EQ(db.row_count("SELECT `inconnue` FROM `tab_config`"), std::nullopt);
     EXPECT_FALSE(db.write("UPDATE `tab_inconnue` SET `x`='1'"));
+    EXPECT_EQ(db.insert_with_id("INSERT INTO `tab_inconnue` VALUES ('')"), std::nullopt);
     EXPECT_FALSE(db.last_error().isEmpty());
 }
 
@@ -52,22 +52,20 @@ TEST_F(StatementVariantsTest, FailedStatementGivesNothing) {
 // is a failed statement, which callers must not take for one without rows.
 TEST_F(StatementVariantsTest, AnswerThatCannotBeReadCountsAsFailed) {
     three_espaces();
-    const char *fails_while_sending = "SELECT IF(`id_espace`=12, (SELECT `id_espace` FROM `tab_config`), 0) "
-                                      "FROM `tab_config` ORDER BY `id_espace`";
+    constexpr StatementTemplate<> fails_while_sending =
+        "SELECT IF(`id_espace`=12, (SELECT `id_espace` FROM `tab_config`), 0) "
+        "FROM `tab_config` ORDER BY `id_espace`";
 
-    EXPECT_FALSE(db.first_row(fails_while_sending).has_value());
-    EXPECT_FALSE(db.last_statement_ok());
+    EXPECT_TRUE(db.first_row(fails_while_sending).failed());
     EXPECT_FALSE(db.all_rows([](const SqlRow &) {}, fails_while_sending));
-    EXPECT_FALSE(db.last_statement_ok());
-    EXPECT_EQ(db.row_count(fails_while_sending), 0);
-    EXPECT_FALSE(db.last_statement_ok());
-    EXPECT_FALSE(db.indexed_row(0, fails_while_sending).has_value());
-    EXPECT_FALSE(db.last_statement_ok());
+    EXPECT_EQ(db.row_count(fails_while_sending), std::nullopt);
+    EXPECT_TRUE(db.indexed_row(0, fails_while_sending).failed());
     EXPECT_FALSE(db.last_error().isEmpty());
 
     // The connection stays usable.
-    EXPECT_TRUE(db.first_row("SELECT 1").has_value());
-    EXPECT_TRUE(db.last_statement_ok());
+    const RowAnswer after = db.first_row("SELECT 1");
+    EXPECT_TRUE(after.has_row());
+    EXPECT_FALSE(after.failed());
 }
 
 TEST_F(StatementVariantsTest, AllRowsReadSeesEveryRowInOrderAndTheLastWins) {
@@ -109,7 +107,7 @@ TEST_F(StatementVariantsTest, RowCountCountsTheAnswer) {
 
 struct IndexCase {
     int index;
-    std::optional<const char *> name;
+    std::optional<const char *> name; // nothing: no row, and no failure either
 };
 
 void PrintTo(const IndexCase &c, std::ostream *os) {
@@ -120,10 +118,11 @@ class IndexedRowTest : public StatementVariantsTest, public ::testing::WithParam
 
 TEST_P(IndexedRowTest, GivesTheRowAtTheIndex) {
     three_espaces();
-    const auto row =
+    const RowAnswer row =
         db.indexed_row(GetParam().index, "SELECT `nom_espace` FROM `tab_config` ORDER BY `id_espace`");
 
-    ASSERT_EQ(row.has_value(), GetParam().name.has_value());
+    EXPECT_FALSE(row.failed());
+    ASSERT_EQ(row.has_row(), GetParam().name.has_value());
     if (row) {
         EXPECT_EQ(row->text(0), QString(*GetParam().name));
     }
@@ -136,7 +135,7 @@ INSTANTIATE_TEST_SUITE_P(Indexes, IndexedRowTest,
 
 TEST_F(StatementVariantsTest, InsertWithIdGivesTheNewRowsId) {
     server.exec("ALTER TABLE `tab_config` AUTO_INCREMENT=41");
-    const auto id =
+    const std::optional<std::int32_t> id =
         db.insert_with_id("INSERT INTO `tab_config` VALUES ('', '%s', '%d')", QString("Espace"), 1);
 
     ASSERT_TRUE(id.has_value());
@@ -148,8 +147,8 @@ TEST_F(StatementVariantsTest, InsertWithIdGivesTheNewRowsId) {
 // A statement that answers rows through the write variant leaves the connection usable.
 TEST_F(StatementVariantsTest, WriteOfAStatementWithRowsKeepsTheConnectionUsable) {
     EXPECT_TRUE(db.write("SELECT '%s'", QString("ignoré")));
-    const auto row = db.first_row("SELECT '%d'", 2);
-    ASSERT_TRUE(row.has_value());
+    const RowAnswer row = db.first_row("SELECT '%d'", 2);
+    ASSERT_TRUE(row.has_row());
     EXPECT_EQ(row->integer(0), 2);
 }
 
@@ -175,17 +174,17 @@ class InsertIdRangeTest : public StatementVariantsTest, public ::testing::WithPa
 
 TEST_P(InsertIdRangeTest, IdAbove32BitsRaisesConversionError) {
     server.exec(QString("ALTER TABLE `%1` AUTO_INCREMENT=%2").arg(probe_table).arg(GetParam().next_id));
-    const QString insert = QString("INSERT INTO `%1` (`label`) VALUES ('%s')").arg(probe_table);
-    const QByteArray tmpl = insert.toUtf8();
 
     if (GetParam().converts)
-        EXPECT_EQ(db.insert_with_id(tmpl.constData(), QString("ligne")), GetParam().next_id);
+        EXPECT_EQ(db.insert_with_id(insert_probe_label, QString("ligne")), GetParam().next_id);
     else
-        EXPECT_THROW(db.insert_with_id(tmpl.constData(), QString("ligne")), ConversionError);
+        EXPECT_THROW(db.insert_with_id(insert_probe_label, QString("ligne")), ConversionError);
 
-    // The handle stays usable and is replaced by the next connect.
-    ASSERT_EQ(db.connect(), 0);
-    EXPECT_TRUE(db.first_row("SELECT 1").has_value());
+    // The connection stays usable, and is replaced by the next one.
+    EXPECT_TRUE(db.first_row("SELECT 1").has_row());
+    const ScopedConnection next(db);
+    ASSERT_TRUE(next.connected());
+    EXPECT_TRUE(db.first_row("SELECT 1").has_row());
 }
 
 INSTANTIATE_TEST_SUITE_P(Ids, InsertIdRangeTest,
@@ -193,13 +192,13 @@ INSTANTIATE_TEST_SUITE_P(Ids, InsertIdRangeTest,
                                            IdCase{5000000000LL, false}));
 
 struct ColumnCase {
-    const char *name;
-    const char *select;
+    const char *label;
+    StatementTemplate<> select;
     std::optional<std::int32_t> value;
 };
 
 void PrintTo(const ColumnCase &c, std::ostream *os) {
-    *os << c.select;
+    *os << c.select.text();
 }
 
 const ColumnCase column_cases[] = {
@@ -221,8 +220,8 @@ class ColumnConversionTest : public StatementVariantsTest,
 
 TEST_P(ColumnConversionTest, ColumnConvertsToA32BitIntegerOrRaises) {
     server.exec("INSERT INTO `tab_config` VALUES (1, 'Mairie', 7)");
-    const auto row = db.first_row(GetParam().select);
-    ASSERT_TRUE(row.has_value());
+    const RowAnswer row = db.first_row(GetParam().select);
+    ASSERT_TRUE(row.has_row());
 
     if (GetParam().value)
         EXPECT_EQ(row->integer(0), *GetParam().value);
@@ -230,7 +229,7 @@ TEST_P(ColumnConversionTest, ColumnConvertsToA32BitIntegerOrRaises) {
         EXPECT_THROW(row->integer(0), ConversionError);
 }
 
-INSTANTIATE_TEST_SUITE_P(Columns, ColumnConversionTest, ::testing::ValuesIn(column_cases), CaseName());
+INSTANTIATE_TEST_SUITE_P(Columns, ColumnConversionTest, ::testing::ValuesIn(column_cases), CaseLabelName());
 
 // The conversion error ends the walk of a result; the rows after it are not read.
 TEST_F(StatementVariantsTest, ConversionErrorEndsAnAllRowsRead) {

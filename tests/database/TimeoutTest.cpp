@@ -1,6 +1,9 @@
-// A database host that refuses or never answers fails connect instead of
-// freezing the kiosk, and a statement whose answer does not come fails too.
-#include "tests/database/AccesBddFixture.h"
+// A database host that refuses or never answers fails the connection instead
+// of freezing the kiosk, and a statement whose answer does not come fails too.
+#include "tests/database/DatabaseFixture.h"
+
+#include "client/database/ConfigFiles.h"
+#include "platform/LocalSettings.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -39,41 +42,57 @@ private:
     bool listening_ = false;
 };
 
-class TimeoutTest : public AccesBddFixture {
+// One-second time-outs, set as a workstation's local settings set them.
+platform::LocalSettings one_second_timeouts() {
+    platform::LocalSettings settings;
+    settings.db_connect_timeout = 1;
+    settings.db_read_timeout = 1;
+    settings.db_write_timeout = 1;
+    return settings;
+}
+
+class TimeoutTest : public DatabaseFixture {
 protected:
-    void SetUp() override {
-        AccesBddFixture::SetUp();
-        auto &settings = fake.platform().settings;
-        settings.db_connect_timeout = 1;
-        settings.db_read_timeout = 1;
-        settings.db_write_timeout = 1;
-    }
     void point_at(const QString &host) {
         const TestDatabase &t = TestDatabase::instance();
-        ASSERT_EQ(db.write_db_config(t.name(), host, t.user(), t.password()), 1);
+        ASSERT_TRUE(write_db_config({t.name(), host, t.user(), t.password()}));
     }
+    Database quick{database_timeouts(one_second_timeouts())};
 };
 
 // The test server listens on 127.0.0.1 only; the rest of 127/8 is loopback with nothing on that port.
-TEST_F(TimeoutTest, RefusedConnectionGivesOne) {
+TEST_F(TimeoutTest, RefusedConnectionFails) {
     point_at("127.0.0.2");
-    EXPECT_EQ(db.connect(), 1);
-    EXPECT_FALSE(db.write("INSERT INTO `tab_config` VALUES ('', '%s', '0')", QString("Espace")));
+    const ScopedConnection connection(quick);
+    EXPECT_FALSE(connection.connected());
+    EXPECT_FALSE(quick.write("INSERT INTO `tab_config` VALUES ('', '%s', '0')", QString("Espace")));
 }
 
-TEST_F(TimeoutTest, HostThatNeverAnswersGivesOne) {
+TEST_F(TimeoutTest, HostThatNeverAnswersFails) {
     const SilentHost silent("127.0.0.3", database_port());
     ASSERT_TRUE(silent.listening());
     point_at("127.0.0.3");
 
-    EXPECT_EQ(db.connect(), 1);
-    EXPECT_FALSE(db.first_row("SELECT 1").has_value());
+    const ScopedConnection connection(quick);
+    EXPECT_FALSE(connection.connected());
+    EXPECT_TRUE(quick.first_row("SELECT 1").failed());
+}
+
+TEST(DatabaseTimeouts, AreTheLocalSettingsOnes) {
+    platform::LocalSettings settings;
+    settings.db_connect_timeout = 3;
+    settings.db_read_timeout = 40;
+    settings.db_write_timeout = 500;
+    const DatabaseTimeouts timeouts = database_timeouts(settings);
+    EXPECT_EQ(timeouts.connect, 3);
+    EXPECT_EQ(timeouts.read, 40);
+    EXPECT_EQ(timeouts.write, 500);
 }
 
 TEST_F(TimeoutTest, AnswerThatNeverComesFailsTheStatement) {
-    ASSERT_EQ(db.connect(), 0);
-    EXPECT_FALSE(db.first_row("SELECT SLEEP(30)").has_value());
-    db.disconnect();
+    const ScopedConnection connection(quick);
+    ASSERT_TRUE(connection.connected());
+    EXPECT_TRUE(quick.first_row("SELECT SLEEP(30)").failed());
 }
 
 } // namespace

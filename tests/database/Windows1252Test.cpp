@@ -1,6 +1,6 @@
 // The connection speaks Windows-1252 (latin1): accented names and passwords
 // cross it unchanged both ways, and passwords are hashed over those bytes.
-#include "tests/database/AccesBddFixture.h"
+#include "tests/database/DatabaseFixture.h"
 
 #include "client/database/Md5.h"
 
@@ -9,14 +9,14 @@
 namespace {
 
 struct AccentCase {
-    const char *name;
+    const char *label;
     QString text;
     // The same text in Windows-1252, written out by hand.
     QByteArray bytes;
 };
 
 void PrintTo(const AccentCase &c, std::ostream *os) {
-    *os << c.name;
+    *os << c.label;
 }
 
 const AccentCase accent_cases[] = {
@@ -30,18 +30,11 @@ const AccentCase accent_cases[] = {
     {"all", "éàçœ€", QByteArray("\xE9\xE0\xE7\x9C\x80")},
 };
 
-class Windows1252Test : public AccesBddFixture, public ::testing::WithParamInterface<AccentCase> {
-protected:
-    void SetUp() override {
-        AccesBddFixture::SetUp();
-        ASSERT_EQ(db.connect(), 0);
-    }
-    void TearDown() override { db.disconnect(); }
-};
+class Windows1252Test : public ConnectedDatabaseFixture, public ::testing::WithParamInterface<AccentCase> {};
 
 TEST_P(Windows1252Test, WrittenTextIsStoredAsWindows1252) {
-    const auto id = db.insert_with_id("INSERT INTO `tab_user` (`id_user`, `login_user`) VALUES ('', '%s')",
-                                      GetParam().text);
+    const std::optional<std::int32_t> id = db.insert_with_id(
+        "INSERT INTO `tab_user` (`id_user`, `login_user`) VALUES ('', '%s')", GetParam().text);
     ASSERT_TRUE(id.has_value());
 
     EXPECT_EQ(stored_hex("tab_user", "login_user", QString("`id_user`=%1").arg(*id)),
@@ -55,13 +48,13 @@ TEST_P(Windows1252Test, StoredTextReadsBackAndMatches) {
     server.exec(
         QString("INSERT INTO `tab_user` (`id_user`, `login_user`) VALUES (8, '%1')").arg(GetParam().text));
 
-    const auto by_id = db.first_row("SELECT `login_user` FROM `tab_user` WHERE `id_user`='%d'", 8);
-    const auto by_name =
+    const RowAnswer by_id = db.first_row("SELECT `login_user` FROM `tab_user` WHERE `id_user`='%d'", 8);
+    const RowAnswer by_name =
         db.first_row("SELECT `id_user` FROM `tab_user` WHERE `login_user`= '%s'", GetParam().text);
 
-    ASSERT_TRUE(by_id.has_value());
+    ASSERT_TRUE(by_id.has_row());
     EXPECT_EQ(by_id->text(0), GetParam().text);
-    ASSERT_TRUE(by_name.has_value());
+    ASSERT_TRUE(by_name.has_row());
     EXPECT_EQ(by_name->integer(0), 8);
 }
 
@@ -74,22 +67,29 @@ TEST_P(Windows1252Test, PasswordDigestIsOverWindows1252Bytes) {
     server.exec(QString("INSERT INTO `tab_user` (`id_user`, `login_user`, `pass_user`) "
                         "VALUES (6, 'lea', MD5(CONVERT('%1' USING latin1)))")
                     .arg(GetParam().text));
-    const auto row =
+    const RowAnswer row =
         db.first_row("SELECT `id_user` FROM `tab_user` WHERE `login_user`= '%s' AND `pass_user`= '%s' "
                      "LIMIT 0,1",
                      QString("lea"), md5_hex(GetParam().text));
-    ASSERT_TRUE(row.has_value());
+    ASSERT_TRUE(row.has_row());
     EXPECT_EQ(row->integer(0), 6);
 }
 
-INSTANTIATE_TEST_SUITE_P(Accents, Windows1252Test, ::testing::ValuesIn(accent_cases), CaseName());
+INSTANTIATE_TEST_SUITE_P(Accents, Windows1252Test, ::testing::ValuesIn(accent_cases), CaseLabelName());
 
-using StatementTextTest = Windows1252Test;
+using StatementTextTest = ConnectedDatabaseFixture;
 
 // Text written in a template itself is UTF-8 source text and reaches the server as Windows-1252 too.
 TEST_F(StatementTextTest, AccentedTemplateTextIsConverted) {
     EXPECT_TRUE(db.write("INSERT INTO `tab_config` VALUES ('', 'Médiathèque %s', '0')", QString("Zoé")));
     EXPECT_EQ(server.value("SELECT `nom_espace` FROM `tab_config`").toString(), "Médiathèque Zoé");
+}
+
+// The server's error text comes in the connection's Windows-1252 as well; € and œ
+// have no byte in ISO 8859-1, so a Latin-1 reading of the text would not give them.
+TEST_F(StatementTextTest, ServerErrorTextIsDecoded) {
+    EXPECT_TRUE(db.first_row("SELECT `colonne_éœ€` FROM `tab_config`").failed());
+    EXPECT_TRUE(db.last_error().contains("colonne_éœ€")) << db.last_error().toStdString();
 }
 
 // The seven strings of RFC 1321, appendix A.5.

@@ -1,19 +1,17 @@
-#include "client/shell/Tlogiciel.h"
+#include "client/shell/DesktopLock.h"
+#include "client/shell/KioskWindow.h"
 #include "platform/CommandInterpreter.h"
 #include "platform/ProcessTable.h"
-#include "tests/support/FakePlatform.h"
-#include "tests/support/WorkingFolder.h"
+#include "tests/support/KioskFixture.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QPushButton>
-#include <QTimer>
-
-#include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -44,75 +42,75 @@ private:
     std::vector<std::unique_ptr<QProcess>> running_;
 };
 
-class DesktopLockTest : public ::testing::Test {
+class DesktopLockTest : public KioskFixture {
 protected:
     void SetUp() override {
         fake.platform().settings.desktop_shell_processes = {"explorer.exe"};
         fake.platform().settings.desktop_shell_start_command = "start-the-shell";
-        window = std::make_unique<Tlogiciel>(fake.platform());
-        window->Timer7->stop();
+        KioskFixture::SetUp();
     }
 
-    FakePlatform fake;
-    WorkingFolder folder;
+    DesktopLock &lock() { return kiosk->desktop_lock(); }
+
     ShellCopies shell{folder.path()};
-    std::unique_ptr<Tlogiciel> window;
 };
 
 TEST_F(DesktopLockTest, OneTickEndsEveryShellProcessAndTheNextTickFindingNoneStopsTheLock) {
     QProcess &first = shell.start("explorer.exe");
     QProcess &second = shell.start("explorer.exe");
-    window->Timer_premier_plan_application->start();
+    lock().start();
 
-    window->Timer_premier_plan_applicationTimer();
+    lock().tick();
     EXPECT_TRUE(first.waitForFinished(5000));
     EXPECT_TRUE(second.waitForFinished(5000));
     EXPECT_EQ(first.exitStatus(), QProcess::CrashExit);
-    EXPECT_TRUE(window->Timer_premier_plan_application->isActive());
+    EXPECT_TRUE(lock().is_running());
 
-    window->Timer_premier_plan_applicationTimer();
-    EXPECT_FALSE(window->Timer_premier_plan_application->isActive());
+    lock().tick();
+    EXPECT_FALSE(lock().is_running());
 }
 
 TEST_F(DesktopLockTest, TheShellsNameIsComparedWithoutRegardToCase) {
     QProcess &shouting = shell.start("EXPLORER.EXE");
-    window->control_desktop_shell(0);
+    lock().stop_shell();
     EXPECT_TRUE(shouting.waitForFinished(5000));
 }
 
 TEST_F(DesktopLockTest, OtherProcessesAreLeftAlone) {
     QProcess &other = shell.start("explorer.exe.bak");
-    window->Timer_premier_plan_application->start();
-    window->Timer_premier_plan_applicationTimer();
+    lock().start();
+    lock().tick();
     EXPECT_EQ(other.state(), QProcess::Running);
-    EXPECT_FALSE(window->Timer_premier_plan_application->isActive());
+    EXPECT_FALSE(lock().is_running());
 }
 
 TEST_F(DesktopLockTest, ASessionStartWithTheShellRunningStartsNoSecondOne) {
     QProcess &running = shell.start("explorer.exe");
-    window->control_desktop_shell(1);
+    lock().ensure_shell_running();
     EXPECT_TRUE(fake.commands.commands.isEmpty());
     EXPECT_EQ(running.state(), QProcess::Running);
 }
 
 TEST_F(DesktopLockTest, ASessionStartWithoutTheShellStartsIt) {
-    window->control_desktop_shell(1);
+    lock().ensure_shell_running();
     EXPECT_EQ(fake.commands.commands, QStringList{"start-the-shell"});
 }
 
 TEST_F(DesktopLockTest, AWorkstationWithoutAShellStartsNothingAndItsLockStopsAtOnce) {
     fake.platform().settings.desktop_shell_processes.clear();
-    window->control_desktop_shell(1);
+    lock().ensure_shell_running();
     EXPECT_TRUE(fake.commands.commands.isEmpty());
-    window->Timer_premier_plan_application->start();
-    window->Timer_premier_plan_applicationTimer();
-    EXPECT_FALSE(window->Timer_premier_plan_application->isActive());
+    lock().start();
+    lock().tick();
+    EXPECT_FALSE(lock().is_running());
 }
 
 TEST_F(DesktopLockTest, TheLockTickTakesTheWindowOffTheTopOfOthers) {
-    window->setWindowFlag(Qt::WindowStaysOnTopHint, true);
-    window->Timer_premier_plan_applicationTimer();
-    EXPECT_FALSE(window->windowFlags() & Qt::WindowStaysOnTopHint);
+    kiosk->window().setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    kiosk->window().show();
+    lock().tick();
+    EXPECT_FALSE(kiosk->window().windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_TRUE(kiosk->window().isVisible());
 }
 
 TEST(LinuxProcessTableTest, NeverEndsTheClientItself) {
@@ -130,17 +128,18 @@ TEST_F(DesktopLockTest, QuittingLeavesTheShellRunningAfterTheClientHasEnded) {
         QString("'%1' 60 & i=0; while [ \"$(readlink /proc/$!/exe)\" != '%1' ] && [ $i -lt 100000 ]; "
                 "do i=$((i+1)); done")
             .arg(shell_program);
-    window->show();
-    window->Timer_premier_plan_application->start();
-    window->Timer2->start();
+    lock().start();
+    kiosk->login_screen().show_power_buttons();
+    fake.power.low_power = false;
 
-    window->Identification_bouton_quitter_logiciel->click();
+    login_control<QPushButton>("Identification_bouton_quitter_logiciel")->click();
+    settle();
 
-    EXPECT_FALSE(window->isVisible());
-    EXPECT_EQ(window->state.close_allowed, 1);
-    EXPECT_FALSE(window->Timer_premier_plan_application->isActive());
-    EXPECT_FALSE(window->Timer2->isActive());
-    window.reset();
+    EXPECT_FALSE(kiosk->window().isVisible());
+    EXPECT_TRUE(kiosk->window().close_allowed());
+    EXPECT_FALSE(lock().is_running());
+    EXPECT_TRUE(fake.power.low_power);
+    kiosk.reset();
     bool shell_running = false;
     for (const auto &process : fake.processes.processes())
         if (process.executable_name == "explorer.exe") {

@@ -1,4 +1,5 @@
 #include "platform/LocalSettings.h"
+#include "tests/support/CaseLabelName.h"
 #include "tests/support/WorkingFolder.h"
 
 #include <QFile>
@@ -6,6 +7,13 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+// Writes the kiolan.ini of the working folder.
+void write_ini(const WorkingFolder &folder, const QByteArray &content) {
+    QFile ini(folder.file(platform::LocalSettings::file_name));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write(content);
+}
 
 TEST(DesktopSettingsTest, AbsentKeysGiveNoShellAndTheSystemdPowerCommands) {
     WorkingFolder folder;
@@ -19,21 +27,95 @@ TEST(DesktopSettingsTest, AbsentKeysGiveNoShellAndTheSystemdPowerCommands) {
 
 TEST(DesktopSettingsTest, TheIniFileNamesTheShellAndItsCommands) {
     WorkingFolder folder;
-    QFile ini(folder.file("kiolan.ini"));
-    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-    ini.write("[desktop]\n"
-              "shell_processes=xfce4-panel, xfdesktop\n"
-              "shell_start_command=xfce4-panel & xfdesktop &\n"
-              "[power]\n"
-              "power_off_command=/usr/local/bin/halt-poste --now, --force\n"
-              "reboot_command=\n");
-    ini.close();
+    write_ini(folder, "[desktop]\n"
+                      "shell_processes=xfce4-panel, xfdesktop\n"
+                      "shell_start_command=xfce4-panel & xfdesktop &\n"
+                      "[power]\n"
+                      "power_off_command=/usr/local/bin/halt-poste --now, --force\n"
+                      "reboot_command=\n");
     const auto settings = platform::LocalSettings::load();
     EXPECT_EQ(settings.desktop_shell_processes, QStringList({"xfce4-panel", "xfdesktop"}));
     EXPECT_EQ(settings.desktop_shell_start_command, "xfce4-panel & xfdesktop &");
     EXPECT_EQ(settings.power_off_command, "/usr/local/bin/halt-poste --now, --force");
     EXPECT_EQ(settings.reboot_command, "");
     EXPECT_EQ(settings.log_off_command, "loginctl terminate-session ${XDG_SESSION_ID:-self}");
+}
+
+TEST(TimeoutSettingsTest, AbsentKeysGiveTheDefaultsWithoutProblem) {
+    WorkingFolder folder;
+    const auto settings = platform::LocalSettings::load();
+    EXPECT_EQ(settings.db_connect_timeout, 5);
+    EXPECT_EQ(settings.db_read_timeout, 10);
+    EXPECT_EQ(settings.db_write_timeout, 10);
+    EXPECT_EQ(settings.download_timeout, 5);
+    EXPECT_TRUE(settings.problems.isEmpty());
+}
+
+struct TimeoutCase {
+    const char *label;
+    const char *value; // as written after "connect_timeout="
+    int seconds;       // what load gives: the value, or the default 5 when refused
+    bool refused;
+};
+
+void PrintTo(const TimeoutCase &c, std::ostream *os) {
+    *os << c.label;
+}
+
+class ConnectTimeoutValues : public ::testing::TestWithParam<TimeoutCase> {};
+
+TEST_P(ConnectTimeoutValues, AreTakenWithinTheRangeOrRefusedByName) {
+    const TimeoutCase &c = GetParam();
+    WorkingFolder folder;
+    write_ini(folder, QByteArray("[database]\nconnect_timeout=") + c.value + "\n");
+
+    const auto settings = platform::LocalSettings::load();
+
+    EXPECT_EQ(settings.db_connect_timeout, c.seconds);
+    ASSERT_EQ(settings.problems.size(), c.refused ? 1 : 0) << settings.problems.join('\n').toStdString();
+    if (c.refused) {
+        const QString &problem = settings.problems.front();
+        EXPECT_TRUE(problem.contains(QString("database/connect_timeout=%1 ").arg(c.value)))
+            << problem.toStdString();
+        EXPECT_TRUE(problem.contains("from 1 to 3600")) << problem.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ConnectTimeoutValues,
+    ::testing::Values(TimeoutCase{"lowest", "1", 1, false}, TimeoutCase{"usual", "30", 30, false},
+                      TimeoutCase{"highest", "3600", 3600, false}, TimeoutCase{"zero", "0", 5, true},
+                      TimeoutCase{"negative", "-5", 5, true},
+                      TimeoutCase{"just over an hour", "3601", 5, true},
+                      // Both were taken once, wrapped to 1 second and to 38 years.
+                      TimeoutCase{"2 to the 32 plus 1", "4294967297", 5, true},
+                      TimeoutCase{"eleven nines", "99999999999", 5, true},
+                      TimeoutCase{"beyond 64 bits", "99999999999999999999999", 5, true},
+                      TimeoutCase{"decimal", "1.5", 5, true}, TimeoutCase{"words", "dix", 5, true},
+                      TimeoutCase{"empty", "", 5, true}),
+    CaseLabelName());
+
+TEST(TimeoutSettingsTest, EveryTimeoutIsHeldToTheRangeAndNamedWhenRefused) {
+    WorkingFolder folder;
+    write_ini(folder, "[database]\n"
+                      "connect_timeout=4294967297\n"
+                      "read_timeout=4294967297\n"
+                      "write_timeout=4294967297\n"
+                      "[update]\n"
+                      "download_timeout=4294967297\n");
+
+    const auto settings = platform::LocalSettings::load();
+
+    EXPECT_EQ(settings.db_connect_timeout, 5);
+    EXPECT_EQ(settings.db_read_timeout, 10);
+    EXPECT_EQ(settings.db_write_timeout, 10);
+    EXPECT_EQ(settings.download_timeout, 5);
+    ASSERT_EQ(settings.problems.size(), 4);
+    const char *keys[] = {"database/connect_timeout", "database/read_timeout", "database/write_timeout",
+                          "update/download_timeout"};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_TRUE(settings.problems[i].contains(QString(keys[i]) + "=4294967297"))
+            << settings.problems[i].toStdString();
 }
 
 } // namespace

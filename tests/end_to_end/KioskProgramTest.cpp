@@ -1,9 +1,9 @@
 // The real kiolan program on a real X display (Xvfb): from the waiting window
 // to the login screen that fits the workstation, with the real configuration
 // files, network adapters and database.
-#include "client/database/Acces_bdd.h"
+#include "client/database/ConfigFiles.h"
+#include "client/database/NetworkIdentity.h"
 #include "platform/Network.h"
-#include "tests/support/FakePlatform.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/WorkingFolder.h"
 
@@ -39,6 +39,7 @@ public:
         QProcess xwininfo;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("DISPLAY", name());
+        env.insert("LC_ALL", "C.UTF-8"); // titles in UTF-8 whatever the caller's locale
         xwininfo.setProcessEnvironment(env);
         xwininfo.start("xwininfo", {"-root", "-children"});
         xwininfo.waitForFinished(5000);
@@ -71,7 +72,7 @@ protected:
                 "test', 0)");
         db.exec("INSERT INTO tab_salle (id_salle, nom_salle, id_espace) VALUES (1, 'Salle 1', 1)");
         db.exec("INSERT INTO tab_config_logiciel (page_inscription_logiciel) VALUES (1)");
-        folder.bind_test_database(fake.platform());
+        folder.bind_test_database();
     }
 
     void TearDown() override {
@@ -90,7 +91,6 @@ protected:
     }
 
     TestDatabase &db = TestDatabase::instance();
-    FakePlatform fake;
     WorkingFolder folder;
     VirtualDisplay display;
     QProcess kiolan;
@@ -98,17 +98,15 @@ protected:
 
 TEST_F(KioskProgramTest, BoundWorkstationGoesFromTheWaitingWindowToTheFullScreenVisitorLogin) {
     ASSERT_TRUE(display.ready());
-    platform::LinuxNetwork network;
-    platform::Platform real;
-    real.network = &network;
+    const platform::LinuxNetwork network;
     QString mac;
-    Acces_bdd(real).adapter_mac_text(0, mac);
+    adapter_mac_text(network, 0, mac);
     if (mac.isEmpty())
         GTEST_SKIP() << "this machine has no network adapter to bind the workstation by";
     db.exec(QString("INSERT INTO tab_computer (id_computer, nom_computer, id_salle, usage_computer, "
                     "configurer_kiolan_computer, adresse_mac_computer) VALUES (1, 'Poste 1', 1, 1, 1, '%1')")
                 .arg(mac));
-    Acces_bdd(fake.platform()).write_mac_config(mac);
+    write_mac_config(mac);
 
     start_kiolan();
     EXPECT_TRUE(display.wait_for_window("Kiolan", "900x400+190+312", 10000))

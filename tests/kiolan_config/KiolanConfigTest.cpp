@@ -1,6 +1,7 @@
-#include "client/database/Acces_bdd.h"
 #include "client/database/ConfigFiles.h"
+#include "client/database/NetworkIdentity.h"
 #include "tests/config_files/FileContents.h"
+#include "tests/support/CaseLabelName.h"
 #include "tests/support/FakePlatform.h"
 #include "tests/support/WorkingFolder.h"
 
@@ -50,11 +51,10 @@ protected:
     WorkingFolder folder;
     QTemporaryDir elsewhere;
     FakePlatform fake;
-    Acces_bdd access{fake.platform()};
 };
 
 struct PasswordSource {
-    const char *description;
+    const char *label;
     QByteArray content; // of the file, or of standard input with from_stdin
     bool from_stdin;
     QString password;
@@ -68,10 +68,11 @@ TEST_P(PasswordSources, DbWritesWhatTheReaderReadsBack) {
                                           : kiolan_config(db_command(password_file(source.content)));
     ASSERT_EQ(run.exit_code, 0) << run.err.toStdString();
 
-    QString name, host, user, password;
-    EXPECT_EQ(access.read_db_config(name, host, user, password), 1);
-    EXPECT_EQ((QStringList{name, host, user}), (QStringList{"kiolan", "db.espace.local", "kiosk"}));
-    EXPECT_EQ(password, source.password);
+    const std::optional<DbConfig> config = read_db_config();
+    ASSERT_TRUE(config);
+    EXPECT_EQ((QStringList{config->db_name, config->db_host, config->db_user}),
+              (QStringList{"kiolan", "db.espace.local", "kiosk"}));
+    EXPECT_EQ(config->db_password, source.password);
     EXPECT_EQ(file_mode(db_file_name), mode_t(0600));
 }
 
@@ -82,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PasswordSource{"file without line end", "s3cr3t ", false, "s3cr3t "},
                       PasswordSource{"empty file", "", false, ""},
                       PasswordSource{"standard input", "from-stdin\n", true, "from-stdin"}),
-    [](const auto &info) { return QString(info.param.description).replace(' ', '_').toStdString(); });
+    CaseLabelName());
 
 TEST_F(KiolanConfig, MacIsStoredInTheFormTheAdaptersAreComparedIn) {
     fake.network.set_three_adapters();
@@ -91,31 +92,24 @@ TEST_F(KiolanConfig, MacIsStoredInTheFormTheAdaptersAreComparedIn) {
     ASSERT_EQ(run.exit_code, 0) << run.err.toStdString();
 
     QString mac;
-    int setup_flag = 1;
-    access.read_mac_config(mac, setup_flag);
+    bool setup_required = true;
+    read_mac_config(fake.network, mac, setup_required);
     EXPECT_EQ(mac, second);
-    EXPECT_EQ(setup_flag, 0);
+    EXPECT_FALSE(setup_required);
 }
 
 TEST_F(KiolanConfig, AdaptersListsThisMachinesMacTextsInTheSystemsOrder) {
-    platform::LinuxNetwork network;
-    platform::Platform real;
-    real.network = &network;
-    const Acces_bdd machine(real);
     QString expected;
-    for (int index = 0; index < machine.count_adapters(); ++index) {
-        QString mac;
-        machine.adapter_mac_text(index, mac);
+    for (const QString &mac : adapter_mac_texts(platform::LinuxNetwork()))
         expected += mac + "\n";
-    }
     const ToolRun run = kiolan_config({"adapters"});
     ASSERT_EQ(run.exit_code, 0) << run.err.toStdString();
     EXPECT_EQ(run.out, expected);
 }
 
 TEST_F(KiolanConfig, ShowTellsWhatIsStoredButNeverThePassword) {
-    ASSERT_EQ(access.write_db_config("kiolan", "db.espace.local", "kiosk", "Tr3s-secret"), 1);
-    access.write_mac_config("00-1A-2B-3C-4D-5E");
+    ASSERT_TRUE(write_db_config({"kiolan", "db.espace.local", "kiosk", "Tr3s-secret"}));
+    write_mac_config("00-1A-2B-3C-4D-5E");
 
     const ToolRun run = kiolan_config({"--dir", folder.path(), "show"});
     ASSERT_EQ(run.exit_code, 0) << run.err.toStdString();
@@ -134,7 +128,7 @@ TEST_F(KiolanConfig, ShowOfAnEmptyFolderSaysNothingIsStored) {
 }
 
 struct BadInput {
-    const char *description;
+    const char *label;
     // "{dir}" stands for the working folder, "{password}" for a file holding a storable password.
     QStringList arguments;
     int exit_code;
@@ -186,7 +180,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{
             "mac without separators", {"--dir", "{dir}", "mac", "001A2B3C4D5E"}, 2, "malformed MAC address"},
         BadInput{"missing folder", {"--dir", "{dir}/missing", "show"}, 1, "cannot enter the folder"}),
-    [](const auto &info) { return QString(info.param.description).replace(' ', '_').toStdString(); });
+    CaseLabelName());
 
 TEST_F(KiolanConfig, RefusedPasswordIsNotEchoed) {
     const ToolRun run = kiolan_config(db_command(password_file(u"mot-de-passe-à-accent"_qs.toUtf8())));

@@ -1,11 +1,12 @@
-#include "client/database/Acces_bdd.h"
+#include "client/database/NetworkIdentity.h"
 #include "platform/Network.h"
-#include "platform/Platform.h"
+#include "tests/support/CaseLabelName.h"
 #include "tests/support/FakePlatform.h"
 
 #include <QDir>
 #include <QFile>
 #include <QMap>
+#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -42,6 +43,22 @@ TEST(LinuxNetwork, AdaptersAreTheSystemsInterfacesWithASixByteAddressExceptLoopb
     EXPECT_EQ(listed, adapters_in_sys());
 }
 
+// The first IPv4 address of an interface as iproute2 lists it; empty when none.
+QString first_ipv4_by_ip_tool(const QString &interface) {
+    QProcess ip;
+    ip.start("ip", {"-4", "-o", "addr", "show", "dev", interface});
+    ip.waitForFinished(5000);
+    const QList<QByteArray> words = ip.readAllStandardOutput().split('\n').first().simplified().split(' ');
+    const qsizetype inet = words.indexOf("inet");
+    return inet >= 0 && inet + 1 < words.size() ? QString::fromLatin1(words[inet + 1].split('/').first())
+                                                : QString();
+}
+
+TEST(LinuxNetwork, EachAdapterCarriesItsFirstIpv4Address) {
+    for (const auto &adapter : platform::LinuxNetwork().adapters())
+        EXPECT_EQ(adapter.ipv4, first_ipv4_by_ip_tool(adapter.name)) << adapter.name.toStdString();
+}
+
 TEST(LinuxNetwork, HostNameIsTheKernels) {
     QFile kernel("/proc/sys/kernel/hostname");
     ASSERT_TRUE(kernel.open(QIODevice::ReadOnly));
@@ -65,12 +82,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, LinuxResolution,
                                            Resolution{"poste.invalid", std::nullopt}));
 
 TEST(NetworkIdentity, RealPlatformListsTheSystemsAdaptersAsMacTexts) {
-    platform::LinuxPlatform linux_platform;
-    const Acces_bdd access(linux_platform.platform());
+    const platform::LinuxNetwork network;
     QStringList from_routines;
-    for (int index = 0; index < access.count_adapters(); ++index) {
+    for (int index = 0; index < count_adapters(network); ++index) {
         QString mac;
-        access.adapter_mac_text(index, mac);
+        adapter_mac_text(network, index, mac);
         from_routines << mac;
     }
     QStringList from_sys = adapters_in_sys().values();
@@ -85,11 +101,10 @@ class Routines : public ::testing::Test {
 protected:
     QString mac_at(int index) const {
         QString mac = "unchanged";
-        access.adapter_mac_text(index, mac);
+        adapter_mac_text(fake.network, index, mac);
         return mac;
     }
     FakePlatform fake;
-    Acces_bdd access{fake.platform()};
 };
 
 struct MacCase {
@@ -113,8 +128,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, MacTexts,
 
 TEST_F(Routines, ThreeAdaptersGiveTheirTextsInTheSystemsOrder) {
     fake.network.set_three_adapters();
-    ASSERT_EQ(access.count_adapters(), 3);
+    ASSERT_EQ(count_adapters(fake.network), 3);
     EXPECT_EQ((QStringList{mac_at(0), mac_at(1), mac_at(2)}), FakeNetwork::three_mac_texts());
+    EXPECT_EQ(adapter_mac_texts(fake.network), FakeNetwork::three_mac_texts());
 }
 
 TEST_F(Routines, IndexOutsideTheListLeavesTheTextUnchanged) {
@@ -122,45 +138,57 @@ TEST_F(Routines, IndexOutsideTheListLeavesTheTextUnchanged) {
     for (const int index : {3, 4, -1})
         EXPECT_EQ(mac_at(index), "unchanged") << index;
     fake.network.set_no_adapter();
-    EXPECT_EQ(access.count_adapters(), 0);
+    EXPECT_EQ(count_adapters(fake.network), 0);
+    EXPECT_EQ(adapter_mac_texts(fake.network), QStringList());
     EXPECT_EQ(mac_at(0), "unchanged");
 }
 
 struct HostCase {
-    const char *description;
+    const char *label;
     std::function<void(FakeNetwork &)> arrange;
-    int flag_before;
     QString ipv4, host_name;
-    int flag_after;
+    bool failed;
 };
 
 class HostIdentities : public Routines, public ::testing::WithParamInterface<HostCase> {};
 
-TEST_P(HostIdentities, FillBothTextsAndOnlyEverRaiseTheFlag) {
+TEST_P(HostIdentities, GiveBothTextsOrSayWhichFailed) {
     GetParam().arrange(fake.network);
-    QString ipv4 = "stale", host_name = "stale";
-    int flag = GetParam().flag_before;
-    access.get_host_identity(ipv4, host_name, flag);
-    EXPECT_EQ(ipv4, GetParam().ipv4);
-    EXPECT_EQ(host_name, GetParam().host_name);
-    EXPECT_EQ(flag, GetParam().flag_after);
+    const HostIdentity identity = get_host_identity(fake.network, "00-1A-2B-3C-4D-5E");
+    EXPECT_EQ(identity.adresse_ip, GetParam().ipv4);
+    EXPECT_EQ(identity.nom_hote, GetParam().host_name);
+    EXPECT_EQ(identity.failed, GetParam().failed);
 }
 
 const QString long_name = QString(120, 'p');
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, HostIdentities,
-    ::testing::Values(
-        HostCase{"resolves", [](FakeNetwork &) {}, 0, "192.168.1.21", "poste-01", 0},
-        HostCase{"resolves flag already up", [](FakeNetwork &) {}, 1, "192.168.1.21", "poste-01", 1},
-        HostCase{"does not resolve", [](FakeNetwork &n) { n.set_unresolvable_host(); }, 0, "", "poste-01", 1},
-        HostCase{"no host name", [](FakeNetwork &n) { n.hostname.reset(); }, 0, "", "", 1},
-        HostCase{"name longer than its field",
-                 [](FakeNetwork &n) {
-                     n.hostname = long_name;
-                     n.ipv4_by_host = {{long_name, "10.0.0.7"}};
-                 },
-                 0, "10.0.0.7", long_name.left(99), 0}),
-    [](const auto &info) { return QString(info.param.description).replace(' ', '_').toStdString(); });
+    ::testing::Values(HostCase{"resolves", [](FakeNetwork &) {}, "192.168.1.21", "poste-01", false},
+                      HostCase{"does not resolve", [](FakeNetwork &n) { n.set_unresolvable_host(); }, "",
+                               "poste-01", true},
+                      HostCase{"no host name", [](FakeNetwork &n) { n.hostname.reset(); }, "", "", true},
+                      HostCase{"name longer than its field",
+                               [](FakeNetwork &n) {
+                                   n.hostname = long_name;
+                                   n.ipv4_by_host = {{long_name, "10.0.0.7"}};
+                               },
+                               "10.0.0.7", long_name.left(99), false},
+                      // The bound adapter's own address comes first: a host name that resolves to
+                      // 127.0.1.1, or not at all, says nothing of where the workstation is.
+                      HostCase{"bound adapter with an address",
+                               [](FakeNetwork &n) {
+                                   n.adapter_list.clear();
+                                   n.add_adapter("eth1", {0x3C, 0x97, 0x0E, 0x12, 0xAB, 0xCD}, "10.1.1.1");
+                                   n.add_adapter("eth0", {0x00, 0x1A, 0x2B, 0x3C, 0x4D, 0x5E}, "10.1.1.2");
+                                   n.set_unresolvable_host();
+                               },
+                               "10.1.1.2", "poste-01", false},
+                      HostCase{"another adapter's address only",
+                               [](FakeNetwork &n) {
+                                   n.add_adapter("eth1", {0x3C, 0x97, 0x0E, 0x12, 0xAB, 0xCD}, "10.1.1.1");
+                               },
+                               "192.168.1.21", "poste-01", false}),
+    CaseLabelName());
 
 } // namespace

@@ -1,7 +1,7 @@
-#include "client/database/Acces_bdd.h"
+#include "client/registration/PlanCatalogue.h"
 #include "client/database/ConfigFiles.h"
+#include "client/database/Database.h"
 #include "tests/support/CaseLabelName.h"
-#include "tests/support/FakePlatform.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/WorkingFolder.h"
 
@@ -29,7 +29,7 @@ struct PlanRow {
 class PlanCatalogue : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder.bind_test_database(fake.platform());
+        folder.bind_test_database();
         db().clear_tables();
     }
 
@@ -74,13 +74,12 @@ protected:
     QStringList offered_names(int id_espace, int positions) {
         QStringList names;
         for (int i = 0; i < positions; ++i)
-            names << access.read_offered_plan_name(i, id_espace);
+            names << read_offered_plan_name(database, i, id_espace);
         return names;
     }
 
-    FakePlatform fake;
     WorkingFolder folder;
-    Acces_bdd access{fake.platform()};
+    Database database;
 };
 
 TEST_F(PlanCatalogue, OnlyAnActivePlanOfAnOfferedTypeIsOffered) {
@@ -90,7 +89,7 @@ TEST_F(PlanCatalogue, OnlyAnActivePlanOfAnOfferedTypeIsOffered) {
     link(add_plan({.name = "Mensuel"}), espace);
     link(add_plan({.name = "Autre espace"}), espace + 1);
 
-    EXPECT_EQ(access.count_offered_plans(espace), 1);
+    EXPECT_EQ(count_offered_plans(database, espace), 1);
     EXPECT_EQ(offered_names(espace, 2), QStringList({"Mensuel", ""}));
 }
 
@@ -102,14 +101,14 @@ TEST_F(PlanCatalogue, OfferedPlansFollowTheLinkOrder) {
     for (int id : {d, a, ended, e, c, b})
         link(id, espace);
 
-    EXPECT_EQ(access.count_offered_plans(espace), 5);
+    EXPECT_EQ(count_offered_plans(database, espace), 5);
     EXPECT_EQ(offered_names(espace, 6),
               QStringList({"Découverte", "Annuel", "Étudiant", "Cinq heures", "Bimestriel", ""}));
 }
 
 TEST_F(PlanCatalogue, AnEspaceWithoutLinksOffersNothing) {
-    EXPECT_EQ(access.count_offered_plans(4), 0);
-    EXPECT_EQ(access.read_offered_plan_name(0, 4), "");
+    EXPECT_EQ(count_offered_plans(database, 4), 0);
+    EXPECT_EQ(read_offered_plan_name(database, 0, 4), "");
 }
 
 struct DetailsCase {
@@ -130,7 +129,7 @@ TEST_P(PlanDetailsText, ShowsTypeTimeAndWorkshops) {
     const DetailsCase &c = GetParam();
     const int id = add_plan(c.plan);
 
-    const Acces_bdd::PlanDetails details = access.read_plan_details(c.plan.name);
+    const PlanDetails details = read_plan_details(database, c.plan.name);
 
     EXPECT_EQ(details.id_forfait, id);
     EXPECT_EQ(details.type_text, QString::fromUtf8(c.type_text));
@@ -196,7 +195,7 @@ TEST_F(PlanCatalogue, PlansSharingANameGiveTheLastRow) {
     const int last = add_plan(
         {.name = "Jeunes", .nombre = 2, .unite = 2, .frequence = 1, .critere = "nouveau", .prix = 20});
 
-    const Acces_bdd::PlanDetails details = access.read_plan_details("Jeunes");
+    const PlanDetails details = read_plan_details(database, "Jeunes");
 
     EXPECT_EQ(details.id_forfait, last);
     EXPECT_EQ(details.type_text, "Forfait d'affectation");
@@ -208,7 +207,7 @@ TEST_F(PlanCatalogue, PlansSharingANameGiveTheLastRow) {
 TEST_F(PlanCatalogue, AnUnknownPlanGivesTheDetailsOfAPlanNotFound) {
     add_plan({.name = "Jeunes"});
 
-    const Acces_bdd::PlanDetails details = access.read_plan_details("Jeune");
+    const PlanDetails details = read_plan_details(database, "Jeune");
 
     EXPECT_EQ(details.id_forfait, 0);
     EXPECT_EQ(details.type_text, "");
@@ -238,7 +237,7 @@ TEST_P(PlanActivation, TellsWhetherTheEspaceUsesPlans) {
     const int id = add_espace(QString::fromUtf8(c.stored_name), c.activation_forfait);
     std::int32_t id_espace = -5;
 
-    const int count = access.check_plans_activated(QString::fromUtf8(c.asked_name), id_espace);
+    const int count = check_plans_activated(database, QString::fromUtf8(c.asked_name), id_espace);
 
     EXPECT_EQ(count, c.activated ? 1 : 0);
     EXPECT_EQ(id_espace, c.activated ? id : -5);
@@ -260,11 +259,11 @@ TEST_F(PlanCatalogue, UnreachableDatabaseGivesNoActivationNoPlanAndNoDetails) {
     QFile::remove(folder.file(config_files::db_file_name));
     std::int32_t id_espace = 0;
 
-    EXPECT_EQ(access.check_plans_activated("Médiathèque", id_espace), 0);
+    EXPECT_EQ(check_plans_activated(database, "Médiathèque", id_espace), 0);
     EXPECT_EQ(id_espace, 0);
-    EXPECT_EQ(access.count_offered_plans(espace), 0);
-    EXPECT_EQ(access.read_offered_plan_name(0, espace), "");
-    EXPECT_EQ(access.read_plan_details("Mensuel").id_forfait, 0);
+    EXPECT_EQ(count_offered_plans(database, espace), 0);
+    EXPECT_EQ(read_offered_plan_name(database, 0, espace), "");
+    EXPECT_EQ(read_plan_details(database, "Mensuel").id_forfait, 0);
 }
 
 } // namespace

@@ -1,7 +1,7 @@
-#include "client/database/Acces_bdd.h"
+#include "client/registration/PlanStatuses.h"
 #include "client/database/ConfigFiles.h"
+#include "client/database/Database.h"
 #include "tests/support/CaseLabelName.h"
-#include "tests/support/FakePlatform.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/WorkingFolder.h"
 
@@ -24,7 +24,7 @@ struct Validity {
 class PlanStatuses : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder.bind_test_database(fake.platform());
+        folder.bind_test_database();
         db().clear_tables();
     }
 
@@ -48,14 +48,15 @@ protected:
             QString("SELECT status_forfait FROM tab_forfait WHERE id_forfait=%1").arg(id_forfait));
     }
 
-    void set_today(const char *date) {
-        fake.clock.set(QDateTime(QDate::fromString(date, "yyyy-MM-dd"), QTime(9, 30)));
+    void set_today(const char *date) { today = QDate::fromString(date, "yyyy-MM-dd"); }
+
+    void refresh() {
+        Database database;
+        refresh_plan_statuses(database, today);
     }
 
-    void refresh() { Acces_bdd(fake.platform()).refresh_plan_statuses(); }
-
-    FakePlatform fake;
     WorkingFolder folder;
+    QDate today;
 };
 
 struct StatusCase {
@@ -165,7 +166,6 @@ TEST_F(PlanStatuses, TenPlansAreAllSetInOneRunAndASecondRunWritesNothing) {
         EXPECT_EQ(status_of(ids[i]), plans[i].expected) << plans[i].name;
 
     writes.forget();
-    fake.clock.advance_seconds(8 * 3600);
     refresh();
 
     EXPECT_FALSE(writes.any());

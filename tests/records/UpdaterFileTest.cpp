@@ -1,7 +1,6 @@
 #include "client/update/UpdaterFile.h"
-#include "client/database/Acces_bdd.h"
+#include "client/database/ConfigFiles.h"
 #include "platform/ValueFile.h"
-#include "tests/support/FakePlatform.h"
 #include "tests/support/WorkingFolder.h"
 
 #include <QCoreApplication>
@@ -13,20 +12,20 @@ namespace {
 
 class UpdaterFileTest : public ::testing::Test {
 protected:
-    void SetUp() override { db.write_db_config("kiolan", "db.espace.example", "poste", "secret"); }
+    void SetUp() override {
+        ASSERT_TRUE(write_db_config({"kiolan", "db.espace.example", "poste", "secret"}));
+    }
 
     QByteArray written() const {
         QFile file(folder.file(updater_file_name));
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
-    FakePlatform fake;
     WorkingFolder folder;
-    Acces_bdd db{fake.platform()};
 };
 
 TEST_F(UpdaterFileTest, DescribesTheClientInItsFolderInNineCrLfLines) {
-    write_updater_file(db, "1.3.0", "/opt/poste/");
+    write_updater_file("1.3.0", "/opt/poste/");
     EXPECT_EQ(written(), "[updater]\r\n"
                          "AppDir=/opt/poste/\r\n"
                          "AutorName=Kiolan developers\r\n"
@@ -39,7 +38,7 @@ TEST_F(UpdaterFileTest, DescribesTheClientInItsFolderInNineCrLfLines) {
 }
 
 TEST_F(UpdaterFileTest, ReadsBackByTheValueRule) {
-    write_updater_file(db, "1.3.0", "/opt/poste/");
+    write_updater_file("1.3.0", "/opt/poste/");
     const auto values = platform::read_value_file(folder.file(updater_file_name), "[updater]", 9);
     ASSERT_TRUE(values);
     EXPECT_EQ(values->at(1), "/opt/poste/");
@@ -49,8 +48,8 @@ TEST_F(UpdaterFileTest, ReadsBackByTheValueRule) {
 }
 
 TEST_F(UpdaterFileTest, AValueHoldingAnEqualsSignReadsBackAsTheTextAfterTheLastOne) {
-    db.write_db_config("kiolan", "db.example/?a=b", "poste", "secret");
-    write_updater_file(db, "build=nightly=1.3.1", "/opt/poste/");
+    ASSERT_TRUE(write_db_config({"kiolan", "db.example/?a=b", "poste", "secret"}));
+    write_updater_file("build=nightly=1.3.1", "/opt/poste/");
     const auto values = platform::read_value_file(folder.file(updater_file_name), "[updater]", 9);
     ASSERT_TRUE(values);
     EXPECT_EQ(values->at(5), "1.3.1");
@@ -58,19 +57,19 @@ TEST_F(UpdaterFileTest, AValueHoldingAnEqualsSignReadsBackAsTheTextAfterTheLastO
 }
 
 TEST_F(UpdaterFileTest, ReplacesAnEarlierFileWhole) {
-    write_updater_file(db, "1.2.9-with-a-much-longer-version-text", "/srv/ancien/dossier/tres/long/");
-    write_updater_file(db, "1.3.0", "/opt/poste/");
+    write_updater_file("1.2.9-with-a-much-longer-version-text", "/srv/ancien/dossier/tres/long/");
+    write_updater_file("1.3.0", "/opt/poste/");
     EXPECT_TRUE(written().startsWith("[updater]\r\nAppDir=/opt/poste/\r\n"));
     EXPECT_TRUE(written().endsWith("\r\n[/updater]"));
 }
 
 TEST_F(UpdaterFileTest, AFolderWithALineBreakWritesNoFile) {
-    write_updater_file(db, "1.3.0", "/opt/po\nste/");
+    write_updater_file("1.3.0", "/opt/po\nste/");
     EXPECT_FALSE(QFile::exists(folder.file(updater_file_name)));
 }
 
 TEST_F(UpdaterFileTest, TheClientsFolderIsItsExecutablesFolder) {
-    write_updater_file(db, "1.3.0");
+    write_updater_file("1.3.0", client_app_dir());
     const QString app_dir = QCoreApplication::applicationDirPath() + "/";
     EXPECT_TRUE(written().contains(("\r\nAppDir=" + app_dir + "\r\n").toUtf8()));
     EXPECT_TRUE(written().contains(("\r\nDownloadsFolder=" + app_dir + "updates/\r\n").toUtf8()));

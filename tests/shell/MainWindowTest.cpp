@@ -1,12 +1,21 @@
 #include "client/database/ConversionError.h"
 #include "client/shell/KiolanApplication.h"
-#include "client/shell/Tlogiciel.h"
+#include "client/shell/Kiosk.h"
+#include "client/shell/KioskWindow.h"
+#include "client/shell/LoginScreen.h"
+#include "client/shell/TrayIcon.h"
+#include "client/shell/WaitingScreen.h"
+#include "client/update/UpdateCheck.h"
 #include "tests/support/FakePlatform.h"
+#include "tests/support/WorkingFolder.h"
 
-#include <QCloseEvent>
+#include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMap>
+#include <QMessageBox>
 #include <QProgressBar>
+#include <QSignalSpy>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -18,105 +27,175 @@ namespace {
 class MainWindowTest : public ::testing::Test {
 protected:
     // Where the window stands (its frame's corner) and how large it is.
-    static QRect placement(const Tlogiciel &w) { return {w.pos(), w.size()}; }
+    static QRect placement(const QWidget &w) { return {w.pos(), w.size()}; }
 
-    std::unique_ptr<Tlogiciel> make_window(QSize screen = {1280, 1024}) {
+    // The frame alone.
+    std::unique_ptr<KioskWindow> make_window(QSize screen = {1280, 1024}) {
         fake.screen.size = screen;
-        auto window = std::make_unique<Tlogiciel>(fake.platform());
+        auto window = std::make_unique<KioskWindow>(fake.screen, fake.power, fake.messages);
         window->show();
         return window;
     }
 
-    static QList<QFrame *> panels(Tlogiciel &w) {
-        return {w.Identification, w.Renseignement, w.Compteur_temps,
-                w.Inscription,    w.Parametrage,   w.Fenetre_patiente};
-    }
-
-    static QList<QTimer *> timers(Tlogiciel &w) {
-        return {w.Timer1, w.Timer2, w.Timer3, w.Timer4,
-                w.Timer5, w.Timer6, w.Timer7, w.Timer_premier_plan_application};
+    // The whole client as the program starts it.
+    std::unique_ptr<Kiosk> make_kiosk(QSize screen = {1280, 1024}) {
+        fake.screen.size = screen;
+        auto kiosk = std::make_unique<Kiosk>(fake.platform());
+        kiosk->window().show();
+        return kiosk;
     }
 
     FakePlatform fake;
+    WorkingFolder folder; // no database configuration: nothing here needs one
 };
 
 TEST_F(MainWindowTest, StartsOnTheCentredWaitingScreenWithOnlyTheUpdateTimer) {
-    auto w = make_window({1280, 1024});
-    EXPECT_EQ(placement(*w), QRect(190, 312, 900, 400));
-    for (QFrame *panel : panels(*w))
-        EXPECT_EQ(panel->isVisible(), panel == w->Fenetre_patiente) << panel->objectName().toStdString();
-    for (QTimer *timer : timers(*w))
-        EXPECT_EQ(timer->isActive(), timer == w->Timer7) << timer->objectName().toStdString();
-    EXPECT_EQ(w->Timer3->interval(), 5000);
-    EXPECT_EQ(w->ProgressBar1->minimum(), 0);
-    EXPECT_EQ(w->ProgressBar1->maximum(), 15);
-    EXPECT_EQ(w->ProgressBar1->value(), 0);
-    EXPECT_EQ(w->windowTitle(), "Kiolan");
-    EXPECT_EQ(w->Label1->text(), "Synchronisation avec la base de données");
-    EXPECT_EQ(w->Label2->text(), "Veuillez patientez ...");
+    auto kiosk = make_kiosk({1280, 1024});
+    KioskWindow &w = kiosk->window();
+    EXPECT_EQ(placement(w), QRect(190, 312, 900, 400));
+    EXPECT_EQ(w.visible_screen(), &kiosk->waiting_screen());
+    EXPECT_EQ(w.window_mode(), WindowMode::waiting);
+
+    const QMap<QString, int> intervals{{"Timer1", 1000},  {"Timer2", 30000}, {"Timer3", 5000},
+                                       {"Timer4", 10000}, {"Timer5", 1000},  {"Timer6", 7000},
+                                       {"Timer7", 1000},  {"Timer_premier_plan_application", 1000}};
+    QMap<QString, int> found;
+    for (const QTimer *timer : kiosk->findChildren<QTimer *>()) {
+        found[timer->objectName()] = timer->interval();
+        EXPECT_EQ(timer->isActive(), timer->objectName() == "Timer7") << timer->objectName().toStdString();
+    }
+    EXPECT_EQ(found, intervals);
+
+    const auto *bar = kiosk->waiting_screen().findChild<QProgressBar *>("ProgressBar1");
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->minimum(), 0);
+    EXPECT_EQ(bar->maximum(), 15);
+    EXPECT_EQ(bar->value(), 0);
+    EXPECT_EQ(w.windowTitle(), "Kiolan");
+    const auto *title = kiosk->waiting_screen().findChild<QLabel *>("Label1");
+    const auto *please_wait = kiosk->waiting_screen().findChild<QLabel *>("Label2");
+    ASSERT_NE(title, nullptr);
+    ASSERT_NE(please_wait, nullptr);
+    EXPECT_EQ(title->text(), "Synchronisation avec la base de données");
+    EXPECT_EQ(please_wait->text(), "Veuillez patientez ...");
 }
 
 TEST_F(MainWindowTest, WaitingScreenIsLaidOutAroundTheMiddle) {
-    auto w = make_window();
-    const int total = 40 + w->Label1->height() + w->Label2->height() + 100;
-    EXPECT_EQ(w->ProgressBar1->geometry(), QRect(100, w->Label2->y() + 30, 700, 40));
-    EXPECT_EQ(w->Label1->y(), 200 - total / 2);
-    EXPECT_EQ(w->Label2->y(), w->Label1->y() + 70);
-    EXPECT_EQ(w->Label1->x(), 450 - w->Label1->width() / 2);
+    auto kiosk = make_kiosk();
+    const WaitingScreen &screen = kiosk->waiting_screen();
+    const auto *title = screen.findChild<QLabel *>("Label1");
+    const auto *please_wait = screen.findChild<QLabel *>("Label2");
+    const auto *bar = screen.findChild<QProgressBar *>("ProgressBar1");
+    ASSERT_TRUE(title && please_wait && bar);
+    const int total = 40 + title->height() + please_wait->height() + 100;
+    EXPECT_EQ(bar->geometry(), QRect(100, please_wait->y() + 30, 700, 40));
+    EXPECT_EQ(title->y(), 200 - total / 2);
+    EXPECT_EQ(please_wait->y(), title->y() + 70);
+    EXPECT_EQ(title->x(), 450 - title->width() / 2);
+}
+
+TEST_F(MainWindowTest, ShowingTheWaitingScreenAgainStopsEveryDutyButTheUpdateCheckAndEmptiesTheBar) {
+    auto kiosk = make_kiosk();
+    for (QTimer *timer : kiosk->findChildren<QTimer *>())
+        timer->start();
+    kiosk->waiting_screen().set_progress(9);
+    kiosk->window().set_window_mode(WindowMode::visitor_login);
+    kiosk->window().show_screen(&kiosk->login_screen());
+
+    kiosk->show_waiting_screen();
+
+    EXPECT_EQ(placement(kiosk->window()), QRect(190, 312, 900, 400));
+    EXPECT_EQ(kiosk->window().visible_screen(), &kiosk->waiting_screen());
+    EXPECT_EQ(kiosk->waiting_screen().progress(), 0);
+    for (const QTimer *timer : kiosk->findChildren<QTimer *>())
+        EXPECT_EQ(timer->isActive(), timer->objectName() == "Timer7") << timer->objectName().toStdString();
 }
 
 struct ModeCase {
-    int mode;
+    const char *label;
+    WindowMode mode;
     QSize screen;
     QRect geometry;
-    int close_allowed;
+    bool close_allowed;
 };
+
+void PrintTo(const ModeCase &c, std::ostream *os) {
+    *os << c.label;
+}
 
 class WindowModeTest : public MainWindowTest, public ::testing::WithParamInterface<ModeCase> {};
 
-TEST_P(WindowModeTest, PlacesAndSizesTheWindow) {
+TEST_P(WindowModeTest, PlacesAndSizesTheWindowAndSetsTheClosePolicy) {
     const ModeCase c = GetParam();
-    auto w = make_window(c.screen);
-    w->state.close_allowed = 7;
-    w->set_window_mode(c.mode);
-    EXPECT_EQ(placement(*w), c.geometry);
-    EXPECT_EQ(w->state.close_allowed, c.close_allowed);
-    EXPECT_EQ(bool(w->windowFlags() & Qt::FramelessWindowHint), c.mode == 1);
-}
-
-INSTANTIATE_TEST_SUITE_P(Modes, WindowModeTest,
-                         ::testing::Values(ModeCase{1, {1280, 1024}, {0, 0, 1280, 1024}, 0},
-                                           ModeCase{2, {1024, 768}, {37, 209, 950, 600}, 1},
-                                           ModeCase{3, {1280, 1024}, {961, 0, 319, 200}, 0},
-                                           ModeCase{4, {1920, 1080}, {510, 340, 900, 400}, 0}));
-
-TEST_F(MainWindowTest, UnknownModeChangesNothing) {
-    auto w = make_window();
-    w->set_window_mode(2);
-    const QRect before = placement(*w);
-    for (int mode : {0, 5, -1}) {
-        w->state.close_allowed = 7;
-        w->set_window_mode(mode);
-        EXPECT_EQ(placement(*w), before);
-        EXPECT_EQ(w->state.close_allowed, 7);
+    for (const bool allowed_before : {false, true}) {
+        auto w = make_window(c.screen);
+        if (allowed_before)
+            w->allow_close();
+        QSignalSpy set(w.get(), &KioskWindow::window_mode_set);
+        w->set_window_mode(c.mode);
+        EXPECT_EQ(placement(*w), c.geometry);
+        EXPECT_EQ(w->close_allowed(), c.close_allowed) << "allowed before: " << allowed_before;
+        EXPECT_EQ(bool(w->windowFlags() & Qt::FramelessWindowHint), c.mode == WindowMode::visitor_login);
+        EXPECT_EQ(w->window_mode(), c.mode);
+        ASSERT_EQ(set.size(), 1);
+        EXPECT_EQ(set[0][0].value<WindowMode>(), c.mode);
     }
 }
 
-TEST_F(MainWindowTest, CloseIsRefusedExceptInStaffMode) {
-    fake.power.low_power = false;
-    for (int mode : {1, 3, 4}) {
+INSTANTIATE_TEST_SUITE_P(
+    Modes, WindowModeTest,
+    ::testing::Values(
+        ModeCase{"visitor_login", WindowMode::visitor_login, {1280, 1024}, {0, 0, 1280, 1024}, false},
+        ModeCase{"staff", WindowMode::staff, {1024, 768}, {37, 209, 950, 600}, true},
+        ModeCase{"counter_strip", WindowMode::counter_strip, {1280, 1024}, {961, 0, 319, 200}, false},
+        ModeCase{"waiting", WindowMode::waiting, {1920, 1080}, {510, 340, 900, 400}, false}),
+    [](const ::testing::TestParamInfo<ModeCase> &info) { return std::string(info.param.label); });
+
+TEST_F(MainWindowTest, UnknownModeChangesNothing) {
+    for (const WindowMode start : {WindowMode::staff, WindowMode::visitor_login}) {
+        auto w = make_window();
+        w->set_window_mode(start);
+        const QRect before = placement(*w);
+        const Qt::WindowFlags flags = w->windowFlags();
+        QSignalSpy set(w.get(), &KioskWindow::window_mode_set);
+        for (int mode : {0, 5, -1}) {
+            // Allowed against the mode's own policy, so that a change would show.
+            if (!w->close_allowed())
+                w->allow_close();
+            w->set_window_mode(static_cast<WindowMode>(mode));
+            EXPECT_EQ(placement(*w), before) << "mode " << mode;
+            EXPECT_EQ(w->windowFlags(), flags) << "mode " << mode;
+            EXPECT_TRUE(w->close_allowed()) << "mode " << mode;
+            EXPECT_EQ(w->window_mode(), start) << "mode " << mode;
+        }
+        EXPECT_EQ(set.size(), 0);
+    }
+}
+
+TEST_F(MainWindowTest, CloseIsRefusedExceptInStaffModeOrOnceAllowed) {
+    for (const WindowMode mode :
+         {WindowMode::visitor_login, WindowMode::counter_strip, WindowMode::waiting}) {
+        fake.power.low_power = fake.power.power_off = false;
         auto w = make_window();
         w->set_window_mode(mode);
-        EXPECT_FALSE(w->close()) << "mode " << mode;
+        EXPECT_FALSE(w->close()) << "mode " << int(mode);
         EXPECT_TRUE(w->isVisible());
         EXPECT_FALSE(fake.power.low_power);
+        EXPECT_FALSE(fake.power.power_off);
+
+        // What the quit and power buttons do: the next request goes through.
+        w->allow_close();
+        EXPECT_TRUE(w->close()) << "mode " << int(mode);
+        EXPECT_FALSE(w->isVisible());
+        EXPECT_TRUE(fake.power.low_power);
+        EXPECT_TRUE(fake.power.power_off);
     }
 }
 
 TEST_F(MainWindowTest, ClosingInStaffModeSwitchesPowerSavingBackOn) {
     auto w = make_window();
     fake.power.low_power = fake.power.power_off = false;
-    w->set_window_mode(2);
+    w->set_window_mode(WindowMode::staff);
     EXPECT_TRUE(w->close());
     EXPECT_TRUE(fake.power.low_power);
     EXPECT_TRUE(fake.power.power_off);
@@ -147,6 +226,58 @@ TEST_F(MainWindowTest, AnErrorEscapingEntryIsShownTwice) {
     report_fatal_error(fake.messages, "boom");
     EXPECT_EQ(fake.messages.messages, QStringList{"boom"});
     EXPECT_EQ(fake.messages.errors, QStringList{"boom"});
+}
+
+// Counts the requests to end the application's event loop: closing the last
+// visible window posts one when the application quits on it.
+class QuitRequests : public QObject {
+public:
+    QuitRequests() { qApp->installEventFilter(this); }
+    ~QuitRequests() override { qApp->removeEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (watched == qApp && event->type() == QEvent::Quit)
+            ++count;
+        return false;
+    }
+};
+
+TEST_F(MainWindowTest, AMessageBoxClosedWhileTheWindowIsInTheTrayDoesNotEndTheProgram) {
+    constexpr int still_running = 42, gave_up = 43;
+    const bool previous = QApplication::quitOnLastWindowClosed();
+    QApplication::setQuitOnLastWindowClosed(false); // as the program sets it
+    auto kiosk = make_kiosk();
+    kiosk->update_check().stop();
+    kiosk->tray_icon().minimize();
+    ASSERT_FALSE(kiosk->window().isVisible());
+
+    QuitRequests quit_requests;
+    bool box_closed = false;
+    QTimer::singleShot(0, [&] {
+        {
+            // The only window on the screen, as a session's warnings are.
+            QMessageBox box(QMessageBox::Information, "Kiolan", "Votre session se termine", QMessageBox::Ok);
+            QTimer::singleShot(0, &box, &QDialog::accept);
+            box.exec();
+        }
+        box_closed = true;
+        // Runs after anything that closing the box asked of the event loop.
+        QTimer::singleShot(0, [] { QCoreApplication::exit(still_running); });
+    });
+    // Only against a box that never closes.
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(gave_up); });
+    guard.start(10000);
+    const int code = QCoreApplication::exec();
+    QApplication::setQuitOnLastWindowClosed(previous);
+
+    EXPECT_TRUE(box_closed);
+    EXPECT_EQ(quit_requests.count, 0);
+    EXPECT_EQ(code, still_running);
+    EXPECT_TRUE(kiosk->tray_icon().window_in_tray());
 }
 
 } // namespace

@@ -1,5 +1,6 @@
-#include "tests/startup/StartUpFixture.h"
+#include "client/shell/KioskWindow.h"
 #include "tests/support/CaseLabelName.h"
+#include "tests/support/KioskFixture.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -23,7 +24,7 @@ void PrintTo(const VisitorLayoutCase &c, std::ostream *os) {
     *os << c.label;
 }
 
-class VisitorLoginLayoutTest : public StartUpFixture,
+class VisitorLoginLayoutTest : public KioskFixture,
                                public ::testing::WithParamInterface<VisitorLayoutCase> {};
 
 TEST_P(VisitorLoginLayoutTest, CoversTheScreenWithTheGroupBoxCentred) {
@@ -32,7 +33,7 @@ TEST_P(VisitorLoginLayoutTest, CoversTheScreenWithTheGroupBoxCentred) {
     bind_workstation(1);
     add_message(espace_id, "Fermeture à 18 h");
     run_start_up();
-    Tlogiciel &w = *window;
+    KioskWindow &w = kiosk->window();
     const int sw = c.screen.width(), sh = c.screen.height();
 
     // The window's corner (its frame's, of which it has none) and its size.
@@ -40,23 +41,24 @@ TEST_P(VisitorLoginLayoutTest, CoversTheScreenWithTheGroupBoxCentred) {
     EXPECT_EQ(w.size(), c.screen);
     EXPECT_TRUE(w.windowFlags() & Qt::FramelessWindowHint);
     w.layout()->activate();
-    EXPECT_EQ(w.Identification->geometry(), QRect(QPoint(0, 0), c.screen));
+    EXPECT_EQ(kiosk->login_screen().geometry(), QRect(QPoint(0, 0), c.screen));
 
-    EXPECT_EQ(w.group_box_Identification->geometry(), QRect(c.group_box, QSize(225, 297)));
-    EXPECT_EQ(w.Identification_memo_message_espace->geometry(), QRect(c.memo, QSize(401, 297)));
-    EXPECT_EQ(w.Identification_memo_message_espace->geometry().right() + 1 + 50,
-              w.group_box_Identification->x());
+    const QWidget *group_box = login_control("group_box_Identification");
+    EXPECT_EQ(group_box->geometry(), QRect(c.group_box, QSize(225, 297)));
+    const QWidget *memo = login_control("Identification_memo_message_espace");
+    EXPECT_EQ(memo->geometry(), QRect(c.memo, QSize(401, 297)));
+    EXPECT_EQ(memo->geometry().right() + 1 + 50, group_box->x());
 
-    EXPECT_EQ(w.Identification_bouton_quitter_logiciel->pos(), QPoint(12, sh - 152));
-    EXPECT_EQ(w.Identification_bouton_arret_poste->pos(), QPoint(12, sh - 115));
-    EXPECT_EQ(w.Identification_bouton_redemarrer_poste->pos(), QPoint(12, sh - 78));
-    EXPECT_EQ(w.Identification_bouton_fermer_session->pos(), QPoint(12, sh - 41));
-    EXPECT_EQ(w.Identification_label_bienvenue->pos(), QPoint(25, 16));
-    const QLabel *espace = w.Identification_label_nom_espace;
+    EXPECT_EQ(login_control("Identification_bouton_quitter_logiciel")->pos(), QPoint(12, sh - 152));
+    EXPECT_EQ(login_control("Identification_bouton_arret_poste")->pos(), QPoint(12, sh - 115));
+    EXPECT_EQ(login_control("Identification_bouton_redemarrer_poste")->pos(), QPoint(12, sh - 78));
+    EXPECT_EQ(login_control("Identification_bouton_fermer_session")->pos(), QPoint(12, sh - 41));
+    EXPECT_EQ(login_control("Identification_label_bienvenue")->pos(), QPoint(25, 16));
+    const QWidget *espace = login_control("Identification_label_nom_espace");
     EXPECT_EQ(espace->pos(), QPoint(sw / 2 - espace->width() / 2, 80));
-    const QLabel *animateur = w.Identification_label_message_animateur;
+    const QWidget *animateur = login_control("Identification_label_message_animateur");
     EXPECT_EQ(animateur->pos(), QPoint(sw / 2 - animateur->width() / 2, 128));
-    const QLabel *poste = w.Identification_label_nom_poste;
+    const QWidget *poste = login_control("Identification_label_nom_poste");
     EXPECT_EQ(poste->pos(), QPoint(sw / 2 - poste->width() / 2 + 400, sh / 2 + poste->height() + 200));
     // The labels are sized to the texts they show.
     EXPECT_EQ(espace->size(), espace->sizeHint());
@@ -81,28 +83,28 @@ void PrintTo(const StaffLayoutCase &c, std::ostream *os) {
     *os << c.label;
 }
 
-class StaffLoginLayoutTest : public StartUpFixture, public ::testing::WithParamInterface<StaffLayoutCase> {};
+class StaffLoginLayoutTest : public KioskFixture, public ::testing::WithParamInterface<StaffLayoutCase> {};
 
 TEST_P(StaffLoginLayoutTest, PlacesTheControlsInTheSmallWindow) {
     const StaffLayoutCase c = GetParam();
     bind_workstation(c.usage);
     run_start_up();
-    Tlogiciel &w = *window;
+    KioskWindow &w = kiosk->window();
     ASSERT_EQ(w.windowTitle(), c.title);
 
     EXPECT_EQ(w.pos(), QPoint(165, 209));
     EXPECT_EQ(w.size(), QSize(950, 600));
-    EXPECT_EQ(w.group_box_Identification->geometry(), QRect(363, 172, 225, 297));
-    EXPECT_EQ(w.Identification_bouton_quitter_logiciel->pos(), QPoint(12, 352));
-    EXPECT_EQ(w.Identification_bouton_arret_poste->pos(), QPoint(12, 382));
-    EXPECT_EQ(w.Identification_bouton_redemarrer_poste->pos(), QPoint(12, 412));
-    EXPECT_EQ(w.Identification_bouton_fermer_session->pos(), QPoint(12, 442));
-    EXPECT_EQ(w.Identification_label_bienvenue->pos(), QPoint(25, 16));
-    const QLabel *espace = w.Identification_label_nom_espace;
+    EXPECT_EQ(login_control("group_box_Identification")->geometry(), QRect(363, 172, 225, 297));
+    EXPECT_EQ(login_control("Identification_bouton_quitter_logiciel")->pos(), QPoint(12, 352));
+    EXPECT_EQ(login_control("Identification_bouton_arret_poste")->pos(), QPoint(12, 382));
+    EXPECT_EQ(login_control("Identification_bouton_redemarrer_poste")->pos(), QPoint(12, 412));
+    EXPECT_EQ(login_control("Identification_bouton_fermer_session")->pos(), QPoint(12, 442));
+    EXPECT_EQ(login_control("Identification_label_bienvenue")->pos(), QPoint(25, 16));
+    const QWidget *espace = login_control("Identification_label_nom_espace");
     EXPECT_EQ(espace->pos(), QPoint(475 - espace->width() / 2, 80));
-    const QLabel *animateur = w.Identification_label_message_animateur;
+    const QWidget *animateur = login_control("Identification_label_message_animateur");
     EXPECT_EQ(animateur->pos(), QPoint(475 - animateur->width() / 2, 128));
-    const QLabel *poste = w.Identification_label_nom_poste;
+    const QWidget *poste = login_control("Identification_label_nom_poste");
     EXPECT_EQ(poste->pos(), QPoint(575 - poste->width() / 2, 480));
 }
 
@@ -123,7 +125,7 @@ void PrintTo(const ControlCase &c, std::ostream *os) {
     *os << c.label;
 }
 
-class LoginControlTest : public StartUpFixture, public ::testing::WithParamInterface<ControlCase> {};
+class LoginControlTest : public KioskFixture, public ::testing::WithParamInterface<ControlCase> {};
 
 QString text_of(const QWidget *control) {
     if (const auto *label = qobject_cast<const QLabel *>(control))
@@ -137,8 +139,7 @@ QString text_of(const QWidget *control) {
 
 TEST_P(LoginControlTest, HasItsDesignTextAndSize) {
     const ControlCase c = GetParam();
-    const auto *control = window->Identification->findChild<QWidget *>(c.name);
-    ASSERT_NE(control, nullptr) << c.name;
+    const QWidget *control = login_control(c.name);
     EXPECT_EQ(text_of(control), QString::fromUtf8(c.text));
     if (!c.size.isEmpty()) {
         EXPECT_EQ(control->size(), c.size);
@@ -171,10 +172,10 @@ INSTANTIATE_TEST_SUITE_P(
             "fermer session", "Identification_bouton_fermer_session", "Fermer la séssion", {129, 25}}),
     CaseLabelName());
 
-using LoginFieldsTest = StartUpFixture;
+using LoginFieldsTest = KioskFixture;
 
 TEST_F(LoginFieldsTest, GroupBoxHoldsTheLoginFieldsAndThePasswordIsMaskedWithStars) {
-    QGroupBox *box = window->group_box_Identification;
+    auto *box = login_control<QGroupBox>("group_box_Identification");
     auto *login = box->findChild<QLineEdit *>("Identification_labeledit_identifiant");
     auto *password = box->findChild<QLineEdit *>("Identification_labeledit_mot_de_passe");
     ASSERT_NE(login, nullptr);
@@ -182,9 +183,9 @@ TEST_F(LoginFieldsTest, GroupBoxHoldsTheLoginFieldsAndThePasswordIsMaskedWithSta
     EXPECT_EQ(login->echoMode(), QLineEdit::Normal);
     password->setText("secret");
     EXPECT_EQ(password->displayText(), "******");
-    EXPECT_EQ(window->Identification_bouton_connexion->parentWidget(), box);
-    EXPECT_EQ(window->Identification_bouton_inscription->parentWidget(), box);
-    EXPECT_TRUE(window->Identification_memo_message_espace->isReadOnly());
+    EXPECT_EQ(login_control("Identification_bouton_connexion")->parentWidget(), box);
+    EXPECT_EQ(login_control("Identification_bouton_inscription")->parentWidget(), box);
+    EXPECT_TRUE(login_control<QPlainTextEdit>("Identification_memo_message_espace")->isReadOnly());
 }
 
 } // namespace

@@ -1,5 +1,6 @@
-#include "tests/startup/StartUpFixture.h"
+#include "client/shell/StartUp.h"
 #include "tests/support/CaseLabelName.h"
+#include "tests/support/KioskFixture.h"
 
 #include <QPlainTextEdit>
 
@@ -24,7 +25,7 @@ void PrintTo(const MessageCase &c, std::ostream *os) {
     *os << c.label;
 }
 
-class SpaceMessageTest : public StartUpFixture, public ::testing::WithParamInterface<MessageCase> {};
+class SpaceMessageTest : public KioskFixture, public ::testing::WithParamInterface<MessageCase> {};
 
 TEST_P(SpaceMessageTest, MemoShowsTheMessageThatWins) {
     const MessageCase c = GetParam();
@@ -32,9 +33,9 @@ TEST_P(SpaceMessageTest, MemoShowsTheMessageThatWins) {
     for (const Message &m : c.messages)
         add_message(m.espace, QString::fromUtf8(m.text), m.status);
     run_start_up();
-    QPlainTextEdit *memo = window->Identification_memo_message_espace;
+    const auto *memo = login_control<QPlainTextEdit>("Identification_memo_message_espace");
     EXPECT_EQ(memo->isVisible(), c.shown != nullptr);
-    EXPECT_EQ(window->state.message_present, c.shown ? 1u : 0u);
+    EXPECT_EQ(kiosk->start_up().message_present(), c.shown != nullptr);
     EXPECT_EQ(memo->toPlainText(), QString::fromUtf8(c.shown ? c.shown : ""));
 }
 
@@ -59,14 +60,15 @@ INSTANTIATE_TEST_SUITE_P(
                     "Atelier d'écriture\nmardi à 14 h"}),
     CaseLabelName());
 
-using SpaceMessageRerunTest = StartUpFixture;
+using SpaceMessageRerunTest = KioskFixture;
 
 TEST_F(SpaceMessageRerunTest, RunningTheSequenceTwiceLeavesOneCopy) {
     bind_workstation(1);
     add_message(espace_id, "Fermeture à 18 h");
     run_start_up();
     run_start_up();
-    EXPECT_EQ(window->Identification_memo_message_espace->toPlainText(), "Fermeture à 18 h");
+    EXPECT_EQ(login_control<QPlainTextEdit>("Identification_memo_message_espace")->toPlainText(),
+              "Fermeture à 18 h");
 }
 
 TEST_F(SpaceMessageRerunTest, AWithdrawnMessageIsGoneAtTheNextStartUp) {
@@ -75,8 +77,10 @@ TEST_F(SpaceMessageRerunTest, AWithdrawnMessageIsGoneAtTheNextStartUp) {
     run_start_up();
     sql.exec("UPDATE tab_message_kiolan SET status_message = 1");
     run_start_up();
-    EXPECT_FALSE(window->Identification_memo_message_espace->isVisible());
-    EXPECT_EQ(window->Identification_memo_message_espace->toPlainText(), "");
+    const auto *memo = login_control<QPlainTextEdit>("Identification_memo_message_espace");
+    EXPECT_FALSE(memo->isVisible());
+    EXPECT_EQ(memo->toPlainText(), "");
+    EXPECT_FALSE(kiosk->start_up().message_present());
 }
 
 } // namespace

@@ -1,20 +1,24 @@
 #include "client/database/ConversionError.h"
+#include "client/sessions/Session.h"
+#include "client/setup/SetupScreen.h"
+#include "client/shell/DatabaseRetry.h"
+#include "client/shell/KioskWindow.h"
+#include "client/shell/StartUp.h"
+#include "client/shell/TrayKeeper.h"
+#include "client/update/UpdateCheck.h"
 #include "client/update/UpdaterFile.h"
 #include "tests/startup/GeneralLog.h"
-#include "tests/startup/StartUpFixture.h"
 #include "tests/support/CaseLabelName.h"
+#include "tests/support/KioskFixture.h"
 
 #include <QFile>
-#include <QFrame>
-#include <QGroupBox>
 #include <QLabel>
-#include <QPlainTextEdit>
-#include <QPushButton>
+#include <QSignalSpy>
 #include <QTimer>
 
 namespace {
 
-using StartUpSequenceTest = StartUpFixture;
+using StartUpSequenceTest = KioskFixture;
 
 // What may go wrong between the MAC file and the workstation's espace.
 enum class Twist { none, no_mac_file, foreign_mac_file, unresolvable_host, no_room };
@@ -24,11 +28,11 @@ struct OutcomeCase {
     int usage;
     int configurer;
     Twist twist;
-    // What is up afterwards: the visible panel, the caption and the running timers.
-    const char *panel;
+    // What is up afterwards: the visible screen, the caption and the running timers.
+    const char *screen;
     const char *title; // nullptr: whatever the window had
     const char *timers;
-    int staff_only_login;
+    bool staff_only_login;
     bool updater_file;
 };
 
@@ -36,7 +40,7 @@ void PrintTo(const OutcomeCase &c, std::ostream *os) {
     *os << c.label;
 }
 
-class StartUpOutcomeTest : public StartUpFixture, public ::testing::WithParamInterface<OutcomeCase> {};
+class StartUpOutcomeTest : public KioskFixture, public ::testing::WithParamInterface<OutcomeCase> {};
 
 TEST_P(StartUpOutcomeTest, LeavesTheScreenThatFitsTheWorkstation) {
     const OutcomeCase c = GetParam();
@@ -48,19 +52,21 @@ TEST_P(StartUpOutcomeTest, LeavesTheScreenThatFitsTheWorkstation) {
         fake.network.set_unresolvable_host();
     if (c.twist == Twist::no_room)
         sql.exec("DELETE FROM tab_salle");
-    // As at the end of a session: its timers run and its counter is up.
-    for (QTimer *timer : {window->Timer1, window->Timer4, window->Timer5, window->Timer6})
-        timer->start();
-    window->Compteur_temps->show();
+    // As at the end of a session: every duty but the waiting screen's runs, and a screen is up.
+    for (QTimer *t : kiosk->findChildren<QTimer *>())
+        if (t->objectName() != "Timer7")
+            t->start();
+    kiosk->window().show_screen(&kiosk->setup_screen());
 
     run_start_up();
 
-    EXPECT_EQ(visible_panels().join(","), c.panel);
+    EXPECT_EQ(visible_screens().join(","), c.screen);
     if (c.title) {
-        EXPECT_EQ(window->windowTitle(), c.title);
+        EXPECT_EQ(kiosk->window().windowTitle(), c.title);
     }
-    EXPECT_EQ(active_timers().join(","), c.timers);
-    EXPECT_EQ(window->state.staff_only_login, c.staff_only_login);
+    EXPECT_EQ(running_timers().join(","), c.timers);
+    EXPECT_EQ(kiosk->start_up().staff_only_login(), c.staff_only_login);
+    EXPECT_FALSE(kiosk->start_up().pending());
     EXPECT_EQ(updater_file_written(), c.updater_file);
     EXPECT_TRUE(fake.messages.messages.isEmpty());
     EXPECT_TRUE(fake.messages.errors.isEmpty());
@@ -73,24 +79,24 @@ constexpr const char *visitor_timers = "Timer2,Timer3,Timer_premier_plan_applica
 INSTANTIATE_TEST_SUITE_P(
     Workstations, StartUpOutcomeTest,
     ::testing::Values(OutcomeCase{"visitor workstation", 1, 1, Twist::none, "Identification", "Kiolan",
-                                  visitor_timers, 0, true},
+                                  visitor_timers, false, true},
                       OutcomeCase{"staff workstation", 2, 1, Twist::none, "Identification",
-                                  "Kiolan - Animateur", "Timer3", 1, true},
+                                  "Kiolan - Animateur", "Timer3", true, true},
                       OutcomeCase{"usage not set", 0, 1, Twist::none, "Identification",
-                                  "Kiolan - Paramétrage", "", 1, false},
-                      OutcomeCase{"unknown usage 3", 3, 1, Twist::none, "", nullptr, "", 0, false},
+                                  "Kiolan - Paramétrage", "", true, false},
+                      OutcomeCase{"unknown usage 3", 3, 1, Twist::none, "", nullptr, "", false, false},
                       OutcomeCase{"row not configured", 1, 0, Twist::none, "Identification",
-                                  "Kiolan - Paramétrage", "", 1, false},
+                                  "Kiolan - Paramétrage", "", true, false},
                       OutcomeCase{"row configured with 2", 1, 2, Twist::none, "Identification",
-                                  "Kiolan - Paramétrage", "", 1, false},
+                                  "Kiolan - Paramétrage", "", true, false},
                       OutcomeCase{"no MAC file", 1, 1, Twist::no_mac_file, "Identification",
-                                  "Kiolan - Paramétrage", "", 1, false},
+                                  "Kiolan - Paramétrage", "", true, false},
                       OutcomeCase{"MAC file of another machine", 1, 1, Twist::foreign_mac_file,
-                                  "Identification", "Kiolan - Paramétrage", "", 1, false},
+                                  "Identification", "Kiolan - Paramétrage", "", true, false},
                       OutcomeCase{"host name not resolvable", 1, 1, Twist::unresolvable_host,
-                                  "Identification", "Kiolan - Paramétrage", "", 1, false},
+                                  "Identification", "Kiolan - Paramétrage", "", true, false},
                       OutcomeCase{"room of no espace", 1, 1, Twist::no_room, "Identification",
-                                  "Kiolan - Paramétrage", "", 1, false}),
+                                  "Kiolan - Paramétrage", "", true, false}),
     CaseLabelName());
 
 TEST_F(StartUpSequenceTest, WithoutMacFileNoStatementReachesTheDatabaseBeforeTheSetUpLogin) {
@@ -103,21 +109,22 @@ TEST_F(StartUpSequenceTest, WithoutMacFileNoStatementReachesTheDatabaseBeforeThe
     EXPECT_TRUE(log.saw_connection_to(sql.name()));
     for (const QString &statement : log.statements_on(sql.name()))
         EXPECT_TRUE(statement.startsWith("SET SESSION ")) << statement.toStdString();
-    EXPECT_EQ(window->windowTitle(), "Kiolan - Paramétrage");
-    EXPECT_EQ(window->size(), QSize(950, 600));
-    EXPECT_EQ(window->state.close_allowed, 1);
-    EXPECT_EQ(window->state.setup_required, 1);
+    EXPECT_EQ(kiosk->window().windowTitle(), "Kiolan - Paramétrage");
+    EXPECT_EQ(kiosk->window().size(), QSize(950, 600));
+    EXPECT_TRUE(kiosk->window().close_allowed());
+    EXPECT_TRUE(kiosk->start_up().setup_required());
 }
 
 TEST_F(StartUpSequenceTest, SetUpLoginAsksForStaffCredentialsOnly) {
     add_settings(1);
     bind_workstation(0);
     run_start_up();
-    EXPECT_TRUE(window->Identification_label_message_animateur->isVisible());
-    EXPECT_FALSE(window->Identification_memo_message_espace->isVisible());
-    EXPECT_FALSE(window->Identification_bouton_inscription->isVisible());
-    EXPECT_TRUE(window->group_box_Identification->isVisible());
-    EXPECT_FALSE(window->windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_TRUE(login_control("Identification_label_message_animateur")->isVisible());
+    EXPECT_FALSE(login_control("Identification_memo_message_espace")->isVisible());
+    EXPECT_FALSE(login_control("Identification_bouton_inscription")->isVisible());
+    EXPECT_TRUE(login_control("group_box_Identification")->isVisible());
+    EXPECT_FALSE(kiosk->window().windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_FALSE(kiosk->setup_screen().form().setup_db_unreachable);
 }
 
 TEST_F(StartUpSequenceTest, UnreachableDatabaseShowsTheSetUpScreenAndRetriesUntilItAnswers) {
@@ -126,23 +133,43 @@ TEST_F(StartUpSequenceTest, UnreachableDatabaseShowsTheSetUpScreenAndRetriesUnti
     point_at_closed_port();
 
     run_start_up();
-    EXPECT_EQ(visible_panels(), QStringList{"Parametrage"});
-    EXPECT_EQ(active_timers(), QStringList{"Timer6"});
-    EXPECT_EQ(window->Timer6->interval(), 7000);
-    EXPECT_EQ(window->windowTitle(), "Kiolan - Paramétrage");
-    EXPECT_EQ(window->size(), QSize(950, 600));
-    EXPECT_EQ(window->state.setup_db_unreachable, 1u);
+    EXPECT_EQ(visible_screens(), QStringList{"Parametrage"});
+    EXPECT_EQ(running_timers(), QStringList{"Timer6"});
+    EXPECT_EQ(timer("Timer6")->interval(), 7000);
+    EXPECT_EQ(kiosk->window().windowTitle(), "Kiolan - Paramétrage");
+    EXPECT_EQ(kiosk->window().size(), QSize(950, 600));
+    EXPECT_TRUE(kiosk->setup_screen().form().setup_db_unreachable);
 
-    window->Timer6Timer();
-    EXPECT_EQ(visible_panels(), QStringList{"Parametrage"});
-    EXPECT_TRUE(window->Timer6->isActive());
+    kiosk->database_retry().tick();
+    settle();
+    EXPECT_EQ(visible_screens(), QStringList{"Parametrage"});
+    EXPECT_TRUE(kiosk->database_retry().is_running());
 
-    folder.bind_test_database(fake.platform());
-    window->Timer6Timer();
-    EXPECT_EQ(visible_panels(), QStringList{"Identification"});
-    EXPECT_EQ(window->windowTitle(), "Kiolan");
-    EXPECT_EQ(active_timers().join(","), visitor_timers);
+    folder.bind_test_database();
+    kiosk->database_retry().tick();
+    settle();
+    EXPECT_EQ(visible_screens(), QStringList{"Identification"});
+    EXPECT_EQ(kiosk->window().windowTitle(), "Kiolan");
+    EXPECT_EQ(running_timers().join(","), visitor_timers);
     EXPECT_TRUE(updater_file_written());
+}
+
+TEST_F(StartUpSequenceTest, AStartUpAskedForWhileOneIsPendingTakesOver) {
+    bind_workstation(1);
+    QSignalSpy finished(&kiosk->start_up(), &StartUp::finished);
+
+    kiosk->start_up().start_up_sequence();
+    EXPECT_TRUE(kiosk->start_up().pending());
+    // No screen while the look-ups run.
+    EXPECT_TRUE(visible_screens().isEmpty());
+    sql.exec("UPDATE tab_computer SET usage_computer = 2");
+    kiosk->start_up().start_up_sequence();
+    settle();
+
+    EXPECT_FALSE(kiosk->start_up().pending());
+    EXPECT_EQ(finished.size(), 1);
+    EXPECT_EQ(kiosk->window().windowTitle(), "Kiolan - Animateur");
+    EXPECT_EQ(running_timers(), QStringList{"Timer3"});
 }
 
 TEST_F(StartUpSequenceTest, VisitorLoginShowsTheWorkstationAndItsEspace) {
@@ -150,31 +177,35 @@ TEST_F(StartUpSequenceTest, VisitorLoginShowsTheWorkstationAndItsEspace) {
     bind_workstation(1);
     add_message(espace_id, "Fermeture à 18 h");
     run_start_up();
-    EXPECT_EQ(window->Identification_label_nom_poste->text(), "poste-07");
-    EXPECT_EQ(window->Identification_label_nom_espace->text(), "Espace Jean Jaurès");
-    EXPECT_FALSE(window->Identification_label_message_animateur->isVisible());
-    EXPECT_TRUE(window->Identification_memo_message_espace->isVisible());
-    EXPECT_TRUE(window->windowFlags() & Qt::FramelessWindowHint);
-    EXPECT_EQ(window->state.close_allowed, 0);
-    for (QPushButton *button :
-         {window->Identification_bouton_quitter_logiciel, window->Identification_bouton_arret_poste,
-          window->Identification_bouton_redemarrer_poste, window->Identification_bouton_fermer_session})
-        EXPECT_FALSE(button->isVisible()) << button->objectName().toStdString();
+    EXPECT_EQ(login_control<QLabel>("Identification_label_nom_poste")->text(), "poste-07");
+    EXPECT_EQ(login_control<QLabel>("Identification_label_nom_espace")->text(), "Espace Jean Jaurès");
+    EXPECT_EQ(kiosk->login_screen().workstation_name(), "poste-07");
+    EXPECT_EQ(kiosk->login_screen().espace_name(), "Espace Jean Jaurès");
+    EXPECT_FALSE(login_control("Identification_label_message_animateur")->isVisible());
+    EXPECT_TRUE(login_control("Identification_memo_message_espace")->isVisible());
+    EXPECT_TRUE(kiosk->window().windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_FALSE(kiosk->window().close_allowed());
+    for (const char *name :
+         {"Identification_bouton_quitter_logiciel", "Identification_bouton_arret_poste",
+          "Identification_bouton_redemarrer_poste", "Identification_bouton_fermer_session"})
+        EXPECT_FALSE(login_control(name)->isVisible()) << name;
 }
 
 TEST_F(StartUpSequenceTest, StaffLoginHidesTheMessageAndTheRegistration) {
     add_settings(1);
     bind_workstation(2);
     add_message(espace_id, "Fermeture à 18 h");
+    kiosk->window().setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    kiosk->window().show();
     run_start_up();
-    EXPECT_EQ(window->Identification_label_nom_poste->text(), "poste-07");
-    EXPECT_EQ(window->Identification_label_nom_espace->text(), "Espace Jean Jaurès");
-    EXPECT_TRUE(window->Identification_label_message_animateur->isVisible());
-    EXPECT_FALSE(window->Identification_memo_message_espace->isVisible());
-    EXPECT_FALSE(window->Identification_bouton_inscription->isVisible());
-    EXPECT_EQ(window->size(), QSize(950, 600));
-    EXPECT_FALSE(window->windowFlags() & Qt::WindowStaysOnTopHint);
-    EXPECT_EQ(window->state.close_allowed, 1);
+    EXPECT_EQ(login_control<QLabel>("Identification_label_nom_poste")->text(), "poste-07");
+    EXPECT_EQ(login_control<QLabel>("Identification_label_nom_espace")->text(), "Espace Jean Jaurès");
+    EXPECT_TRUE(login_control("Identification_label_message_animateur")->isVisible());
+    EXPECT_FALSE(login_control("Identification_memo_message_espace")->isVisible());
+    EXPECT_FALSE(login_control("Identification_bouton_inscription")->isVisible());
+    EXPECT_EQ(kiosk->window().size(), QSize(950, 600));
+    EXPECT_FALSE(kiosk->window().windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_TRUE(kiosk->window().close_allowed());
 }
 
 TEST_F(StartUpSequenceTest, WritesTheHandOverFileWithTheClientVersion) {
@@ -197,7 +228,7 @@ void PrintTo(const InscriptionCase &c, std::ostream *os) {
     *os << c.label;
 }
 
-class InscriptionButtonTest : public StartUpFixture, public ::testing::WithParamInterface<InscriptionCase> {};
+class InscriptionButtonTest : public KioskFixture, public ::testing::WithParamInterface<InscriptionCase> {};
 
 TEST_P(InscriptionButtonTest, FollowsTheLastSettingsRow) {
     const InscriptionCase c = GetParam();
@@ -205,8 +236,9 @@ TEST_P(InscriptionButtonTest, FollowsTheLastSettingsRow) {
         add_settings(page_inscription);
     bind_workstation(1);
     run_start_up();
-    EXPECT_EQ(window->Identification_bouton_inscription->isVisible(), c.visible);
-    EXPECT_EQ(window->Identification_bouton_connexion->isVisible(), true);
+    EXPECT_EQ(login_control("Identification_bouton_inscription")->isVisible(), c.visible);
+    EXPECT_EQ(kiosk->start_up().settings().page_inscription_logiciel, c.visible);
+    EXPECT_TRUE(login_control("Identification_bouton_connexion")->isVisible());
 }
 
 INSTANTIATE_TEST_SUITE_P(Settings, InscriptionButtonTest,
@@ -218,51 +250,71 @@ INSTANTIATE_TEST_SUITE_P(Settings, InscriptionButtonTest,
                                            InscriptionCase{"last row on", {0, 1}, true}),
                          CaseLabelName());
 
-TEST_F(StartUpSequenceTest, ResetsTheSessionFieldsAndKeepsWhatTheResetLeavesAlone) {
+TEST_F(StartUpSequenceTest, ResetsTheSessionAndTheSetUpFormAndKeepsWhatTheResetLeavesAlone) {
     bind_workstation(1);
-    ClientState &s = window->state;
-    std::uint32_t ClientState::*const unsigned_fields[] = {&ClientState::id_user,
-                                                           &ClientState::status_user,
-                                                           &ClientState::id_resa,
-                                                           &ClientState::setup_usage,
-                                                           &ClientState::setup_db_unreachable,
-                                                           &ClientState::setup_usage_read,
-                                                           &ClientState::setup_query_status,
-                                                           &ClientState::elapsed_seconds,
-                                                           &ClientState::remaining_seconds,
-                                                           &ClientState::resa_status_check,
-                                                           &ClientState::id_atelier};
-    std::int32_t ClientState::*const signed_fields[] = {
-        &ClientState::staff_session_open, &ClientState::login_result,   &ClientState::status_resa_end,
-        &ClientState::credit_minutes,     &ClientState::counter_hours,  &ClientState::counter_minutes,
-        &ClientState::counter_rest,       &ClientState::counter_seconds};
-    // As a staff session leaves them.
-    for (auto field : unsigned_fields)
-        s.*field = 77;
-    for (auto field : signed_fields)
-        s.*field = 77;
-    s.duree_resa = 999;
-    s.unlimited_credit = 1;
-    s.plans_offered = 1;
-    s.nom_user = QString("Martin");
+    // The update check had run before the waiting screen ended.
+    kiosk->update_check().check_for_update();
+    settle();
+    ASSERT_TRUE(kiosk->update_check().update_check_done());
+    // As a staff session and an abandoned set-up leave them.
+    Session &s = kiosk->session();
+    s.id_user = s.status_user = s.id_resa = s.elapsed_seconds = s.remaining_seconds = s.resa_status_check =
+        s.id_atelier = 77;
+    s.staff_session_open = true;
+    s.status_resa_end = s.credit_minutes = 77;
+    s.duree_resa = Session::staff_duree_resa;
+    s.unlimited_credit = true;
+    s.nom_user = "Martin";
+    s.prenom_user = "Léa";
+    SetupForm &f = kiosk->setup_screen().form();
+    f.setup_usage = f.setup_usage_read = f.setup_query_status = 2;
+    f.setup_db_unreachable = true;
+    f.setup_nom_computer = "poste-09";
 
     run_start_up();
 
-    for (auto field : unsigned_fields)
-        EXPECT_EQ(s.*field, 0u);
-    for (auto field : signed_fields)
-        EXPECT_EQ(s.*field, 0);
+    for (auto v :
+         {s.id_user, s.status_user, s.id_resa, s.elapsed_seconds, s.remaining_seconds, s.resa_status_check,
+          s.id_atelier, f.setup_usage, f.setup_usage_read, f.setup_query_status})
+        EXPECT_EQ(v, 0u);
+    for (auto v : {s.status_resa_end, s.credit_minutes})
+        EXPECT_EQ(v, 0);
+    EXPECT_FALSE(s.staff_session_open);
+    EXPECT_FALSE(f.setup_db_unreachable);
     EXPECT_EQ(s.duree_resa, 90u);
-    EXPECT_EQ(s.unlimited_credit, 1u);
-    EXPECT_EQ(s.plans_offered, 1);
-    EXPECT_EQ(QString(s.nom_user), "Martin");
+    EXPECT_TRUE(s.unlimited_credit);
+    EXPECT_EQ(s.nom_user, "Martin");
+    EXPECT_EQ(s.prenom_user, "Léa");
+    EXPECT_EQ(f.setup_nom_computer, "poste-09");
+    EXPECT_TRUE(kiosk->update_check().update_check_done());
     // Refilled from the database.
-    EXPECT_EQ(s.id_computer, 7u);
-    EXPECT_EQ(s.usage_computer, 1u);
-    EXPECT_EQ(s.configurer_kiolan_computer, 1u);
-    EXPECT_EQ(QString(s.adresse_mac), adapter_mac);
-    EXPECT_EQ(QString(s.adresse_ip), "192.168.1.21");
-    EXPECT_EQ(QString(s.nom_hote), "poste-01");
+    const WorkstationIdentity &id = kiosk->identity();
+    EXPECT_EQ(id.id_computer, 7u);
+    EXPECT_EQ(id.usage_computer, Usage::visitor);
+    EXPECT_EQ(id.configurer_kiolan_computer, 1u);
+    EXPECT_EQ(id.adresse_mac, adapter_mac);
+    EXPECT_EQ(id.adresse_ip, "192.168.1.21");
+    EXPECT_EQ(id.nom_hote, "poste-01");
+    EXPECT_EQ(id.nom_poste, "poste-07");
+    EXPECT_EQ(id.nom_espace, "Espace Jean Jaurès");
+}
+
+TEST_F(StartUpSequenceTest, AStartUpThatFindsNoWorkstationForgetsTheLastOnesRowButKeepsItsTexts) {
+    bind_workstation(2);
+    add_settings(1);
+    run_start_up();
+    ASSERT_TRUE(kiosk->start_up().staff_only_login());
+    sql.exec("UPDATE tab_computer SET configurer_kiolan_computer = 0");
+
+    run_start_up();
+
+    const WorkstationIdentity &id = kiosk->identity();
+    EXPECT_EQ(id.id_computer, 0u);
+    EXPECT_EQ(id.configurer_kiolan_computer, 0u);
+    EXPECT_EQ(id.usage_computer, Usage::not_set);
+    EXPECT_EQ(id.nom_espace, "Espace Jean Jaurès");
+    EXPECT_TRUE(kiosk->start_up().setup_required());
+    EXPECT_FALSE(kiosk->start_up().message_present());
 }
 
 // A column the sequence reads as a number that holds something else.
@@ -278,34 +330,60 @@ void PrintTo(const ConversionCase &c, std::ostream *os) {
     *os << c.label;
 }
 
-class NonNumericColumnTest : public StartUpFixture, public ::testing::WithParamInterface<ConversionCase> {
+// Changes a column's type for one test; the schema is put back whatever the outcome.
+class ChangedColumnFixture : public KioskFixture {
 protected:
-    void TearDown() override {
-        sql.clear_tables();
-        sql.exec(GetParam().restore);
+    void change_column(const char *alter, const char *restore) {
+        restore_ = restore;
+        sql.exec(alter);
     }
+    void TearDown() override {
+        KioskFixture::TearDown();
+        if (!restore_.isEmpty()) {
+            sql.clear_tables();
+            sql.exec(restore_);
+        }
+    }
+
+private:
+    QString restore_;
 };
 
-TEST_P(NonNumericColumnTest, ShowsTheConversionErrorAndLeavesNoScreenUp) {
+class NonNumericColumnTest : public ChangedColumnFixture,
+                             public ::testing::WithParamInterface<ConversionCase> {};
+
+TEST_P(NonNumericColumnTest, ShowsTheErrorOnceAndRetriesFromTheSetUpScreenUntilTheDataIsMended) {
     const ConversionCase c = GetParam();
     add_settings(1);
     bind_workstation(1);
-    sql.exec(c.alter);
+    change_column(c.alter, c.restore);
     sql.exec(c.update);
-    window->Timer1->start();
+    kiosk->tray_keeper().start();
 
     run_start_up();
 
-    ASSERT_EQ(fake.messages.errors.size(), 1);
-    EXPECT_EQ(fake.messages.errors.first(), ConversionError(c.shown).what());
-    EXPECT_TRUE(visible_panels().isEmpty());
-    EXPECT_TRUE(active_timers().isEmpty());
+    const QStringList shown{ConversionError(c.shown).what()};
+    EXPECT_EQ(fake.messages.errors, shown);
+    EXPECT_EQ(visible_screens(), QStringList{"Parametrage"});
+    EXPECT_EQ(running_timers(), QStringList{"Timer6"});
+    EXPECT_EQ(kiosk->window().windowTitle(), "Kiolan - Paramétrage");
     EXPECT_FALSE(updater_file_written());
-    // The window lives on: the next start-up works once the row is repaired.
-    sql.exec(QString("UPDATE tab_computer SET usage_computer = '1'"));
-    sql.exec(QString("UPDATE tab_config_logiciel SET page_inscription_logiciel = '1'"));
-    run_start_up();
-    EXPECT_EQ(visible_panels(), QStringList{"Identification"});
+
+    // The database answers, so the retry's start-up meets the same data: not shown again.
+    kiosk->database_retry().tick();
+    settle();
+    EXPECT_EQ(fake.messages.errors, shown);
+    EXPECT_EQ(visible_screens(), QStringList{"Parametrage"});
+    EXPECT_EQ(running_timers(), QStringList{"Timer6"});
+
+    sql.exec("UPDATE tab_computer SET usage_computer = '1'");
+    sql.exec("UPDATE tab_config_logiciel SET page_inscription_logiciel = '1'");
+    kiosk->database_retry().tick();
+    settle();
+    EXPECT_EQ(visible_screens(), QStringList{"Identification"});
+    EXPECT_EQ(running_timers().join(","), visitor_timers);
+    EXPECT_EQ(fake.messages.errors, shown);
+    EXPECT_TRUE(updater_file_written());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -325,5 +403,23 @@ INSTANTIATE_TEST_SUITE_P(
             "ALTER TABLE tab_config_logiciel MODIFY page_inscription_logiciel INT NOT NULL DEFAULT 0",
             "UPDATE tab_config_logiciel SET page_inscription_logiciel = 'oui'", "oui"}),
     CaseLabelName());
+
+using ChangingErrorTest = ChangedColumnFixture;
+
+TEST_F(ChangingErrorTest, ADifferentErrorAtTheRetrysStartUpIsShownToo) {
+    add_settings(1);
+    bind_workstation(1);
+    change_column("ALTER TABLE tab_computer MODIFY usage_computer VARCHAR(20) NOT NULL DEFAULT '0'",
+                  "ALTER TABLE tab_computer MODIFY usage_computer INT NOT NULL DEFAULT 0");
+    sql.exec("UPDATE tab_computer SET usage_computer = 'visiteur'");
+    run_start_up();
+    sql.exec("UPDATE tab_computer SET usage_computer = 'animateur'");
+    kiosk->database_retry().tick();
+    settle();
+
+    EXPECT_EQ(fake.messages.errors,
+              QStringList({ConversionError("visiteur").what(), ConversionError("animateur").what()}));
+    EXPECT_EQ(visible_screens(), QStringList{"Parametrage"});
+}
 
 } // namespace

@@ -32,6 +32,6 @@ void FakeNetwork::set_three_adapters() {
     add_adapter("usb0", {0xF0, 0xDE, 0xF1, 0x00, 0x00, 0x01});
 }
 
-void FakeNetwork::add_adapter(const QString &name, std::array<std::uint8_t, 6> address) {
-    adapter_list.push_back({name, address});
+void FakeNetwork::add_adapter(const QString &name, std::array<std::uint8_t, 6> address, const QString &ipv4) {
+    adapter_list.push_back({name, address, ipv4});
 }

@@ -32,7 +32,9 @@ private:
 class FakeScreen : public platform::ScreenInfo {
 public:
     QSize primary_size() const override { return size; }
+    bool system_tray_available() const override { return tray; }
     QSize size{1280, 1024};
+    bool tray = true;
 };
 
 class RecordingMessageBoxes : public platform::MessageBoxes {
@@ -52,7 +54,8 @@ public:
 };
 
 // Adapters and host identity as the test sets them. It starts as a workstation
-// with one adapter (00-1A-2B-3C-4D-5E) whose host name "poste-01" resolves to 192.168.1.21.
+// with one adapter (00-1A-2B-3C-4D-5E, without an IPv4 address) whose host name
+// "poste-01" resolves to 192.168.1.21.
 class FakeNetwork : public platform::Network {
 public:
     FakeNetwork();
@@ -67,7 +70,8 @@ public:
     // The host keeps its name, which then has no address.
     void set_unresolvable_host() { ipv4_by_host.clear(); }
 
-    void add_adapter(const QString &name, std::array<std::uint8_t, 6> address);
+    void add_adapter(const QString &name, std::array<std::uint8_t, 6> address,
+                     const QString &ipv4 = QString());
 
     std::vector<platform::NetworkAdapter> adapter_list;
     std::optional<QString> hostname = QString("poste-01");

@@ -1,6 +1,6 @@
 #include "tests/support/WorkingFolder.h"
 
-#include "client/database/Acces_bdd.h"
+#include "client/database/ConfigFiles.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QDir>
@@ -13,7 +13,7 @@ WorkingFolder::~WorkingFolder() {
     QDir::setCurrent(previous_);
 }
 
-void WorkingFolder::bind_test_database(const platform::Platform &platform) const {
+void WorkingFolder::bind_test_database() const {
     const TestDatabase &db = TestDatabase::instance();
-    Acces_bdd(platform).write_db_config(db.name(), db.host(), db.user(), db.password());
+    write_db_config({db.name(), db.host(), db.user(), db.password()});
 }

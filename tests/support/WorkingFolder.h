@@ -3,10 +3,6 @@
 #include <QString>
 #include <QTemporaryDir>
 
-namespace platform {
-struct Platform;
-}
-
 // A fresh temporary folder made the working folder for the life of the
 // object, as the client's folder is on a workstation.
 class WorkingFolder {
@@ -17,7 +13,7 @@ public:
     QString file(const QString &name) const { return dir_.filePath(name); }
 
     // Writes the database configuration file pointing at the test database.
-    void bind_test_database(const platform::Platform &platform) const;
+    void bind_test_database() const;
 
 private:
     QTemporaryDir dir_;

@@ -1,31 +1,25 @@
-#include "client/shell/Tlogiciel.h"
+#include "client/update/UpdateCheck.h"
+#include "client/database/DatabaseWorker.h"
+#include "client/shell/KioskWindow.h"
+#include "client/shell/WaitingScreen.h"
 #include "client/update/UpdaterFile.h"
 #include "tests/support/CaseLabelName.h"
-#include "tests/support/FakePlatform.h"
-#include "tests/support/TestDatabase.h"
-#include "tests/support/WorkingFolder.h"
+#include "tests/support/KioskFixture.h"
 #include "tests/update_check/LoopbackHttpServer.h"
 
 #include <QDir>
 #include <QFile>
-#include <QFrame>
-#include <QProgressBar>
 #include <QTcpServer>
-#include <QTimer>
-
-#include <gtest/gtest.h>
-
-#include <memory>
 
 namespace {
 
 constexpr const char *description_path = "kiolan/update.txt";
 
-// A freshly created client window on its waiting screen, on a workstation
-// whose database answers and whose update server is a real HTTP server on
-// loopback. The workstation has no MAC file, so the start-up that ends the
-// waiting screen leads to the set-up login.
-class UpdateCheckFixture : public ::testing::Test {
+// A client on its waiting screen, on a workstation whose database answers and
+// whose update server is a real HTTP server on loopback. The workstation has
+// no MAC file, so the start-up that ends the waiting screen leads to the set-up
+// login.
+class UpdateCheckFixture : public KioskFixture {
 protected:
     static void SetUpTestSuite() { server = new LoopbackHttpServer; }
     static void TearDownTestSuite() {
@@ -37,10 +31,9 @@ protected:
         ASSERT_TRUE(server->running()) << "python3 -m http.server did not come up";
         server->withdraw(description_path);
         fake.platform().settings.download_timeout = 1;
-        folder.bind_test_database(fake.platform());
+        KioskFixture::SetUp();
         QDir().mkpath(folder.file("updates"));
-        window = std::make_unique<Tlogiciel>(fake.platform());
-        window->show();
+        kiosk->show_waiting_screen();
     }
 
     // The hand-over file as the client writes it for version 1.3.0 against
@@ -64,21 +57,21 @@ protected:
         file.write(content);
     }
 
-    // One tick of Timer7, run as the timer runs it.
+    // One tick of the waiting screen, and whatever it asked of the worker.
     void tick() {
-        window->run_guarded([this] { window->Timer7Timer(); });
+        kiosk->update_check().tick();
+        settle();
     }
 
-    bool waiting_screen_up() const {
-        return window->Fenetre_patiente->isVisible() && window->Timer7->isActive();
+    UpdateCheck &check() { return kiosk->update_check(); }
+    int progress() { return kiosk->waiting_screen().progress(); }
+    bool waiting_screen_up() {
+        return visible_screens() == QStringList{"Fenetre_patiente"} && check().is_running();
     }
 
     static QString relevo() { return client_app_dir() + "relevo"; }
 
     static inline LoopbackHttpServer *server = nullptr;
-    FakePlatform fake;
-    WorkingFolder folder;
-    std::unique_ptr<Tlogiciel> window;
 };
 
 enum class Server { serving, closed_port, silent };
@@ -91,7 +84,7 @@ struct UpdateCase {
     const char *description_first_line;
     Server server;
     bool updates_folder;
-    unsigned update;
+    bool update;
 };
 
 void PrintTo(const UpdateCase &c, std::ostream *os) {
@@ -121,14 +114,14 @@ TEST_P(UpdateCheckTest, ComparesTheVersionsAndTheWaitingScreenGoesOn) {
         QDir(folder.file("updates")).removeRecursively();
 
     tick();
-    EXPECT_EQ(window->state.update_check_done, 1);
-    EXPECT_EQ(window->state.update_available, c.update);
+    EXPECT_TRUE(check().update_check_done());
+    EXPECT_EQ(check().update_available(), c.update);
     EXPECT_FALSE(QFile::exists(folder.file("updates/update.txt")));
     EXPECT_TRUE(waiting_screen_up());
 
     tick();
     EXPECT_EQ(fake.programs.started, c.update ? QStringList{relevo()} : QStringList{});
-    EXPECT_EQ(window->ProgressBar1->value(), 14);
+    EXPECT_EQ(progress(), 14);
     EXPECT_TRUE(waiting_screen_up());
     EXPECT_TRUE(fake.messages.messages.isEmpty());
     EXPECT_TRUE(fake.messages.errors.isEmpty());
@@ -137,36 +130,36 @@ TEST_P(UpdateCheckTest, ComparesTheVersionsAndTheWaitingScreenGoesOn) {
 INSTANTIATE_TEST_SUITE_P(
     HandOver, UpdateCheckTest,
     ::testing::Values(
-        UpdateCase{"no hand-over file", nullptr, "", "1.4.0", "[update]", Server::serving, true, 0},
-        UpdateCase{"empty hand-over file", "", "", "1.4.0", "[update]", Server::serving, true, 0},
+        UpdateCase{"no hand-over file", nullptr, "", "1.4.0", "[update]", Server::serving, true, false},
+        UpdateCase{"empty hand-over file", "", "", "1.4.0", "[update]", Server::serving, true, false},
         UpdateCase{"hand-over header in capitals", "[UPDATER]", "1.3.0", "1.4.0", "[update]", Server::serving,
-                   true, 1},
+                   true, true},
         UpdateCase{"another hand-over header", "[update]", "1.3.0", "1.4.0", "[update]", Server::serving,
-                   true, 0},
-        UpdateCase{"same version", "[updater]", "1.3.0", "1.3.0", "[update]", Server::serving, true, 0},
+                   true, false},
+        UpdateCase{"same version", "[updater]", "1.3.0", "1.3.0", "[update]", Server::serving, true, false},
         UpdateCase{"server version with a trailing space", "[updater]", "1.3.0", "1.3.0 ", "[update]",
-                   Server::serving, true, 1},
+                   Server::serving, true, true},
         UpdateCase{"lower server version", "[updater]", "1.3.0", "1.2.9", "[update]", Server::serving, true,
-                   1},
+                   true},
         UpdateCase{"higher server version", "[updater]", "1.3.0", "1.4.0", "[update]", Server::serving, true,
-                   1},
+                   true},
         UpdateCase{"versions differing in letter case", "[updater]", "1.3.0-rc", "1.3.0-RC", "[update]",
-                   Server::serving, true, 1},
+                   Server::serving, true, true},
         UpdateCase{"versions differing in a byte that is not UTF-8", "[updater]", "1.3.0\xE8", "1.3.0\xE9",
-                   "[update]", Server::serving, true, 1},
+                   "[update]", Server::serving, true, true},
         UpdateCase{"same version with a byte that is not UTF-8", "[updater]", "1.3.0\xE9", "1.3.0\xE9",
-                   "[update]", Server::serving, true, 0},
+                   "[update]", Server::serving, true, false},
         UpdateCase{"description header in capitals", "[updater]", "1.3.0", "1.4.0", "[UPDATE]",
-                   Server::serving, true, 1},
+                   Server::serving, true, true},
         UpdateCase{"description that is a web page", "[updater]", "1.3.0", "1.4.0", "<!DOCTYPE html>",
-                   Server::serving, true, 0},
+                   Server::serving, true, false},
         UpdateCase{"no description on the server", "[updater]", "1.3.0", nullptr, "", Server::serving, true,
-                   0},
+                   false},
         UpdateCase{"server unreachable", "[updater]", "1.3.0", "1.4.0", "[update]", Server::closed_port, true,
-                   0},
-        UpdateCase{"server silent", "[updater]", "1.3.0", "1.4.0", "[update]", Server::silent, true, 0},
+                   false},
+        UpdateCase{"server silent", "[updater]", "1.3.0", "1.4.0", "[update]", Server::silent, true, false},
         UpdateCase{"no downloads folder", "[updater]", "1.3.0", "1.4.0", "[update]", Server::serving, false,
-                   0}),
+                   false}),
     CaseLabelName());
 
 using WaitingScreenTest = UpdateCheckFixture;
@@ -175,36 +168,51 @@ TEST_F(WaitingScreenTest, WithoutUpdateAndWithTheDatabaseUpItEndsOnTheThirdTick)
     write_hand_over(hand_over(server->host()));
     server->publish(description_path, description("1.3.0"));
     tick();
-    EXPECT_EQ(window->ProgressBar1->value(), 1);
+    EXPECT_EQ(progress(), 1);
     EXPECT_TRUE(waiting_screen_up());
     tick();
-    EXPECT_EQ(window->ProgressBar1->value(), 14);
+    EXPECT_EQ(progress(), 14);
     EXPECT_TRUE(waiting_screen_up());
     tick();
-    EXPECT_FALSE(window->Fenetre_patiente->isVisible());
-    EXPECT_FALSE(window->Timer7->isActive());
-    EXPECT_EQ(window->state.update_ticks, 0);
-    EXPECT_TRUE(window->Identification->isVisible());
-    EXPECT_EQ(window->windowTitle(), "Kiolan - Paramétrage");
+    EXPECT_FALSE(check().is_running());
+    EXPECT_EQ(check().update_ticks(), 0);
+    EXPECT_EQ(visible_screens(), QStringList{"Identification"});
+    EXPECT_EQ(kiosk->window().windowTitle(), "Kiolan - Paramétrage");
     EXPECT_TRUE(fake.programs.started.isEmpty());
 }
 
 TEST_F(WaitingScreenTest, WithoutTheDatabaseItRunsToTheFifteenthTick) {
-    // The test server listens on 127.0.0.1 only: the rest of the loopback range refuses at once.
-    const TestDatabase &sql = TestDatabase::instance();
-    window->state.acces_bdd.write_db_config(sql.name(), "127.0.0.2", sql.user(), sql.password());
+    point_at_closed_port();
     for (int tick_number = 1; tick_number <= 14; ++tick_number) {
         tick();
-        ASSERT_EQ(window->ProgressBar1->value(), tick_number);
+        ASSERT_EQ(progress(), tick_number);
         ASSERT_TRUE(waiting_screen_up()) << "tick " << tick_number;
     }
     tick();
-    EXPECT_FALSE(window->Timer7->isActive());
-    EXPECT_EQ(window->ProgressBar1->value(), 15);
+    EXPECT_FALSE(check().is_running());
+    EXPECT_EQ(progress(), 15);
     // The start-up found no database: the set-up screen, with its retry.
-    EXPECT_TRUE(window->Parametrage->isVisible());
-    EXPECT_FALSE(window->Fenetre_patiente->isVisible());
-    EXPECT_TRUE(window->Timer6->isActive());
+    EXPECT_EQ(visible_screens(), QStringList{"Parametrage"});
+    EXPECT_EQ(running_timers(), QStringList{"Timer6"});
+}
+
+TEST_F(WaitingScreenTest, TheBarMovesOnWhileTheUpdateServerKeepsSilent) {
+    QTcpServer silent; // listens, and never answers
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+    write_hand_over(hand_over(QString("127.0.0.1:%1").arg(silent.serverPort())));
+    server->publish(description_path, description("1.4.0"));
+
+    // The download runs on the worker; the ticks meanwhile only move the bar.
+    for (int tick_number = 1; tick_number <= 3; ++tick_number)
+        check().tick();
+    EXPECT_EQ(progress(), 3);
+    EXPECT_FALSE(check().update_check_done());
+    EXPECT_EQ(kiosk->worker().pending(), 1);
+
+    settle();
+    EXPECT_TRUE(check().update_check_done());
+    EXPECT_FALSE(check().update_available());
+    EXPECT_TRUE(waiting_screen_up());
 }
 
 class UpdaterStartTest : public UpdateCheckFixture, public ::testing::WithParamInterface<bool> {};
@@ -218,12 +226,11 @@ TEST_P(UpdaterStartTest, StartsTheUpdaterOnTheSecondTickAndTheStartUpOneTickLate
     tick();
     EXPECT_EQ(fake.programs.started, QStringList{relevo()});
     EXPECT_EQ(fake.programs.folders, QStringList{client_app_dir()});
-    EXPECT_EQ(window->ProgressBar1->value(), 14);
+    EXPECT_EQ(progress(), 14);
     EXPECT_TRUE(waiting_screen_up());
     tick();
-    EXPECT_FALSE(window->Fenetre_patiente->isVisible());
-    EXPECT_FALSE(window->Timer7->isActive());
-    EXPECT_TRUE(window->Identification->isVisible());
+    EXPECT_FALSE(check().is_running());
+    EXPECT_EQ(visible_screens(), QStringList{"Identification"});
     // Started once, and whether it started or not, nothing is reported.
     EXPECT_EQ(fake.programs.started.size(), 1);
     EXPECT_TRUE(fake.messages.messages.isEmpty());

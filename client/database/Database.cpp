@@ -1,0 +1,240 @@
+#include "client/database/Database.h"
+
+#include "client/database/ConfigFiles.h"
+#include "client/database/Windows1252.h"
+#include "platform/LocalSettings.h"
+
+#include <cstdio>
+#include <cstring>
+#include <stdexcept>
+
+namespace {
+
+struct ResultFree {
+    void operator()(MYSQL_RES *result) const { mysql_free_result(result); }
+};
+using Result = std::unique_ptr<MYSQL_RES, ResultFree>;
+
+// Stores the whole answer of a statement that returns rows. When the server
+// fails while it sends them there is no result: the statement then counts as
+// failed (ok is lowered), not as one that found no row.
+Result stored_answer(MYSQL *handle, bool &ok) {
+    Result result(mysql_store_result(handle));
+    if (!result && mysql_field_count(handle) != 0)
+        ok = false;
+    return result;
+}
+
+// Statements keep texts such as '' for an auto-increment id, which a strict
+// server refuses; the session is run in the permissive mode they were written for.
+constexpr const char *session_setup = "SET SESSION sql_mode='NO_ENGINE_SUBSTITUTION'";
+
+struct Directive {
+    std::string flags; // width and zero padding, passed on to the number format
+    char conversion = 0;
+    std::size_t length = 0; // characters of the template consumed
+};
+
+Directive parse_directive(const char *at) {
+    Directive d;
+    std::size_t i = 1;
+    while (at[i] >= '0' && at[i] <= '9')
+        d.flags += at[i++];
+    while (at[i] == 'l')
+        ++i;
+    d.conversion = at[i];
+    d.length = at[i] ? i + 1 : i;
+    return d;
+}
+
+std::string format_number(const Directive &d, std::int64_t value) {
+    const std::string conversion = "%" + d.flags + "lld";
+    char buffer[32];
+    const int n = std::snprintf(buffer, sizeof buffer, conversion.c_str(), static_cast<long long>(value));
+    return std::string(buffer, static_cast<std::size_t>(n));
+}
+
+} // namespace
+
+DatabaseTimeouts database_timeouts(const platform::LocalSettings &settings) {
+    return {settings.db_connect_timeout, settings.db_read_timeout, settings.db_write_timeout};
+}
+
+Database::Database(DatabaseTimeouts timeouts) : timeouts_(timeouts) {}
+
+Database::~Database() = default;
+
+bool Database::open() {
+    close();
+    failure_.clear();
+    // Without a configuration the library would fall back on its defaults (the
+    // local server, the system user's name), which is not the shared database.
+    const std::optional<DbConfig> config = read_db_config();
+    if (!config) {
+        failure_ = QStringLiteral("no database configuration");
+        return false;
+    }
+
+    handle_.reset(mysql_init(nullptr));
+    if (!handle_)
+        return false;
+    const auto connect_timeout = static_cast<unsigned int>(timeouts_.connect);
+    const auto read_timeout = static_cast<unsigned int>(timeouts_.read);
+    const auto write_timeout = static_cast<unsigned int>(timeouts_.write);
+    mysql_options(handle_.get(), MYSQL_OPT_CONNECT_TIMEOUT, &connect_timeout);
+    mysql_options(handle_.get(), MYSQL_OPT_READ_TIMEOUT, &read_timeout);
+    mysql_options(handle_.get(), MYSQL_OPT_WRITE_TIMEOUT, &write_timeout);
+    mysql_options(handle_.get(), MYSQL_SET_CHARSET_NAME, "latin1");
+    mysql_options(handle_.get(), MYSQL_INIT_COMMAND, session_setup);
+    // The client loads no local file, and the library would otherwise send any
+    // file of the workstation that the server (or whoever answers in its place)
+    // asks for.
+    const unsigned int no_local_files = 0;
+    mysql_options(handle_.get(), MYSQL_OPT_LOCAL_INFILE, &no_local_files);
+
+    const QByteArray host = to_windows1252(config->db_host), user = to_windows1252(config->db_user),
+                     password = to_windows1252(config->db_password), name = to_windows1252(config->db_name);
+    if (!mysql_real_connect(handle_.get(), host.constData(), user.constData(), password.constData(),
+                            name.constData(), 0, nullptr, 0)) {
+        failure_ = from_windows1252(mysql_error(handle_.get()));
+        return false;
+    }
+    connected_ = true;
+    return true;
+}
+
+void Database::close() {
+    handle_.reset();
+    connected_ = false;
+}
+
+QString Database::last_error() const {
+    if (!failure_.isEmpty())
+        return failure_;
+    return handle_ ? from_windows1252(mysql_error(handle_.get())) : QString();
+}
+
+QByteArray Database::escape(const QByteArray &raw) const {
+    QByteArray escaped(raw.size() * 2 + 1, Qt::Uninitialized);
+    const unsigned long length = mysql_real_escape_string(handle_.get(), escaped.data(), raw.constData(),
+                                                          static_cast<unsigned long>(raw.size()));
+    escaped.truncate(static_cast<qsizetype>(length));
+    return escaped;
+}
+
+bool Database::format(const char *tmpl, std::vector<SqlArg> args) {
+    sql_text_.clear();
+    last_ok_ = false;
+    // Without a connection the statement fails like one on a lost connection;
+    // the connection's own error text is kept for whoever shows it.
+    if (!connected_)
+        return false;
+    failure_.clear();
+    std::string text;
+    std::size_t next = 0;
+    for (const char *p = tmpl; *p;) {
+        if (*p != '%') {
+            // The template's own text is UTF-8 source text; the connection speaks Windows-1252.
+            const char *end = std::strchr(p, '%');
+            const std::size_t n = end ? static_cast<std::size_t>(end - p) : std::strlen(p);
+            text += to_windows1252(QString::fromUtf8(p, static_cast<qsizetype>(n))).toStdString();
+            p += n;
+            continue;
+        }
+        const Directive d = parse_directive(p);
+        p += d.length;
+        if (d.conversion == '%') {
+            text += '%';
+            continue;
+        }
+        if (next >= args.size())
+            throw std::logic_error(std::string("statement template lacks an argument: ") + tmpl);
+        const SqlArg &arg = args[next++];
+        if (d.conversion == 's' && std::holds_alternative<QString>(arg))
+            text += escape(to_windows1252(std::get<QString>(arg))).toStdString();
+        else if (d.conversion == 'c' && std::holds_alternative<char>(arg))
+            // A single character goes between quotes like a text and is escaped like one.
+            text += escape(QByteArray(1, std::get<char>(arg))).toStdString();
+        else if ((d.conversion == 'd' || d.conversion == 'u') && std::holds_alternative<std::int64_t>(arg))
+            text += format_number(d, std::get<std::int64_t>(arg));
+        else
+            throw std::logic_error(std::string("statement argument does not match its template: ") + tmpl);
+    }
+    if (next != args.size())
+        throw std::logic_error(std::string("statement template has too many arguments: ") + tmpl);
+    if (text.size() > sql_text_capacity) {
+        failure_ = QString("statement longer than %1 characters").arg(sql_text_capacity);
+        return false;
+    }
+    sql_text_ = std::move(text);
+    return true;
+}
+
+bool Database::run() {
+    last_ok_ = connected_ && mysql_real_query(handle_.get(), sql_text_.data(),
+                                              static_cast<unsigned long>(sql_text_.size())) == 0;
+    return last_ok_;
+}
+
+bool Database::run_write() {
+    if (!run())
+        return false;
+    // A statement that answered rows anyway must not leave them pending, or
+    // every later statement on the connection would fail out of sync.
+    const Result ignored(mysql_store_result(handle_.get()));
+    return true;
+}
+
+RowAnswer Database::first_row_of_statement() {
+    if (!run())
+        return RowAnswer::failure();
+    const Result result(stored_answer(handle_.get(), last_ok_));
+    if (!last_ok_)
+        return RowAnswer::failure();
+    if (auto row = SqlRow::fetch(result.get()))
+        return *row;
+    return RowAnswer::no_row();
+}
+
+bool Database::all_rows_of_statement(const std::function<void(const SqlRow &)> &each) {
+    if (!run())
+        return false;
+    // The stored result stays apart from what each runs on the same connection.
+    const Result result(stored_answer(handle_.get(), last_ok_));
+    // Read before each runs statements of its own, which set last_ok_ again.
+    const bool answered = last_ok_;
+    while (const auto row = SqlRow::fetch(result.get()))
+        each(*row);
+    return answered;
+}
+
+std::optional<int> Database::row_count_of_statement() {
+    if (!run())
+        return std::nullopt;
+    const Result result(stored_answer(handle_.get(), last_ok_));
+    if (!last_ok_)
+        return std::nullopt;
+    return result ? static_cast<int>(mysql_num_rows(result.get())) : 0;
+}
+
+RowAnswer Database::indexed_row_of_statement(int index) {
+    if (index < 0)
+        return RowAnswer::no_row();
+    if (!run())
+        return RowAnswer::failure();
+    const Result result(stored_answer(handle_.get(), last_ok_));
+    if (!last_ok_)
+        return RowAnswer::failure();
+    std::optional<SqlRow> row;
+    for (int i = 0; i <= index; ++i) {
+        row = SqlRow::fetch(result.get());
+        if (!row)
+            return RowAnswer::no_row();
+    }
+    return *row;
+}
+
+std::int32_t Database::last_insert_id() {
+    const auto id = static_cast<unsigned long long>(mysql_insert_id(handle_.get()));
+    return to_int32(QByteArray::number(id));
+}

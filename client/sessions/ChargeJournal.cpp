@@ -1,0 +1,240 @@
+#include "client/sessions/ChargeJournal.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <charconv>
+#include <cstddef>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr mode_t owner_only = 0600;
+
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd = -1) : fd_(fd) {}
+    FileDescriptor(FileDescriptor &&other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+    FileDescriptor &operator=(FileDescriptor &&other) noexcept {
+        std::swap(fd_, other.fd_);
+        return *this;
+    }
+    ~FileDescriptor() {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    int get() const { return fd_; }
+    explicit operator bool() const { return fd_ >= 0; }
+    // Closes now, reporting what close() reports.
+    bool close() { return ::close(std::exchange(fd_, -1)) == 0; }
+
+private:
+    int fd_;
+};
+
+// Removes the file at path when it goes out of scope, unless kept.
+class FileRemover {
+public:
+    explicit FileRemover(std::string path) : path_(std::move(path)) {}
+    FileRemover(const FileRemover &) = delete;
+    FileRemover &operator=(const FileRemover &) = delete;
+    ~FileRemover() {
+        if (!path_.empty())
+            ::unlink(path_.c_str());
+    }
+    void keep() { path_.clear(); }
+
+private:
+    std::string path_;
+};
+
+enum class Opened { yes, missing, failed };
+
+// Opens the journal and takes its lock. The journal may have been replaced or
+// removed while we waited for the lock; the file named by the path is then
+// opened again, so that nobody reads or appends to a file that is no longer
+// the journal.
+Opened open_locked(const QByteArray &path, int flags, int lock, FileDescriptor &fd) {
+    for (;;) {
+        FileDescriptor opened(::open(path.constData(), flags | O_CLOEXEC | O_NOFOLLOW, owner_only));
+        if (!opened)
+            return errno == ENOENT ? Opened::missing : Opened::failed;
+        int locked;
+        do {
+            locked = ::flock(opened.get(), lock);
+        } while (locked != 0 && errno == EINTR);
+        struct stat held, named;
+        if (locked != 0 || ::fstat(opened.get(), &held) != 0)
+            return Opened::failed;
+        if (::stat(path.constData(), &named) == 0) {
+            if (named.st_dev == held.st_dev && named.st_ino == held.st_ino) {
+                fd = std::move(opened);
+                return Opened::yes;
+            }
+        } else if (errno != ENOENT) {
+            return Opened::failed;
+        }
+    }
+}
+
+bool write_all(int fd, std::string_view text) {
+    while (!text.empty()) {
+        const ssize_t written = ::write(fd, text.data(), text.size());
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        text.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
+}
+
+std::optional<std::string> read_all(int fd) {
+    std::string content;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return std::nullopt;
+        if (got == 0)
+            return content;
+        content.append(buffer, static_cast<std::size_t>(got));
+    }
+}
+
+// A created, renamed or removed entry is on the disk once its folder is synced.
+bool sync_folder(const QString &path) {
+    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+    const FileDescriptor fd(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    return fd && ::fsync(fd.get()) == 0;
+}
+
+std::string format_line(const ReservationClose &entry) {
+    return std::to_string(entry.id_resa) + ' ' + std::to_string(entry.duree_resa) + ' ' +
+           std::to_string(entry.status_resa) + '\n';
+}
+
+// Decimal digits only (a sign for signed values), nothing around them.
+template <typename Number> bool parse_number(std::string_view text, Number &value) {
+    const char *end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    return error == std::errc() && stop == end;
+}
+
+std::optional<ReservationClose> parse_line(std::string_view line) {
+    const std::size_t first = line.find(' ');
+    const std::size_t second = first == line.npos ? line.npos : line.find(' ', first + 1);
+    if (second == line.npos)
+        return std::nullopt;
+    ReservationClose entry;
+    if (!parse_number(line.substr(0, first), entry.id_resa) ||
+        !parse_number(line.substr(first + 1, second - first - 1), entry.duree_resa) ||
+        !parse_number(line.substr(second + 1), entry.status_resa))
+        return std::nullopt;
+    return entry;
+}
+
+// Only lines ended by their LF count: a last line without one was cut short
+// while it was written and may hold a wrong number.
+std::vector<ReservationClose> parse_journal(std::string_view content) {
+    std::vector<ReservationClose> entries;
+    for (std::size_t end; (end = content.find('\n')) != content.npos; content.remove_prefix(end + 1)) {
+        if (const auto entry = parse_line(content.substr(0, end)))
+            entries.push_back(*entry);
+    }
+    return entries;
+}
+
+bool ends_with_newline(int fd, off_t size) {
+    char last = 0;
+    return ::pread(fd, &last, 1, size - 1) == 1 && last == '\n';
+}
+
+// Writes text to a new owner-only file beside the journal and renames it over
+// the journal; on any failure the new file is removed and the journal stays.
+bool replace_journal(const QString &path, std::string_view text) {
+    std::string name = QFile::encodeName(path).toStdString() + ".XXXXXX";
+    FileDescriptor fd(::mkostemp(name.data(), O_CLOEXEC));
+    if (!fd)
+        return false;
+    FileRemover remover(name);
+    // Exactly owner-only, whatever the umask took from mkostemp's mode.
+    if (::fchmod(fd.get(), owner_only) != 0 || !write_all(fd.get(), text) || ::fsync(fd.get()) != 0 ||
+        !fd.close())
+        return false;
+    if (::rename(name.c_str(), QFile::encodeName(path).constData()) != 0)
+        return false;
+    remover.keep();
+    return sync_folder(path);
+}
+
+} // namespace
+
+ChargeJournal::ChargeJournal(QString path) : path_(std::move(path)) {}
+
+bool ChargeJournal::append(const ReservationClose &entry) {
+    FileDescriptor fd;
+    if (open_locked(QFile::encodeName(path_), O_RDWR | O_APPEND | O_CREAT, LOCK_EX, fd) != Opened::yes)
+        return false;
+    struct stat status;
+    if (::fstat(fd.get(), &status) != 0)
+        return false;
+    // A journal that others could read is closed to them before it is written.
+    if ((status.st_mode & 07777) != owner_only && ::fchmod(fd.get(), owner_only) != 0)
+        return false;
+    std::string line = format_line(entry);
+    // After a line cut short, this entry starts a line of its own.
+    if (status.st_size > 0 && !ends_with_newline(fd.get(), status.st_size))
+        line.insert(line.begin(), '\n');
+    if (!write_all(fd.get(), line) || ::fsync(fd.get()) != 0)
+        return false;
+    return status.st_size > 0 || sync_folder(path_);
+}
+
+std::vector<ReservationClose> ChargeJournal::entries() const {
+    FileDescriptor fd;
+    if (open_locked(QFile::encodeName(path_), O_RDONLY, LOCK_SH, fd) != Opened::yes)
+        return {};
+    const std::optional<std::string> content = read_all(fd.get());
+    return content ? parse_journal(*content) : std::vector<ReservationClose>();
+}
+
+bool ChargeJournal::remove_first(std::size_t count) {
+    if (count == 0)
+        return true;
+    const QByteArray path = QFile::encodeName(path_);
+    // The lock is held until the journal is replaced, so that no entry is
+    // appended to the old file in between.
+    FileDescriptor fd;
+    switch (open_locked(path, O_RDONLY, LOCK_EX, fd)) {
+    case Opened::missing:
+        return true;
+    case Opened::failed:
+        return false;
+    case Opened::yes:
+        break;
+    }
+    const std::optional<std::string> content = read_all(fd.get());
+    if (!content)
+        return false;
+    std::vector<ReservationClose> kept = parse_journal(*content);
+    if (count >= kept.size())
+        return ::unlink(path.constData()) == 0 && sync_folder(path_);
+    std::string text;
+    for (auto entry = kept.begin() + static_cast<std::ptrdiff_t>(count); entry != kept.end(); ++entry)
+        text += format_line(*entry);
+    return replace_journal(path_, text);
+}

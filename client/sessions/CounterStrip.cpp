@@ -1,0 +1,116 @@
+#include "client/sessions/CounterStrip.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int name_top = 16;
+constexpr int counter_top = 35;
+constexpr int button_top = 102;
+// Room kept free on either side of the visitor's name and of the notice.
+constexpr int side_margin = 8;
+constexpr int notice_gap = 6;
+
+QLabel *make_label(QWidget *parent, const char *name, int pixels) {
+    auto *label = new QLabel(parent);
+    label->setObjectName(name);
+    label->setTextFormat(Qt::PlainText);
+    QFont font = label->font();
+    font.setPixelSize(pixels);
+    label->setFont(font);
+    return label;
+}
+
+// Left = window width / 2 - widget width / 2, in integer halves.
+void centre(QWidget *widget, int window_width, int top) {
+    widget->move(window_width / 2 - widget->width() / 2, top);
+}
+
+} // namespace
+
+CounterStrip::CounterStrip(QWidget *parent) : QFrame(parent) {
+    setObjectName("Compteur_temps");
+
+    counter_ = make_label(this, "Compteur_Temps_parcouru", 40);
+    QPalette red = counter_->palette();
+    red.setColor(QPalette::WindowText, Qt::red);
+    counter_->setPalette(red);
+    counter_->setText("0 s");
+    counter_->adjustSize();
+
+    user_name_ = make_label(this, "Label_nom_user", 16);
+
+    log_out_ = new QPushButton("Deconnexion", this);
+    log_out_->setObjectName("Compteur_Bouton_deconnexion");
+    log_out_->resize(log_out_->sizeHint().expandedTo(QSize(105, 30)));
+    connect(log_out_, &QPushButton::clicked, this, &CounterStrip::log_out_requested);
+
+    notice_ = make_label(this, "Compteur_avertissement", 12);
+    notice_->setWordWrap(true);
+    notice_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    notice_->hide();
+}
+
+QString CounterStrip::counter_text(std::uint32_t seconds) {
+    if (seconds < 60)
+        return QString("%1 s").arg(seconds);
+    if (seconds < 3600)
+        return QString("%1 min %2 s").arg(seconds / 60).arg(seconds % 60);
+    const std::uint32_t rest = seconds % 3600;
+    return QString("%1 h %2 min %3 s").arg(seconds / 3600).arg(rest / 60).arg(rest % 60);
+}
+
+void CounterStrip::start(const QString &nom_user, const QString &prenom_user, int window_width) {
+    // A name too long for the strip is cut with an ellipsis. No tooltip with
+    // the whole name: tooltips take markup, and the name is the visitor's own text.
+    const int room = std::max(window_width - 2 * side_margin, 0);
+    user_name_->setText(
+        user_name_->fontMetrics().elidedText(nom_user + ' ' + prenom_user, Qt::ElideRight, room));
+    user_name_->adjustSize();
+    centre(user_name_, window_width, name_top);
+
+    centre(log_out_, window_width, button_top);
+
+    counter_->setText(counter_text(0));
+    counter_->adjustSize();
+    centre(counter_, window_width, counter_top);
+
+    // The notice's place below the button, two lines high, for when it is shown.
+    notice_->clear();
+    notice_->hide();
+    notice_->setGeometry(side_margin, log_out_->geometry().bottom() + 1 + notice_gap, room,
+                         2 * notice_->fontMetrics().lineSpacing());
+}
+
+void CounterStrip::start_without_name(int window_width) {
+    start(QString(), QString(), window_width);
+    user_name_->clear();
+    centre(counter_, window_width, name_top);
+}
+
+void CounterStrip::show_seconds(std::uint32_t seconds, int window_width) {
+    counter_->setText(counter_text(seconds));
+    counter_->adjustSize();
+    centre(counter_, window_width, counter_->y());
+}
+
+QString CounterStrip::shown_text() const {
+    return counter_->text();
+}
+
+void CounterStrip::show_end_notice(int minutes_left) {
+    const int minutes = std::max(minutes_left, 0);
+    // No-break spaces keep the count with its unit and the colon with its word
+    // when the notice wraps.
+    notice_->setText(QString::fromUtf8("Fin de la session dans %1\u00a0%2\u00a0: enregistrez votre travail.")
+                         .arg(minutes)
+                         .arg(minutes < 2 ? "minute" : "minutes"));
+    notice_->show();
+}
+
+QString CounterStrip::end_notice() const {
+    return notice_->isHidden() ? QString() : notice_->text();
+}

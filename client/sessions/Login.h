@@ -1,0 +1,76 @@
+#pragma once
+
+#include "client/sessions/LoginCheck.h"
+#include "client/sessions/TimeCredit.h"
+
+#include <QObject>
+
+#include <optional>
+
+class DatabaseWorker;
+class DesktopLock;
+class Duty;
+class HandOver;
+class KioskWindow;
+class LoginScreen;
+class SessionStart;
+class SetupScreen;
+class StartUp;
+struct Session;
+
+namespace platform {
+struct Platform;
+}
+
+// What a login leads to, once the database has answered: a refusal with its
+// message, the set-up screen, a staff session (the window withdrawn, a
+// reservation row open), or a visitor session through the survey or straight
+// away when the visitor has time left.
+class Login : public QObject {
+    Q_OBJECT
+
+public:
+    struct Parts {
+        const platform::Platform &platform;
+        DatabaseWorker &worker;
+        KioskWindow &window;
+        LoginScreen &login_screen;
+        SetupScreen &setup_screen;
+        StartUp &start_up;
+        Session &session;
+        SessionStart &session_start;
+        DesktopLock &desktop_lock;
+        HandOver &hand_over;
+        Duty &reservation_poll;
+    };
+
+    explicit Login(Parts parts, QObject *parent = nullptr);
+
+    void log_in(const QString &login, const QString &password);
+    bool pending() const { return pending_; }
+
+signals:
+    // A staff account opened the set-up screen of an unknown workstation.
+    void setup_screen_opened();
+
+private:
+    // What the worker found for one attempt.
+    struct Answer {
+        LoginCheck check;
+        std::optional<TimeCredit> credit;           // asked for a visitor on the visitor login
+        std::optional<std::uint32_t> staff_id_resa; // the row a staff session opened
+    };
+
+    void apply(const Answer &answer);
+    void accept_on_staff_only_screen(const Answer &answer);
+    void accept_on_visitor_screen(const Answer &answer);
+    void open_setup_screen();
+    void start_staff_session(const Answer &answer);
+    void start_visitor_session(const TimeCredit &credit);
+    // A message box, then both fields emptied and the focus back in the login field.
+    void refuse(const QString &message);
+    void take_account(const LoginCheck &check);
+
+    Parts parts_;
+    bool pending_ = false;
+};

@@ -1,0 +1,68 @@
+#include "client/sessions/PickUpQueries.h"
+
+#include "client/database/Database.h"
+#include "client/database/DateTexts.h"
+
+#include <QDateTime>
+
+#include <algorithm>
+
+namespace {
+
+int minutes_since_midnight(const QTime &time) {
+    return time.hour() * 60 + time.minute();
+}
+
+std::uint32_t elapsed_since(int debut_resa, const QTime &now) {
+    const int minutes = minutes_since_midnight(now) - debut_resa + (now.second() > 30 ? 1 : 0);
+    return static_cast<std::uint32_t>(std::max(minutes, 0)) * 60;
+}
+
+} // namespace
+
+std::optional<OpenReservation> find_open_reservation(Database &db, std::uint32_t id_computer,
+                                                     const QString &nom_espace, const QDateTime &now) {
+    OpenReservation found;
+    {
+        const ScopedConnection connection(db);
+        const RowAnswer row =
+            db.first_row("SELECT `id_resa`, `debut_resa`, `id_user_resa` FROM `tab_resa` WHERE "
+                         "`id_computer_resa`= '%d' AND `status_resa`='0' LIMIT 0,1;",
+                         id_computer);
+        if (!row)
+            return std::nullopt;
+        found.id_resa = static_cast<std::uint32_t>(row->integer(0));
+        found.elapsed_seconds = elapsed_since(row->integer(1), now.time());
+        const std::int32_t id_user = row->integer(2);
+        // A row of nobody keeps the workstation occupied, but no session runs on it.
+        if (id_user <= 0)
+            return std::nullopt;
+        found.id_user = static_cast<std::uint32_t>(id_user);
+    }
+    found.credit = compute_credit(db, found.id_user, nom_espace, now.date());
+    return found;
+}
+
+std::optional<std::uint32_t> find_running_workshop(Database &db, std::uint32_t id_computer,
+                                                   const QDateTime &now) {
+    const ScopedConnection connection(db);
+    std::optional<std::uint32_t> id_atelier;
+    db.all_rows([&id_atelier](const SqlRow &row) { id_atelier = static_cast<std::uint32_t>(row.integer(0)); },
+                "SELECT `tab_atelier`.`id_atelier` FROM `tab_atelier`, `rel_atelier_computer` WHERE "
+                "`tab_atelier`.`id_atelier`=`rel_atelier_computer`.`id_atelier_rel` AND "
+                "`tab_atelier`.`date_atelier`= '%s' AND `tab_atelier`.`heure_atelier`<='%d' AND "
+                "`tab_atelier`.`cloturer_atelier`='0' AND `tab_atelier`.`status_atelier`='1' AND "
+                "`rel_atelier_computer`.`id_computer_rel`='%d' LIMIT 0,1;",
+                date_text(now.date()), minutes_since_midnight(now.time()), id_computer);
+    return id_atelier;
+}
+
+bool workshop_closed(Database &db, std::uint32_t id_atelier) {
+    const ScopedConnection connection(db);
+    return db
+        .first_row(
+            "SELECT `id_atelier` FROM `tab_atelier` WHERE `id_atelier`= '%d' AND `status_atelier`!='1' "
+            "LIMIT 0,1;",
+            id_atelier)
+        .has_row();
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "client/sessions/PickUpQueries.h"
+#include "client/shell/Duty.h"
+
+class DatabaseWorker;
+struct WorkstationIdentity;
+
+namespace platform {
+class Clock;
+}
+
+// Every 30 seconds while the visitor login is up: a reservation row opened for
+// this workstation from elsewhere starts its session, and a workshop booked on
+// it that has begun unlocks it. Both are asked in one piece of database work;
+// an answer that comes back after the poll was stopped is dropped.
+class ReservationPoll : public Duty {
+    Q_OBJECT
+
+public:
+    ReservationPoll(DatabaseWorker &worker, const platform::Clock &clock, const WorkstationIdentity &identity,
+                    QObject *parent = nullptr);
+
+    void tick() override;
+
+signals:
+    void reservation_found(const OpenReservation &reservation);
+    void workshop_found(std::uint32_t id_atelier);
+
+private:
+    DatabaseWorker &worker_;
+    const platform::Clock &clock_;
+    const WorkstationIdentity &identity_;
+    bool pending_ = false;
+};

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+
+class Database;
+class QDateTime;
+class QDate;
+
+// The statements on a session's reservation row (tab_resa) and its purposes.
+
+// Opens a row for the account on this workstation, dated now, with status 0;
+// the id the database gave it, nothing when the insert failed.
+std::optional<std::uint32_t> open_reservation(Database &db, std::uint32_t id_computer, std::uint32_t id_user,
+                                              std::uint32_t duree_resa, const QDateTime &now);
+// Records that the visit is for the purpose of that name (a survey caption).
+void record_purpose(Database &db, const QString &nom_utilisation, std::uint32_t id_user, const QDate &today);
+// Writes the charged minutes and the final status; false when the statement did not run.
+bool close_reservation(Database &db, std::uint32_t duree_resa, std::int32_t status_resa,
+                       std::uint32_t id_resa);
+// The row's status_resa as the database holds it now; resa_status_check is
+// left as it was when the statement fails or finds no row.
+void poll_reservation_status(Database &db, std::uint32_t id_user, std::uint32_t id_resa,
+                             std::uint32_t &resa_status_check);

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QObject>
+
+class CounterStrip;
+class Duty;
+struct OpenReservation;
+class DatabaseWorker;
+class DesktopLock;
+class KioskWindow;
+class LoginScreen;
+class SessionTick;
+class StartUp;
+class SurveyScreen;
+struct Session;
+
+namespace platform {
+class Clock;
+}
+
+// The start of a visitor session once the login is accepted: through the visit
+// survey or straight away, the reservation row opened, the purposes ticked
+// recorded, the desktop unlocked and the window turned into the counter strip.
+// "Retour" on the survey goes back to the login screen without a session.
+class SessionStart : public QObject {
+    Q_OBJECT
+
+public:
+    struct Parts {
+        DatabaseWorker &worker;
+        const platform::Clock &clock;
+        KioskWindow &window;
+        LoginScreen &login_screen;
+        SurveyScreen &survey;
+        CounterStrip &counter_strip;
+        DesktopLock &desktop_lock;
+        SessionTick &session_tick;
+        const StartUp &start_up;
+        Session &session;
+        Duty &reservation_poll;
+    };
+
+    explicit SessionStart(Parts parts, QObject *parent = nullptr);
+
+    void show_survey();
+    // "Valider": the session starts; the survey's ticked purposes are recorded.
+    void start_session();
+    // A reservation row opened for this workstation from elsewhere: its session
+    // starts at once, without login or survey, and runs on that row.
+    void start_reserved_session(const OpenReservation &reservation);
+    // "Retour".
+    void back_to_login();
+    bool pending() const { return pending_; }
+
+private:
+    // The window turned into the counter strip, the desktop unlocked, the tick running.
+    void unlock_with_counter_strip();
+    void show_counter_strip();
+
+    Parts parts_;
+    bool pending_ = false;
+};

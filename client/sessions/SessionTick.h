@@ -1,0 +1,55 @@
+#pragma once
+
+#include "client/shell/Duty.h"
+
+#include <cstdint>
+
+class CounterStrip;
+class DatabaseWorker;
+class KioskWindow;
+class StartUp;
+struct Session;
+
+namespace platform {
+struct LocalSettings;
+}
+
+// The one-second beat of a visitor session: counts the time used (or left),
+// shows it, ends the session at the end of the credit when the espace asks for
+// it, warns before that end, and watches the session's reservation row, which
+// the web application may close. The row's status is asked for on the worker
+// and acted on when it comes back, so that the counter never waits for the
+// database: a session counts with the status last known.
+class SessionTick : public Duty {
+    Q_OBJECT
+
+public:
+    struct Parts {
+        DatabaseWorker &worker;
+        Session &session;
+        const StartUp &start_up;
+        CounterStrip &counter_strip;
+        KioskWindow &window;
+        const platform::LocalSettings &settings;
+    };
+
+    explicit SessionTick(Parts parts, QObject *parent = nullptr);
+
+    void tick() override;
+    // Forgets any status asked for and not yet answered.
+    void stop_watching();
+
+signals:
+    // The credit is used up (with the automatic end on), or the row was closed elsewhere.
+    void session_over();
+
+private:
+    // Counts one second; false when it ended the session.
+    bool count();
+    void warn_before_the_end(std::uint32_t seconds_left);
+    void poll_reservation_status();
+
+    Parts parts_;
+    bool pending_ = false;
+    std::uint64_t watch_ = 0;
+};

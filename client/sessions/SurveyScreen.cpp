@@ -1,0 +1,158 @@
+#include "client/sessions/SurveyScreen.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+
+#include <iterator>
+
+namespace {
+
+constexpr int row_height = 32;
+constexpr int main_left = 108;
+constexpr int group_left = 132;
+constexpr int office_top = 140;
+constexpr int employment_top = office_top + row_height;
+
+struct Purpose {
+    const char *name;
+    const char *caption;
+};
+
+constexpr Purpose employment_purposes[] = {
+    {"CheckBox1", "Consultation/actualisation du dossier de demandeur d'emploi"},
+    {"CheckBox2", "Recherche d'information"},
+    {"CheckBox3", "CV, Lettre de motivation"},
+    {"CheckBox4", "Recherches et consultations d'offres, candidature"},
+    {"CheckBox5", "Démarches de création ou reprise d'entreprise"},
+    {"CheckBox6", "Suivi de candidatures"},
+    {"CheckBox7", "Démarches professionnelles (déclarations sociale...)"},
+};
+
+constexpr Purpose internet_purposes[] = {
+    {"CheckBox8", "Vie quotidienne, loisirs, sport, vacances"},
+    {"CheckBox9", "Enseignement, formation, métier"},
+    {"CheckBox10", "E-administration"},
+    {"CheckBox11", "E-commerce"},
+    {"CheckBox12", "Services numériques scolaires"},
+};
+
+constexpr int employment_rows = static_cast<int>(std::size(employment_purposes));
+constexpr int internet_rows = static_cast<int>(std::size(internet_purposes));
+
+// "Internet" as it stands below the open employment group. The Internet
+// group keeps the rows below that place while it is hidden, whatever the
+// employment group does.
+constexpr int internet_top_below_employment = employment_top + row_height * (1 + employment_rows);
+
+QPushButton *make_button(QWidget *parent, const char *name, const QString &caption, QRect geometry) {
+    auto *button = new QPushButton(caption, parent);
+    button->setObjectName(name);
+    button->setGeometry(geometry);
+    return button;
+}
+
+} // namespace
+
+SurveyScreen::SurveyScreen(QWidget *parent) : QFrame(parent) {
+    setObjectName("Renseignement");
+    setFrameShape(QFrame::NoFrame);
+
+    title_ = new QLabel("Renseignement :", this);
+    title_->setObjectName("Label_Renseignement");
+    QFont title_font = title_->font();
+    title_font.setPixelSize(16);
+    title_font.setBold(true);
+    title_->setFont(title_font);
+    title_->adjustSize();
+
+    office_ = make_box("CheckBox_Bureautique", "Bureautique", main_left);
+    employment_ = make_box("CheckBox_Emploi", "Emploi", main_left);
+    for (int k = 0; k < employment_rows; ++k)
+        employment_group_[k] =
+            make_box(employment_purposes[k].name, employment_purposes[k].caption, group_left);
+    internet_ = make_box("CheckBox_Internet", "Internet", main_left);
+    for (int k = 0; k < internet_rows; ++k)
+        internet_group_[k] = make_box(internet_purposes[k].name, internet_purposes[k].caption, group_left);
+    others_ = make_box("CheckBox_Autres", "Autres", main_left);
+
+    // Below the lowest place "Autres" can take (top 620).
+    validate_ = make_button(this, "Bouton_valider", "Valider", {main_left, 660, 121, 33});
+    back_ = make_button(this, "Bouton_retour", "Retour", {main_left + 137, 660, 121, 33});
+
+    QWidget *previous = nullptr;
+    for (QWidget *next : survey_order()) {
+        if (previous)
+            setTabOrder(previous, next);
+        previous = next;
+    }
+    setTabOrder(previous, validate_);
+    setTabOrder(validate_, back_);
+
+    connect(employment_, &QCheckBox::clicked, this, &SurveyScreen::layout_survey);
+    connect(internet_, &QCheckBox::clicked, this, &SurveyScreen::layout_survey);
+    connect(validate_, &QPushButton::clicked, this, &SurveyScreen::validated);
+    connect(back_, &QPushButton::clicked, this, &SurveyScreen::returned);
+
+    show_survey();
+}
+
+QCheckBox *SurveyScreen::make_box(const char *name, const char *caption, int left) {
+    auto *box = new QCheckBox(QString::fromUtf8(caption), this);
+    box->setObjectName(name);
+    box->adjustSize();
+    box->move(left, 0);
+    return box;
+}
+
+std::array<QCheckBox *, 16> SurveyScreen::survey_order() const {
+    const auto &e = employment_group_;
+    const auto &i = internet_group_;
+    return {office_, employment_, e[0], e[1], e[2], e[3], e[4], e[5],
+            e[6],    internet_,   i[0], i[1], i[2], i[3], i[4], others_};
+}
+
+void SurveyScreen::show_survey() {
+    for (QCheckBox *box : survey_order())
+        box->setChecked(false);
+    for (QCheckBox *box : {office_, employment_, internet_, others_})
+        box->show();
+    title_->move(68, 108);
+    office_->move(main_left, office_top);
+    employment_->move(main_left, employment_top);
+    // With both main boxes unticked this hides the groups and puts
+    // "Internet" and "Autres" in the rows right below "Emploi".
+    layout_survey();
+}
+
+void SurveyScreen::layout_survey() {
+    const bool employment_open = employment_->isChecked();
+    const bool internet_open = internet_->isChecked();
+
+    // The employment group keeps its rows below "Emploi", shown or not; what
+    // follows it moves down by its rows while it is open.
+    for (int k = 0; k < employment_rows; ++k) {
+        employment_group_[k]->move(group_left, employment_top + row_height * (1 + k));
+        employment_group_[k]->setVisible(employment_open);
+    }
+    const int internet_top = employment_top + row_height * (1 + (employment_open ? employment_rows : 0));
+    internet_->move(main_left, internet_top);
+
+    const int internet_group_top = internet_open ? internet_top : internet_top_below_employment;
+    for (int k = 0; k < internet_rows; ++k) {
+        internet_group_[k]->move(group_left, internet_group_top + row_height * (1 + k));
+        internet_group_[k]->setVisible(internet_open);
+    }
+    others_->move(main_left, internet_top + row_height * (1 + (internet_open ? internet_rows : 0)));
+}
+
+QStringList SurveyScreen::take_ticked_purposes() {
+    QStringList purposes;
+    for (QCheckBox *box : survey_order()) {
+        if (!box->isChecked())
+            continue;
+        purposes << box->text();
+        box->setChecked(false);
+    }
+    return purposes;
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QFrame>
+#include <QStringList>
+
+#include <array>
+
+class QCheckBox;
+class QLabel;
+class QPushButton;
+
+// The visit survey: what the visit is for, ticked among four main purposes,
+// two of which open a group of finer ones. "Valider" starts the session,
+// "Retour" goes back to the login screen.
+class SurveyScreen : public QFrame {
+    Q_OBJECT
+
+public:
+    explicit SurveyScreen(QWidget *parent = nullptr);
+
+    // Every box unchecked, the four main ones shown and the two groups hidden.
+    void show_survey();
+    // Shows or hides the two groups as "Emploi" and "Internet" are ticked, and
+    // moves what follows them.
+    void layout_survey();
+    // The captions of the ticked boxes, shown or not, in the survey's order;
+    // each of them is unchecked.
+    QStringList take_ticked_purposes();
+
+signals:
+    void validated();
+    void returned();
+
+private:
+    QCheckBox *make_box(const char *name, const char *caption, int left);
+    // The sixteen boxes in the order their purposes are recorded.
+    std::array<QCheckBox *, 16> survey_order() const;
+
+    QLabel *title_;
+    QCheckBox *office_;     // "Bureautique"
+    QCheckBox *employment_; // "Emploi"
+    QCheckBox *internet_;   // "Internet"
+    QCheckBox *others_;     // "Autres"
+    std::array<QCheckBox *, 7> employment_group_;
+    std::array<QCheckBox *, 5> internet_group_;
+    QPushButton *validate_;
+    QPushButton *back_;
+};

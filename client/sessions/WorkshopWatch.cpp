@@ -1,0 +1,42 @@
+#include "client/sessions/WorkshopWatch.h"
+
+#include "client/database/DatabaseWorker.h"
+#include "client/sessions/HandOver.h"
+#include "client/sessions/PickUpQueries.h"
+#include "client/sessions/Session.h"
+#include "client/sessions/SessionEnd.h"
+#include "client/shell/DesktopLock.h"
+#include "client/shell/KioskWindow.h"
+
+WorkshopWatch::WorkshopWatch(Parts parts, QObject *parent) : Duty("Timer5", 1000, parent), parts_(parts) {}
+
+void WorkshopWatch::start_workshop(std::uint32_t id_atelier) {
+    parts_.session.id_atelier = id_atelier;
+    parts_.desktop_lock.stop();
+    parts_.desktop_lock.ensure_shell_running();
+    parts_.window.set_form_style_normal();
+    start();
+    parts_.hand_over.withdraw("Atelier en cours", false);
+}
+
+void WorkshopWatch::tick() {
+    if (pending_)
+        return;
+    pending_ = true;
+    parts_.worker.run(
+        this,
+        [id_atelier = parts_.session.id_atelier](Database &db) { return workshop_closed(db, id_atelier); },
+        [this](const Outcome<bool> &closed) {
+            pending_ = false;
+            if (is_running() && closed.ok() && closed.value())
+                end_workshop();
+        });
+}
+
+void WorkshopWatch::end_workshop() {
+    stop();
+    parts_.hand_over.come_back();
+    // No session of a person runs: this writes back what the session holds and
+    // goes through the start-up sequence.
+    parts_.session_end.end_session();
+}

@@ -1,0 +1,121 @@
+#include "client/shell/Kiosk.h"
+
+#include "client/database/DatabaseWorker.h"
+#include "client/sessions/CounterStrip.h"
+#include "client/sessions/HandOver.h"
+#include "client/sessions/Login.h"
+#include "client/sessions/ReservationPoll.h"
+#include "client/sessions/Session.h"
+#include "client/sessions/SessionEnd.h"
+#include "client/sessions/SessionStart.h"
+#include "client/sessions/SessionTick.h"
+#include "client/sessions/StaffScreen.h"
+#include "client/sessions/SurveyScreen.h"
+#include "client/sessions/WorkshopWatch.h"
+#include "client/setup/SetupScreen.h"
+#include "client/shell/DatabaseRetry.h"
+#include "client/shell/DesktopLock.h"
+#include "client/shell/Heartbeat.h"
+#include "client/shell/KioskWindow.h"
+#include "client/shell/LoginScreen.h"
+#include "client/shell/PowerActions.h"
+#include "client/shell/StartUp.h"
+#include "client/shell/TrayIcon.h"
+#include "client/shell/TrayKeeper.h"
+#include "client/shell/WaitingScreen.h"
+#include "client/shell/WorkstationIdentity.h"
+#include "client/update/UpdateCheck.h"
+#include "platform/MessageBoxes.h"
+#include "platform/Platform.h"
+
+Kiosk::Kiosk(platform::Platform &platform, QObject *parent) : QObject(parent), platform_(platform) {
+    worker_ = std::make_unique<DatabaseWorker>(
+        database_timeouts(platform.settings),
+        [&platform](const QString &error) { platform.messages->show_error(error); });
+    window_ = std::make_unique<KioskWindow>(*platform.screen, *platform.power, *platform.messages);
+    identity_ = std::make_unique<WorkstationIdentity>();
+    session_ = std::make_unique<Session>();
+    build_screens();
+
+    heartbeat_ = new Heartbeat(*worker_, *platform.clock, *identity_, this);
+    desktop_lock_ = new DesktopLock(platform, *window_, this);
+    tray_keeper_ = new TrayKeeper(*tray_icon_, this);
+    database_retry_ = new DatabaseRetry(*worker_, this);
+    update_check_ = new UpdateCheck(platform, *worker_, *waiting_screen_, this);
+    power_actions_ = new PowerActions(platform, *worker_, *window_, *login_screen_, *desktop_lock_, this);
+    hand_over_ = new HandOver(*platform.screen, *window_, *tray_icon_, *tray_keeper_, *staff_screen_, this);
+    start_up_ = new StartUp({platform, *worker_, *window_, *login_screen_, *setup_screen_, *identity_,
+                             *heartbeat_, *desktop_lock_, *database_retry_, *session_},
+                            this);
+    session_tick_ = new SessionTick(
+        {*worker_, *session_, *start_up_, *counter_strip_, *window_, platform.settings}, this);
+    reservation_poll_ = new ReservationPoll(*worker_, *platform.clock, *identity_, this);
+    start_up_->stop_at_start_up(tray_keeper_);
+    start_up_->stop_at_start_up(session_tick_);
+    start_up_->start_on_visitor_login(reservation_poll_);
+    power_actions_->stop_on_quit(reservation_poll_);
+    build_sessions();
+    wire();
+    show_waiting_screen();
+}
+
+Kiosk::~Kiosk() {
+    // First, so that no answer of the database reaches a part being destroyed.
+    worker_.reset();
+}
+
+void Kiosk::build_screens() {
+    waiting_screen_ = new WaitingScreen;
+    login_screen_ = new LoginScreen;
+    survey_screen_ = new SurveyScreen;
+    counter_strip_ = new CounterStrip;
+    setup_screen_ = new SetupScreen;
+    staff_screen_ = new StaffScreen;
+    for (QWidget *screen : std::initializer_list<QWidget *>{login_screen_, survey_screen_, counter_strip_,
+                                                            setup_screen_, waiting_screen_, staff_screen_})
+        window_->add_screen(screen);
+    login_screen_->set_power_chord(QKeySequence(platform_.settings.power_buttons_chord));
+    tray_icon_ = new TrayIcon(window_.get());
+}
+
+void Kiosk::build_sessions() {
+    session_start_ = new SessionStart({*worker_, *platform_.clock, *window_, *login_screen_, *survey_screen_,
+                                       *counter_strip_, *desktop_lock_, *session_tick_, *start_up_, *session_,
+                                       *reservation_poll_},
+                                      this);
+    session_end_ = new SessionEnd(*session_, *session_tick_, *start_up_, *hand_over_, this);
+    login_ = new Login({platform_, *worker_, *window_, *login_screen_, *setup_screen_, *start_up_, *session_,
+                        *session_start_, *desktop_lock_, *hand_over_, *reservation_poll_},
+                       this);
+    workshop_watch_ =
+        new WorkshopWatch({*worker_, *window_, *desktop_lock_, *hand_over_, *session_end_, *session_}, this);
+    start_up_->stop_at_start_up(workshop_watch_);
+}
+
+void Kiosk::wire() {
+    connect(window_.get(), &KioskWindow::window_mode_set, this, [this](WindowMode mode) {
+        if (mode == WindowMode::waiting)
+            waiting_screen_->lay_out(window_->size());
+    });
+    connect(update_check_, &UpdateCheck::waiting_over, start_up_, &StartUp::start_up_sequence);
+    connect(database_retry_, &DatabaseRetry::database_answers, start_up_, &StartUp::start_up_sequence);
+    connect(counter_strip_, &CounterStrip::log_out_requested, session_end_, &SessionEnd::end_session);
+    connect(tray_icon_, &TrayIcon::log_out_requested, session_end_, &SessionEnd::log_out_staff);
+    connect(staff_screen_, &StaffScreen::log_out_requested, session_end_, &SessionEnd::log_out_staff);
+    connect(reservation_poll_, &ReservationPoll::reservation_found, session_start_,
+            &SessionStart::start_reserved_session);
+    connect(reservation_poll_, &ReservationPoll::workshop_found, this, [this](std::uint32_t id_atelier) {
+        reservation_poll_->stop();
+        workshop_watch_->start_workshop(id_atelier);
+    });
+}
+
+void Kiosk::show_waiting_screen() {
+    window_->set_window_mode(WindowMode::waiting);
+    for (Duty *duty :
+         std::initializer_list<Duty *>{heartbeat_, desktop_lock_, tray_keeper_, database_retry_,
+                                       update_check_, session_tick_, reservation_poll_, workshop_watch_})
+        duty->stop();
+    window_->show_screen(waiting_screen_);
+    update_check_->begin();
+}

@@ -1,0 +1,109 @@
+#pragma once
+
+#include <QObject>
+
+#include <memory>
+
+class CounterStrip;
+class DatabaseRetry;
+class HandOver;
+class Login;
+class ReservationPoll;
+class WorkshopWatch;
+class SessionEnd;
+class SessionStart;
+class SessionTick;
+class StaffScreen;
+class SurveyScreen;
+class DatabaseWorker;
+class DesktopLock;
+class Heartbeat;
+class KioskWindow;
+class LoginScreen;
+class PowerActions;
+class SetupScreen;
+class StartUp;
+class TrayIcon;
+class TrayKeeper;
+class UpdateCheck;
+class WaitingScreen;
+struct Session;
+struct WorkstationIdentity;
+
+namespace platform {
+struct Platform;
+}
+
+// The client put together: the window with its screens, the duties, the
+// start-up and the database worker, wired to one another. It lives as long as
+// the program; the window shows the waiting screen from the start. The duties
+// are its children, so their timers can be found by their names.
+class Kiosk : public QObject {
+    Q_OBJECT
+
+public:
+    explicit Kiosk(platform::Platform &platform, QObject *parent = nullptr);
+    ~Kiosk() override;
+
+    // The 900 x 400 waiting window with its progress bar, the update check running.
+    void show_waiting_screen();
+
+    DatabaseWorker &worker() { return *worker_; }
+    KioskWindow &window() { return *window_; }
+    WaitingScreen &waiting_screen() { return *waiting_screen_; }
+    LoginScreen &login_screen() { return *login_screen_; }
+    SetupScreen &setup_screen() { return *setup_screen_; }
+    SurveyScreen &survey_screen() { return *survey_screen_; }
+    CounterStrip &counter_strip() { return *counter_strip_; }
+    StaffScreen &staff_screen() { return *staff_screen_; }
+    TrayIcon &tray_icon() { return *tray_icon_; }
+    Heartbeat &heartbeat() { return *heartbeat_; }
+    DesktopLock &desktop_lock() { return *desktop_lock_; }
+    TrayKeeper &tray_keeper() { return *tray_keeper_; }
+    DatabaseRetry &database_retry() { return *database_retry_; }
+    UpdateCheck &update_check() { return *update_check_; }
+    PowerActions &power_actions() { return *power_actions_; }
+    StartUp &start_up() { return *start_up_; }
+    HandOver &hand_over() { return *hand_over_; }
+    SessionTick &session_tick() { return *session_tick_; }
+    SessionStart &session_start() { return *session_start_; }
+    SessionEnd &session_end() { return *session_end_; }
+    Login &login() { return *login_; }
+    ReservationPoll &reservation_poll() { return *reservation_poll_; }
+    WorkshopWatch &workshop_watch() { return *workshop_watch_; }
+    Session &session() { return *session_; }
+    const WorkstationIdentity &identity() const { return *identity_; }
+
+private:
+    void build_screens();
+    void build_sessions();
+    void wire();
+
+    platform::Platform &platform_;
+    std::unique_ptr<DatabaseWorker> worker_;
+    std::unique_ptr<KioskWindow> window_;
+    WaitingScreen *waiting_screen_;
+    LoginScreen *login_screen_;
+    SetupScreen *setup_screen_;
+    SurveyScreen *survey_screen_;
+    CounterStrip *counter_strip_;
+    StaffScreen *staff_screen_;
+    TrayIcon *tray_icon_;
+    // Filled by the start-up, read by the duties and screens that need it.
+    std::unique_ptr<WorkstationIdentity> identity_;
+    std::unique_ptr<Session> session_;
+    Heartbeat *heartbeat_;
+    DesktopLock *desktop_lock_;
+    TrayKeeper *tray_keeper_;
+    DatabaseRetry *database_retry_;
+    UpdateCheck *update_check_;
+    PowerActions *power_actions_;
+    StartUp *start_up_;
+    HandOver *hand_over_;
+    SessionTick *session_tick_;
+    SessionStart *session_start_;
+    SessionEnd *session_end_;
+    Login *login_;
+    ReservationPoll *reservation_poll_;
+    WorkshopWatch *workshop_watch_;
+};

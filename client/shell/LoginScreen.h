@@ -1,0 +1,98 @@
+#pragma once
+
+#include <QFrame>
+#include <QKeySequence>
+
+class QGroupBox;
+class QKeyEvent;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+
+// The login screen: the espace's and the workstation's names, the login box,
+// the espace's message, and the four buttons that quit the client or shut
+// down, restart or log off the workstation (hidden until revealed).
+//
+// Two layouts: full screen for visitors, 950 x 600 for the staff-only screens.
+// Texts that come from the database are shown as plain text, cut with an
+// ellipsis where they would run off the screen.
+class LoginScreen : public QFrame {
+    Q_OBJECT
+
+public:
+    explicit LoginScreen(QWidget *parent = nullptr);
+
+    void set_workstation_name(const QString &nom_poste);
+    void set_espace_name(const QString &nom_espace);
+    // The memo's whole content; shown only when visible.
+    void set_space_message(const QString &text, bool visible);
+    void set_registration_visible(bool visible);
+    // The four power buttons and the registration button, as every start-up leaves them.
+    void hide_buttons();
+    // The key chord of the login field reveals the power buttons.
+    void show_power_buttons();
+    // Off while a power command runs, so that it cannot be sent twice.
+    void set_power_buttons_enabled(bool enabled);
+
+    // Staff-only: no message, no registration, the staff prompt shown.
+    void show_staff_only(int window_height);
+    // Visitors: the prompt hidden, registration as the espace's settings say.
+    void show_for_visitors(QSize screen, int window_height, bool registration);
+
+    // What the screen shows, for whoever checks it.
+    QString workstation_name() const;
+    QString espace_name() const;
+
+    // The chord typed in the login field that reveals the power buttons, and
+    // whether the espace allows it; any other key there hides them again.
+    void set_power_chord(const QKeySequence &chord) { power_chord_ = chord; }
+    void set_power_menu_allowed(bool allowed) { power_menu_allowed_ = allowed; }
+
+    // Both fields emptied, the focus back in the login field.
+    void clear_fields();
+    // While a login waits for its answer: nothing can be sent again.
+    void set_waiting(bool waiting);
+
+signals:
+    // "connexion", or Enter in the password field.
+    void login_requested(const QString &login, const QString &password);
+    void registration_requested();
+    void quit_requested();
+    void power_off_requested();
+    void reboot_requested();
+    void log_off_requested();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void request_login();
+    bool is_power_chord(const QKeyEvent &event) const;
+    QLabel *make_label(const char *name, const QString &text, const QString &family, int pixels, bool bold);
+    void build_login_box();
+    void build_power_buttons();
+    // The names cut to what their places on the screen can show.
+    void show_names(int espace_width, int workstation_width);
+
+    QLabel *welcome_;
+    QLabel *espace_name_label_;
+    QLabel *staff_prompt_;
+    QLabel *workstation_name_label_;
+    QGroupBox *login_box_;
+    QLineEdit *login_edit_;
+    QLineEdit *password_edit_;
+    QPushButton *connect_button_;
+    QPushButton *registration_button_;
+    QPlainTextEdit *message_memo_;
+    QPushButton *quit_button_;
+    QPushButton *power_off_button_;
+    QPushButton *reboot_button_;
+    QPushButton *log_off_button_;
+    QString workstation_name_;
+    QString espace_name_;
+    QKeySequence power_chord_;
+    bool power_menu_allowed_ = false;
+    int espace_width_ = 900;
+    int workstation_width_ = 700;
+};

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <vector>
+
+class DatabaseWorker;
+class DesktopLock;
+class Duty;
+class KioskWindow;
+class LoginScreen;
+
+namespace platform {
+struct Platform;
+}
+
+// What the four hidden buttons of the login screen do: quit the client (the
+// desktop shell started again first), or shut down, restart or log off the
+// workstation with the commands of the local settings, after which the client
+// closes whether or not the command succeeded. A command runs on the worker
+// thread; meanwhile the window shows that it waits and the buttons are off.
+class PowerActions : public QObject {
+    Q_OBJECT
+
+public:
+    PowerActions(const platform::Platform &platform, DatabaseWorker &worker, KioskWindow &window,
+                 LoginScreen &login_screen, DesktopLock &desktop_lock, QObject *parent = nullptr);
+
+    // Duties stopped when the client quits, besides the desktop lock.
+    void stop_on_quit(Duty *duty) { stopped_on_quit_.push_back(duty); }
+
+    void quit_client();
+    void power_off();
+    void reboot();
+    void log_off();
+
+private:
+    void run_power_command(const QString &command);
+    void close_window();
+
+    const platform::Platform &platform_;
+    DatabaseWorker &worker_;
+    KioskWindow &window_;
+    LoginScreen &login_screen_;
+    DesktopLock &desktop_lock_;
+    std::vector<Duty *> stopped_on_quit_;
+    bool running_ = false;
+};

@@ -1,0 +1,207 @@
+#include "client/shell/StartUp.h"
+
+#include "client/database/DatabaseWorker.h"
+#include "client/sessions/ChargeReplay.h"
+#include "client/sessions/Session.h"
+#include "client/setup/SetupScreen.h"
+#include "client/shell/DatabaseRetry.h"
+#include "client/shell/DesktopLock.h"
+#include "client/shell/Duty.h"
+#include "client/shell/Heartbeat.h"
+#include "client/shell/KioskWindow.h"
+#include "client/shell/LoginScreen.h"
+#include "client/shell/StartUpQueries.h"
+#include "client/update/UpdaterFile.h"
+#include "platform/MessageBoxes.h"
+#include "platform/Platform.h"
+#include "platform/PowerSaving.h"
+#include "platform/ScreenInfo.h"
+
+#include <exception>
+#include <mutex>
+#include <optional>
+#include <utility>
+
+namespace {
+
+// The look-ups of one start-up, or the error that ended them, and the closes
+// of reservation rows still to write.
+struct Attempt {
+    std::optional<StartUpFindings> found;
+    QString error;
+    std::vector<ReservationClose> unjournaled;
+};
+
+} // namespace
+
+StartUp::StartUp(Parts parts, QObject *parent) : QObject(parent), parts_(std::move(parts)) {}
+
+void StartUp::start_up_sequence() {
+    parts_.platform.power->set_low_power_active(false);
+    parts_.platform.power->set_power_off_active(false);
+    parts_.database_retry.stop();
+    reset();
+    parts_.login_screen.hide_buttons();
+    stop_duties();
+    parts_.window.hide_screens();
+
+    pending_ = true;
+    const std::uint64_t attempt = ++attempt_;
+    const platform::Network &network = *parts_.platform.network;
+    parts_.worker.run(
+        this,
+        [&network, journal = journal_, unjournaled = std::exchange(unjournaled_, {}),
+         identity = parts_.identity, app_dir = client_app_dir()](Database &db) mutable {
+            Attempt attempt;
+            attempt.unjournaled = replay_charge_journal(db, journal, std::move(unjournaled));
+            try {
+                attempt.found = look_up_workstation(db, network, identity, client_version, app_dir);
+            } catch (const std::exception &error) {
+                attempt.error = QString::fromUtf8(error.what());
+            }
+            return attempt;
+        },
+        [this, attempt](const Outcome<Attempt> &outcome) {
+            // Those still to write come before any close kept since.
+            if (outcome.ok())
+                unjournaled_.insert(unjournaled_.begin(), outcome->unjournaled.begin(),
+                                    outcome->unjournaled.end());
+            // A later start-up has taken over.
+            if (attempt != attempt_)
+                return;
+            pending_ = false;
+            if (outcome->found)
+                apply(*outcome->found);
+            else
+                fail(outcome->error);
+            emit finished();
+        });
+}
+
+void StartUp::close_reservation_then_start_up(const ReservationClose &close) {
+    // On the disk before anything else, so that a charge survives even the end of the program.
+    bool kept = false;
+    {
+        const std::lock_guard lock(charge_journal_mutex());
+        kept = journal_.append(close);
+    }
+    if (!kept)
+        unjournaled_.push_back(close);
+    start_up_sequence();
+}
+
+void StartUp::lock_screen() {
+    show_visitor_login(message_text_, message_present_);
+}
+
+void StartUp::reset() {
+    staff_only_login_ = false;
+    setup_required_ = false;
+    parts_.identity.id_computer = 0;
+    parts_.identity.configurer_kiolan_computer = 0;
+    parts_.identity.usage_computer = Usage::not_set;
+    parts_.session.reset();
+    parts_.setup_screen.form().reset();
+    message_present_ = false;
+    settings_ = SpaceSettings();
+    parts_.login_screen.set_power_menu_allowed(false);
+}
+
+void StartUp::stop_duties() {
+    parts_.heartbeat.stop();
+    parts_.desktop_lock.stop();
+    for (Duty *duty : other_duties_)
+        duty->stop();
+}
+
+void StartUp::apply(const StartUpFindings &found) {
+    last_error_.clear();
+    parts_.identity = found.identity;
+    setup_required_ = found.setup_required;
+    if (found.name_found)
+        parts_.login_screen.set_workstation_name(parts_.identity.nom_poste);
+    if (found.settings_read) {
+        settings_ = found.settings;
+        parts_.login_screen.set_power_menu_allowed(settings_.config_menu_logiciel);
+        parts_.login_screen.set_registration_visible(settings_.page_inscription_logiciel);
+        parts_.login_screen.set_espace_name(parts_.identity.nom_espace);
+    }
+    if (setup_required_) {
+        enter_setup_path(found.db_unreachable);
+        return;
+    }
+    if (parts_.identity.usage_computer == Usage::visitor)
+        show_visitor_login(found.message.text, found.message.message_present);
+    else if (parts_.identity.usage_computer == Usage::staff)
+        show_staff_login();
+    // Any other usage leaves no screen up.
+}
+
+void StartUp::fail(const QString &error) {
+    // The retry starts the sequence again every few seconds: a data error that
+    // stays is shown once, not at every retry.
+    if (error != last_error_)
+        parts_.platform.messages->show_error(error);
+    last_error_ = error;
+    enter_setup_path(true);
+}
+
+void StartUp::enter_setup_path(bool db_unreachable) {
+    parts_.database_retry.stop();
+    stop_duties();
+    parts_.setup_screen.form().setup_db_unreachable = db_unreachable;
+    if (!db_unreachable) {
+        show_setup_login();
+    } else {
+        parts_.database_retry.start();
+        show_setup_offline();
+    }
+}
+
+void StartUp::enter_setup_window() {
+    parts_.window.set_window_mode(WindowMode::staff);
+    setup_required_ = true;
+    parts_.window.setWindowTitle("Kiolan - Paramétrage");
+}
+
+void StartUp::show_setup_login() {
+    enter_setup_window();
+    staff_only_login_ = true;
+    show_staff_only_login();
+}
+
+void StartUp::show_setup_offline() {
+    enter_setup_window();
+    parts_.window.show_screen(&parts_.setup_screen);
+}
+
+void StartUp::show_staff_login() {
+    parts_.heartbeat.start();
+    parts_.desktop_lock.stop();
+    parts_.window.set_form_style_normal();
+    parts_.window.set_window_mode(WindowMode::staff);
+    parts_.window.setWindowTitle("Kiolan - Animateur");
+    staff_only_login_ = true;
+    show_staff_only_login();
+}
+
+void StartUp::show_staff_only_login() {
+    parts_.window.show_screen(&parts_.login_screen);
+    parts_.login_screen.show_staff_only(parts_.window.height());
+}
+
+void StartUp::show_visitor_login(const QString &message, bool message_present) {
+    parts_.heartbeat.start();
+    for (Duty *duty : visitor_login_duties_)
+        duty->start();
+    parts_.desktop_lock.start();
+    parts_.window.set_window_mode(WindowMode::visitor_login);
+    parts_.window.setWindowTitle("Kiolan");
+    staff_only_login_ = false;
+    parts_.window.show_screen(&parts_.login_screen);
+    parts_.login_screen.show_for_visitors(parts_.platform.screen->primary_size(), parts_.window.height(),
+                                          settings_.page_inscription_logiciel);
+    message_text_ = message;
+    message_present_ = message_present;
+    parts_.login_screen.set_space_message(message, message_present);
+}

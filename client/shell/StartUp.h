@@ -1,0 +1,117 @@
+#pragma once
+
+#include "client/sessions/ChargeJournal.h"
+#include "client/shell/SpaceSettings.h"
+#include "client/shell/WorkstationIdentity.h"
+
+#include <QObject>
+
+#include <cstdint>
+#include <vector>
+
+class DatabaseRetry;
+class DatabaseWorker;
+class DesktopLock;
+class Duty;
+class Heartbeat;
+class KioskWindow;
+class LoginScreen;
+class SetupScreen;
+struct Session;
+struct StartUpFindings;
+
+namespace platform {
+struct Platform;
+}
+
+// The way into, and back to, the resting state: identify the workstation and
+// put up the login screen that fits it (full-screen for visitors, staff-only
+// for staff), or the set-up path when anything fails: a staff login leading to
+// the set-up screen, or, with the database out of reach or its data unusable,
+// the set-up screen with the database retry running.
+//
+// The look-ups run on the database worker; meanwhile no screen is shown. A
+// start-up asked for again while one is pending supersedes it.
+class StartUp : public QObject {
+    Q_OBJECT
+
+public:
+    // What the start-up works with; it owns none of it.
+    struct Parts {
+        platform::Platform &platform;
+        DatabaseWorker &worker;
+        KioskWindow &window;
+        LoginScreen &login_screen;
+        SetupScreen &setup_screen;
+        WorkstationIdentity &identity; // filled here
+        Heartbeat &heartbeat;
+        DesktopLock &desktop_lock;
+        DatabaseRetry &database_retry;
+        Session &session;
+    };
+
+    static constexpr const char *client_version = "1.3.0";
+
+    explicit StartUp(Parts parts, QObject *parent = nullptr);
+
+    // Another duty that each start-up stops; whoever needs it starts it again.
+    void stop_at_start_up(Duty *duty) { other_duties_.push_back(duty); }
+    // A duty of the visitor login, started with it (and stopped by each start-up).
+    void start_on_visitor_login(Duty *duty) {
+        stop_at_start_up(duty);
+        visitor_login_duties_.push_back(duty);
+    }
+
+    void start_up_sequence();
+    // The end of a session: its reservation row's close is kept in the charge
+    // journal, then written by the start-up sequence that follows, or later,
+    // when the database answers again.
+    void close_reservation_then_start_up(const ReservationClose &close);
+    // The visitor login put up again at once, with what the last start-up found.
+    void lock_screen();
+    // An accepted staff login leaves the staff-only login screen.
+    void leave_staff_only_login() { staff_only_login_ = false; }
+    // True while the look-ups of a start-up are running.
+    bool pending() const { return pending_; }
+
+    const WorkstationIdentity &identity() const { return parts_.identity; }
+    const SpaceSettings &settings() const { return settings_; }
+    bool setup_required() const { return setup_required_; }
+    bool staff_only_login() const { return staff_only_login_; }
+    bool message_present() const { return message_present_; }
+
+signals:
+    // A start-up has put up its screen (or none, for a workstation of unknown usage).
+    void finished();
+
+private:
+    void reset();
+    void stop_duties();
+    void apply(const StartUpFindings &found);
+    // The set-up path: the staff login when the database answers, else the
+    // set-up screen with the retry running.
+    void enter_setup_path(bool db_unreachable);
+    void enter_setup_window();
+    void show_setup_login();
+    void show_setup_offline();
+    void show_staff_login();
+    void show_visitor_login(const QString &message, bool message_present);
+    void show_staff_only_login();
+    // A start-up whose look-ups raised an error: shown once while it repeats.
+    void fail(const QString &error);
+
+    Parts parts_;
+    std::vector<Duty *> other_duties_;
+    std::vector<Duty *> visitor_login_duties_;
+    ChargeJournal journal_;
+    // Closes the journal could not keep (a full disk): tried at each start-up.
+    std::vector<ReservationClose> unjournaled_;
+    QString message_text_;
+    SpaceSettings settings_;
+    bool setup_required_ = false;
+    bool staff_only_login_ = false;
+    bool message_present_ = false;
+    bool pending_ = false;
+    std::uint64_t attempt_ = 0;
+    QString last_error_;
+};

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "client/shell/Duty.h"
+
+class DatabaseWorker;
+class WaitingScreen;
+
+namespace platform {
+struct Platform;
+}
+
+// The waiting screen's ticks, once a second: the update check on the first
+// tick, a hand-over to the updater when the update server offers another
+// version, and the end of the waiting screen once the database answers, at the
+// latest on the 15th tick. The download and the database probe run on the
+// worker, so that the progress bar keeps moving.
+class UpdateCheck : public Duty {
+    Q_OBJECT
+
+public:
+    UpdateCheck(const platform::Platform &platform, DatabaseWorker &worker, WaitingScreen &screen,
+                QObject *parent = nullptr);
+
+    // From the first tick again, nothing checked yet.
+    void begin();
+    void tick() override;
+    // Downloads the update description and compares its version with the
+    // hand-over file's; sets update_available.
+    void check_for_update();
+
+    int update_ticks() const { return update_ticks_; }
+    bool update_available() const { return update_available_; }
+    bool update_check_done() const { return update_check_done_; }
+
+signals:
+    // The waiting screen is over: time for the start-up sequence.
+    void waiting_over();
+
+private:
+    void probe_database();
+    void skip_to_last_tick();
+
+    const platform::Platform &platform_;
+    DatabaseWorker &worker_;
+    WaitingScreen &screen_;
+    int update_ticks_ = 0;
+    bool update_available_ = false;
+    bool update_check_done_ = false;
+    bool pending_ = false;
+};
