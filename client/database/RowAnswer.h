@@ -16,8 +16,10 @@ public:
     bool has_row() const { return row_.has_value(); }
     bool failed() const { return failed_; }
     explicit operator bool() const { return has_row(); }
-    const SqlRow &operator*() const { return *row_; }
-    const SqlRow *operator->() const { return &*row_; }
+    // Reading a row that is not there raises std::bad_optional_access, which
+    // ends the work like any other error instead of reading past the answer.
+    const SqlRow &operator*() const { return row_.value(); }
+    const SqlRow *operator->() const { return &row_.value(); }
 
 private:
     explicit RowAnswer(bool failed) : failed_(failed) {}

@@ -31,6 +31,7 @@ void SessionStart::start_session() {
         return;
     pending_ = true;
     parts_.window.set_busy(true);
+    parts_.survey.set_waiting(true);
     const Session &s = parts_.session;
     parts_.worker.run(
         this,
@@ -45,6 +46,7 @@ void SessionStart::start_session() {
         [this](const Outcome<std::optional<std::uint32_t>> &id_resa) {
             pending_ = false;
             parts_.window.set_busy(false);
+            parts_.survey.set_waiting(false);
             // A row that could not be opened leaves id_resa as it was: the session runs all the same.
             if (id_resa.ok() && id_resa.value())
                 parts_.session.id_resa = *id_resa.value();

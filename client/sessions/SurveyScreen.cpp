@@ -156,3 +156,8 @@ QStringList SurveyScreen::take_ticked_purposes() {
     }
     return purposes;
 }
+
+void SurveyScreen::set_waiting(bool waiting) {
+    validate_->setEnabled(!waiting);
+    back_->setEnabled(!waiting);
+}

@@ -26,6 +26,8 @@ public:
     // The captions of the ticked boxes, shown or not, in the survey's order;
     // each of them is unchecked.
     QStringList take_ticked_purposes();
+    // While the session starts: "Valider" and "Retour" cannot be pressed again.
+    void set_waiting(bool waiting);
 
 signals:
     void validated();

@@ -44,8 +44,8 @@ struct RefusalCase {
     const char *label;
     const char *login;
     const char *password;
-    int other_status; // a second visitor account added with this status, login "autre" / "autre"
-    int open_row_user; // an open reservation row for this account...
+    int other_status;      // a second visitor account added with this status, login "autre" / "autre"
+    int open_row_user;     // an open reservation row for this account...
     int open_row_computer; // ...on this computer (7 is this workstation)
     int credit_minutes;    // -1: the espace uses no plans
     const char *message;
@@ -79,17 +79,20 @@ TEST_P(LoginRefusalTest, AnswersWithItsMessageAndEmptiesTheFields) {
 
 INSTANTIATE_TEST_SUITE_P(
     Refusals, LoginRefusalTest,
-    ::testing::Values(
-        RefusalCase{"occupied, right password", "cmartin", "secret", 0, 99, 7, -1, "Le poste est déjà occupé"},
-        RefusalCase{"occupied, wrong password", "cmartin", "faux", 0, 99, 7, -1, "Le poste est déjà occupé"},
-        RefusalCase{"visitor open elsewhere", "cmartin", "secret", 0, visitor, 9, -1,
-                    "Vous êtes déjà connecté sur un poste"},
-        RefusalCase{"staff open elsewhere", "animateur", "staffpass", 0, staff, 9, -1,
-                    "Vous êtes déjà connecté sur un poste"},
-        RefusalCase{"wrong password", "cmartin", "Secret", 0, 0, 0, -1, "Identifiant ou mot de passe incorrect"},
-        RefusalCase{"unknown login", "personne", "secret", 0, 0, 0, -1, "Identifiant ou mot de passe incorrect"},
-        RefusalCase{"locked account", "autre", "autre", 2, 0, 0, -1, "Compte vérouillé"},
-        RefusalCase{"no credit left", "cmartin", "secret", 0, 0, 0, 0, "Crédit temps épuisé"}),
+    ::testing::Values(RefusalCase{"occupied, right password", "cmartin", "secret", 0, 99, 7, -1,
+                                  "Le poste est déjà occupé"},
+                      RefusalCase{"occupied, wrong password", "cmartin", "faux", 0, 99, 7, -1,
+                                  "Le poste est déjà occupé"},
+                      RefusalCase{"visitor open elsewhere", "cmartin", "secret", 0, visitor, 9, -1,
+                                  "Vous êtes déjà connecté sur un poste"},
+                      RefusalCase{"staff open elsewhere", "animateur", "staffpass", 0, staff, 9, -1,
+                                  "Vous êtes déjà connecté sur un poste"},
+                      RefusalCase{"wrong password", "cmartin", "Secret", 0, 0, 0, -1,
+                                  "Identifiant ou mot de passe incorrect"},
+                      RefusalCase{"unknown login", "personne", "secret", 0, 0, 0, -1,
+                                  "Identifiant ou mot de passe incorrect"},
+                      RefusalCase{"locked account", "autre", "autre", 2, 0, 0, -1, "Compte vérouillé"},
+                      RefusalCase{"no credit left", "cmartin", "secret", 0, 0, 0, 0, "Crédit temps épuisé"}),
     CaseLabelName());
 
 TEST_F(LoginTest, ARowOfNobodyOnThisWorkstationStillMakesItOccupied) {
@@ -113,6 +116,20 @@ TEST_F(LoginTest, AccountsOfNoKnownKindChangeNothing) {
     EXPECT_EQ(sql.count("SELECT COUNT(*) FROM tab_resa"), 0);
 }
 
+TEST_F(LoginTest, ALoginWaitingForItsAnswerCannotBeSentAgain) {
+    run_start_up();
+    login_field()->setText("cmartin");
+    password_field()->setText("faux");
+    auto *connect_button = kiosk->window().findChild<QPushButton *>("Identification_bouton_connexion");
+    QTest::mouseClick(connect_button, Qt::LeftButton);
+    EXPECT_FALSE(connect_button->isEnabled());
+    QTest::mouseClick(connect_button, Qt::LeftButton);
+    QTest::keyClick(password_field(), Qt::Key_Return);
+    settle();
+    EXPECT_EQ(fake.messages.messages, QStringList{"Identifiant ou mot de passe incorrect"});
+    EXPECT_TRUE(connect_button->isEnabled());
+}
+
 TEST_F(LoginTest, EnterInTheLoginFieldDoesNotLogIn) {
     run_start_up();
     login_field()->setText("cmartin");
@@ -122,7 +139,8 @@ TEST_F(LoginTest, EnterInTheLoginFieldDoesNotLogIn) {
     EXPECT_EQ(screen_after_login(), "Identification");
     EXPECT_EQ(sql.count("SELECT COUNT(*) FROM tab_resa"), 0);
 
-    QTest::mouseClick(kiosk->window().findChild<QPushButton *>("Identification_bouton_connexion"), Qt::LeftButton);
+    QTest::mouseClick(kiosk->window().findChild<QPushButton *>("Identification_bouton_connexion"),
+                      Qt::LeftButton);
     settle();
     EXPECT_EQ(screen_after_login(), "Compteur_temps");
 }

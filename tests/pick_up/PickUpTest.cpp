@@ -35,20 +35,24 @@ protected:
     }
 
     void open_row(int id_user, int debut_resa) {
-        sql.exec(QString("INSERT INTO tab_resa (id_computer_resa, id_user_resa, date_resa, debut_resa, duree_resa, "
-                         "status_resa) VALUES (7, %1, '2026-03-02', %2, 90, 0)")
-                     .arg(id_user)
-                     .arg(debut_resa));
+        sql.exec(
+            QString(
+                "INSERT INTO tab_resa (id_computer_resa, id_user_resa, date_resa, debut_resa, duree_resa, "
+                "status_resa) VALUES (7, %1, '2026-03-02', %2, 90, 0)")
+                .arg(id_user)
+                .arg(debut_resa));
     }
 
     // A workshop today at that minute, on this workstation.
     void add_workshop(int heure_atelier, int cloturer = 0, int status = 1) {
-        sql.exec(QString("INSERT INTO tab_atelier (id_atelier, sujet_atelier, date_atelier, heure_atelier, "
-                         "duree_atelier, cloturer_atelier, status_atelier) VALUES (4, 'Atelier mail', '2026-03-02', "
-                         "%1, 90, %2, %3)")
-                     .arg(heure_atelier)
-                     .arg(cloturer)
-                     .arg(status));
+        sql.exec(
+            QString(
+                "INSERT INTO tab_atelier (id_atelier, sujet_atelier, date_atelier, heure_atelier, "
+                "duree_atelier, cloturer_atelier, status_atelier) VALUES (4, 'Atelier mail', '2026-03-02', "
+                "%1, 90, %2, %3)")
+                .arg(heure_atelier)
+                .arg(cloturer)
+                .arg(status));
         sql.exec("INSERT INTO rel_atelier_computer (id_atelier_rel, id_computer_rel) VALUES (4, 7)");
     }
 
@@ -217,7 +221,8 @@ public:
         ::inet_pton(AF_INET, "127.0.0.4", &where.sin_addr);
         const int yes = 1;
         ::setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-        listening_ = ::bind(fd_, reinterpret_cast<sockaddr *>(&where), sizeof where) == 0 && ::listen(fd_, 16) == 0;
+        listening_ =
+            ::bind(fd_, reinterpret_cast<sockaddr *>(&where), sizeof where) == 0 && ::listen(fd_, 16) == 0;
     }
     ~SilentHost() { ::close(fd_); }
     SilentHost(const SilentHost &) = delete;

@@ -23,14 +23,16 @@ namespace {
 // host that is stuck or whose packets are dropped.
 class SilentListener {
 public:
-    SilentListener(const char *address, quint16 port) : fd_(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+    SilentListener(const char *address, quint16 port)
+        : fd_(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
         sockaddr_in where{};
         where.sin_family = AF_INET;
         where.sin_port = htons(port);
         ::inet_pton(AF_INET, address, &where.sin_addr);
         const int yes = 1;
         ::setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-        listening_ = ::bind(fd_, reinterpret_cast<sockaddr *>(&where), sizeof where) == 0 && ::listen(fd_, 16) == 0;
+        listening_ =
+            ::bind(fd_, reinterpret_cast<sockaddr *>(&where), sizeof where) == 0 && ::listen(fd_, 16) == 0;
     }
     ~SilentListener() { ::close(fd_); }
     SilentListener(const SilentListener &) = delete;

@@ -62,7 +62,8 @@ protected:
 
 TEST_F(SessionFlowTest, SurveyRecordsTheTickedPurposesAndOpensTheCounterStrip) {
     set_settings(true, false, true);
-    for (const char *purpose : {"Bureautique", "Emploi", "CV, Lettre de motivation", "Internet", "E-commerce"})
+    for (const char *purpose :
+         {"Bureautique", "Emploi", "CV, Lettre de motivation", "Internet", "E-commerce"})
         sql.exec(QString("INSERT INTO tab_utilisation (nom_utilisation) VALUES ('%1')").arg(purpose));
     run_start_up();
     log_in("cmartin", "secret");
@@ -74,6 +75,9 @@ TEST_F(SessionFlowTest, SurveyRecordsTheTickedPurposesAndOpensTheCounterStrip) {
     box("CheckBox_Emploi")->click(); // the group hides; its ticked box is still recorded
     box("CheckBox_Internet")->click();
     box("CheckBox11")->click();
+    click("Bouton_valider");
+    // Waiting for the database: a second press sends nothing.
+    EXPECT_FALSE(kiosk->window().findChild<QPushButton *>("Bouton_valider")->isEnabled());
     click("Bouton_valider");
     settle();
 
