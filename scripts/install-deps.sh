@@ -8,7 +8,7 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libmariadb-dev mariadb-server mariadb-client
   libcurl4-openssl-dev libzip-dev libssl-dev
-  xvfb x11-xserver-utils x11-utils imagemagick
+  xvfb x11-xserver-utils x11-utils xdotool imagemagick
   python3 iproute2
 )
 

@@ -19,6 +19,7 @@
 #include "client/shell/KioskWindow.h"
 #include "client/shell/LoginScreen.h"
 #include "client/shell/PowerActions.h"
+#include "client/shell/ScreenLock.h"
 #include "client/shell/StartUp.h"
 #include "client/shell/TrayIcon.h"
 #include "client/shell/TrayKeeper.h"
@@ -62,6 +63,8 @@ Kiosk::Kiosk(platform::Platform &platform, QObject *parent) : QObject(parent), p
 Kiosk::~Kiosk() {
     // First, so that no answer of the database reaches a part being destroyed.
     worker_.reset();
+    // The keyboard and the other screens are given back before the window goes.
+    delete screen_lock_;
 }
 
 void Kiosk::build_screens() {
@@ -76,6 +79,7 @@ void Kiosk::build_screens() {
         window_->add_screen(screen);
     login_screen_->set_power_chord(QKeySequence(platform_.settings.power_buttons_chord));
     tray_icon_ = new TrayIcon(window_.get());
+    screen_lock_ = new ScreenLock(*window_, *login_screen_, this);
 }
 
 void Kiosk::build_sessions() {

@@ -9,6 +9,7 @@ class DatabaseRetry;
 class HandOver;
 class Login;
 class ReservationPoll;
+class ScreenLock;
 class WorkshopWatch;
 class SessionEnd;
 class SessionStart;
@@ -71,6 +72,7 @@ public:
     Login &login() { return *login_; }
     ReservationPoll &reservation_poll() { return *reservation_poll_; }
     WorkshopWatch &workshop_watch() { return *workshop_watch_; }
+    ScreenLock &screen_lock() { return *screen_lock_; }
     Session &session() { return *session_; }
     const WorkstationIdentity &identity() const { return *identity_; }
 
@@ -106,4 +108,5 @@ private:
     Login *login_;
     ReservationPoll *reservation_poll_;
     WorkshopWatch *workshop_watch_;
+    ScreenLock *screen_lock_;
 };

@@ -58,11 +58,13 @@ void KioskWindow::show_screen(QWidget *screen) {
         if (other != screen)
             other->hide();
     screen->show();
+    emit screen_changed();
 }
 
 void KioskWindow::hide_screens() {
     for (QWidget *screen : screens_)
         screen->hide();
+    emit screen_changed();
 }
 
 QWidget *KioskWindow::visible_screen() const {

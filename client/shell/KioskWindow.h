@@ -55,6 +55,8 @@ public:
 signals:
     // The window has taken the place and size of a mode.
     void window_mode_set(WindowMode mode);
+    // Another screen is shown, or none.
+    void screen_changed();
 
 protected:
     void closeEvent(QCloseEvent *event) override;

@@ -239,6 +239,7 @@ void LoginScreen::show_staff_only(int window_height) {
 
 void LoginScreen::show_for_visitors(QSize screen, int window_height, bool registration) {
     const int sw = screen.width(), sh = screen.height(), h = window_height;
+    login_edit_->setFocus();
     staff_prompt_->hide();
     registration_button_->setVisible(registration);
     // The espace's name is centred on the screen, the workstation's 400 pixels right of it.

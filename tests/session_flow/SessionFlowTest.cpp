@@ -9,12 +9,14 @@
 #include "client/sessions/SessionTick.h"
 #include "client/shell/DatabaseRetry.h"
 #include "client/shell/KioskWindow.h"
+#include "client/shell/ScreenLock.h"
 #include "client/shell/StartUp.h"
 #include "client/shell/TrayIcon.h"
 #include "tests/support/CaseLabelName.h"
 #include "tests/support/SessionFixture.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
@@ -197,6 +199,23 @@ TEST_F(SessionFlowTest, DeconnexionChargesTheSessionAndResetsTheState) {
     EXPECT_EQ(s.prenom_user, "Claire");
     EXPECT_TRUE(s.unlimited_credit);
     EXPECT_EQ(kiosk->window().window_mode(), WindowMode::visitor_login);
+}
+
+TEST_F(SessionFlowTest, TheLockHoldsWhileTheLoginIsUpOnly) {
+    set_settings(false, false, true);
+    run_start_up();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(kiosk->screen_lock().locked());
+    log_in("cmartin", "secret");
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(kiosk->screen_lock().locked());
+    click("Compteur_Bouton_deconnexion");
+    settle();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(kiosk->screen_lock().locked());
+    log_in("animateur", "staffpass");
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(kiosk->screen_lock().locked());
 }
 
 TEST_F(SessionFlowTest, CounterStripRefusesToClose) {

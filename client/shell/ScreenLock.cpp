@@ -1,0 +1,93 @@
+#include "client/shell/ScreenLock.h"
+
+#include "client/shell/KioskWindow.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTimer>
+#include <QWindow>
+
+ScreenLock::ScreenLock(KioskWindow &window, QWidget &login_screen, QObject *parent)
+    : QObject(parent), window_(window), login_screen_(login_screen) {
+    connect(&window_, &KioskWindow::window_mode_set, this, &ScreenLock::update);
+    connect(&window_, &KioskWindow::screen_changed, this, &ScreenLock::update);
+    window_.installEventFilter(this);
+    // Screens plugged in or out while locked are covered or uncovered at once.
+    const auto screens_changed = [this] {
+        if (locked_)
+            cover_other_screens();
+    };
+    connect(qGuiApp, &QGuiApplication::screenAdded, this, screens_changed);
+    connect(qGuiApp, &QGuiApplication::screenRemoved, this, screens_changed);
+    connect(qGuiApp, &QGuiApplication::primaryScreenChanged, this, screens_changed);
+}
+
+ScreenLock::~ScreenLock() {
+    release();
+}
+
+bool ScreenLock::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == &window_) {
+        const QEvent::Type type = event->type();
+        if (type == QEvent::Show || type == QEvent::Hide || type == QEvent::WindowStateChange)
+            // After the change has taken effect: a grab asked for by a window not yet mapped fails.
+            QTimer::singleShot(0, this, &ScreenLock::update);
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+bool ScreenLock::login_is_up() const {
+    return window_.window_mode() == WindowMode::visitor_login && window_.visible_screen() == &login_screen_ &&
+           window_.isVisible() && !window_.isMinimized();
+}
+
+void ScreenLock::update() {
+    if (login_is_up())
+        lock();
+    else
+        release();
+}
+
+void ScreenLock::lock() {
+    if (!locked_) {
+        locked_ = true;
+        cover_other_screens();
+    }
+    if (!keyboard_held_ && window_.windowHandle()) {
+        window_.raise();
+        window_.activateWindow();
+        // The window system's grab, not QWidget::grabKeyboard(), which would
+        // send every key to the window itself instead of the login's fields.
+        keyboard_held_ = window_.windowHandle()->setKeyboardGrabEnabled(true);
+    }
+}
+
+void ScreenLock::release() {
+    if (!locked_)
+        return;
+    locked_ = false;
+    covers_.clear();
+    if (keyboard_held_ && window_.windowHandle())
+        window_.windowHandle()->setKeyboardGrabEnabled(false);
+    keyboard_held_ = false;
+}
+
+void ScreenLock::cover_other_screens() {
+    covers_.clear();
+    const QScreen *primary = QGuiApplication::primaryScreen();
+    for (QScreen *screen : QGuiApplication::screens()) {
+        if (screen == primary)
+            continue;
+        auto cover = std::make_unique<QWidget>(nullptr, Qt::Window | Qt::FramelessWindowHint);
+        cover->setObjectName("screen_cover");
+        cover->setWindowTitle("Kiolan");
+        cover->setAttribute(Qt::WA_ShowWithoutActivating);
+        cover->setPalette(window_.palette());
+        cover->setAutoFillBackground(true);
+        cover->setScreen(screen);
+        cover->setGeometry(screen->geometry());
+        cover->show();
+        covers_.push_back(std::move(cover));
+    }
+}
