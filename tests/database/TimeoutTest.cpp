@@ -4,43 +4,9 @@
 
 #include "client/database/ConfigFiles.h"
 #include "platform/LocalSettings.h"
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
+#include "tests/support/SilentHost.h"
 
 namespace {
-
-// The port the client library connects to (its default, as the test server's environment sets it).
-quint16 database_port() {
-    return qgetenv("MYSQL_TCP_PORT").toUShort();
-}
-
-// A listening socket that never accepts nor answers: the kernel completes the
-// TCP handshake from its backlog, and no greeting ever comes.
-class SilentHost {
-public:
-    SilentHost(const char *address, quint16 port) : fd_(::socket(AF_INET, SOCK_STREAM, 0)) {
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_port = htons(port);
-        ::inet_pton(AF_INET, address, &a.sin_addr);
-        listening_ =
-            fd_ >= 0 && ::bind(fd_, reinterpret_cast<sockaddr *>(&a), sizeof a) == 0 && ::listen(fd_, 8) == 0;
-    }
-    ~SilentHost() {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    SilentHost(const SilentHost &) = delete;
-    SilentHost &operator=(const SilentHost &) = delete;
-    bool listening() const { return listening_; }
-
-private:
-    int fd_;
-    bool listening_ = false;
-};
 
 // One-second time-outs, set as a workstation's local settings set them.
 platform::LocalSettings one_second_timeouts() {
@@ -69,7 +35,7 @@ TEST_F(TimeoutTest, RefusedConnectionFails) {
 }
 
 TEST_F(TimeoutTest, HostThatNeverAnswersFails) {
-    const SilentHost silent("127.0.0.3", database_port());
+    const SilentHost silent("127.0.0.3", SilentHost::database_port());
     ASSERT_TRUE(silent.listening());
     point_at("127.0.0.3");
 

@@ -10,17 +10,13 @@
 #include "client/update/UpdateCheck.h"
 #include "tests/support/CaseLabelName.h"
 #include "tests/support/SessionFixture.h"
+#include "tests/support/SilentHost.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace {
 
@@ -211,29 +207,6 @@ TEST_F(PickUpTest, WorkshopWithoutANotificationAreaShowsASmallWindowWithoutMenu)
     EXPECT_FALSE(kiosk->window().findChild<QPushButton *>("staff_screen_deconnexion")->isVisible());
 }
 
-// A listening socket that never accepts: a database host that does not answer.
-class SilentHost {
-public:
-    explicit SilentHost(quint16 port) : fd_(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
-        sockaddr_in where{};
-        where.sin_family = AF_INET;
-        where.sin_port = htons(port);
-        ::inet_pton(AF_INET, "127.0.0.4", &where.sin_addr);
-        const int yes = 1;
-        ::setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-        listening_ =
-            ::bind(fd_, reinterpret_cast<sockaddr *>(&where), sizeof where) == 0 && ::listen(fd_, 16) == 0;
-    }
-    ~SilentHost() { ::close(fd_); }
-    SilentHost(const SilentHost &) = delete;
-    SilentHost &operator=(const SilentHost &) = delete;
-    bool listening() const { return listening_; }
-
-private:
-    int fd_;
-    bool listening_ = false;
-};
-
 TEST_F(PickUpTest, WorkshopGoesOnWhileTheDatabaseDoesNotAnswer) {
     fake.platform().settings.db_connect_timeout = 1;
     fake.platform().settings.db_read_timeout = 1;
@@ -245,7 +218,7 @@ TEST_F(PickUpTest, WorkshopGoesOnWhileTheDatabaseDoesNotAnswer) {
     poll();
     ASSERT_TRUE(kiosk->tray_icon().window_in_tray());
 
-    SilentHost silent(static_cast<quint16>(qEnvironmentVariableIntValue("MYSQL_TCP_PORT")));
+    SilentHost silent("127.0.0.4", SilentHost::database_port());
     ASSERT_TRUE(silent.listening());
     write_db_config({sql.name(), "127.0.0.4", sql.user(), sql.password()});
     kiosk->workshop_watch().tick();

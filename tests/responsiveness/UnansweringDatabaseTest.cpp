@@ -6,43 +6,13 @@
 #include "client/shell/Heartbeat.h"
 #include "client/shell/StartUp.h"
 #include "tests/support/KioskFixture.h"
+#include "tests/support/SilentHost.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QTimer>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 namespace {
-
-// A listening socket that never accepts: the system completes each connection
-// from its backlog, and then nothing ever answers on it, as with a database
-// host that is stuck or whose packets are dropped.
-class SilentListener {
-public:
-    SilentListener(const char *address, quint16 port)
-        : fd_(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
-        sockaddr_in where{};
-        where.sin_family = AF_INET;
-        where.sin_port = htons(port);
-        ::inet_pton(AF_INET, address, &where.sin_addr);
-        const int yes = 1;
-        ::setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-        listening_ =
-            ::bind(fd_, reinterpret_cast<sockaddr *>(&where), sizeof where) == 0 && ::listen(fd_, 16) == 0;
-    }
-    ~SilentListener() { ::close(fd_); }
-    SilentListener(const SilentListener &) = delete;
-    SilentListener &operator=(const SilentListener &) = delete;
-    bool listening() const { return listening_; }
-
-private:
-    int fd_;
-    bool listening_ = false;
-};
 
 class UnansweringDatabaseTest : public KioskFixture {
 protected:
@@ -84,10 +54,9 @@ protected:
 TEST_F(UnansweringDatabaseTest, HostThatNeverAnswersLeavesTheWindowResponsive) {
     // The private server listens on 127.0.0.1 only: the same port elsewhere on
     // the loopback range is the silent host's.
-    const auto port = static_cast<quint16>(qEnvironmentVariableIntValue("MYSQL_TCP_PORT"));
-    SilentListener silent("127.0.0.3", port);
+    SilentHost silent("127.0.0.5", SilentHost::database_port());
     ASSERT_TRUE(silent.listening());
-    write_db_config({sql.name(), "127.0.0.3", sql.user(), sql.password()});
+    write_db_config({sql.name(), "127.0.0.5", sql.user(), sql.password()});
 
     kiosk->heartbeat().send();
     EXPECT_TRUE(kiosk->heartbeat().pending());
