@@ -14,6 +14,7 @@
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStringListModel>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -132,7 +133,9 @@ QComboBox *add_list(QWidget *parent, const char *name, QRect geometry) {
     auto *list = new QComboBox(parent);
     list->setObjectName(name);
     list->setGeometry(geometry);
-    // Tens of thousands of cities: the box neither measures every item nor lays each out apart.
+    // Tens of thousands of cities: the items are plain texts set at once, and
+    // the box neither measures every item nor lays each out apart.
+    list->setModel(new QStringListModel(list));
     list->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     if (auto *view = qobject_cast<QListView *>(list->view()))
         view->setUniformItemSizes(true);
@@ -141,8 +144,7 @@ QComboBox *add_list(QWidget *parent, const char *name, QRect geometry) {
 
 // The items of a list as it opens: none selected.
 void set_items(QComboBox *list, const QStringList &items) {
-    list->clear();
-    list->addItems(items);
+    static_cast<QStringListModel *>(list->model())->setStringList(items);
     list->setCurrentIndex(-1);
 }
 
@@ -404,8 +406,8 @@ void RegistrationScreen::clear_form() {
     adresse_->clear();
     for (QComboBox *list : {jour_, mois_, villes_})
         list->setCurrentIndex(-1);
-    villes_->clear();
-    plans_->clear();
+    set_items(villes_, {});
+    set_items(plans_, {});
     plans_->clearEditText();
     uncheck_all();
 }
