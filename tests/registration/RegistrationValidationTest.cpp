@@ -418,6 +418,22 @@ TEST_F(RegistrationValidationTest, StoresTheRowAsTypedAndGoesBackToTheLogin) {
     EXPECT_EQ(sql.count("SELECT COUNT(*) FROM rel_inscription_forfait_user"), 0);
 }
 
+TEST_F(RegistrationValidationTest, ADatabaseOutOfReachTakesEveryLoginAndStoresNothing) {
+    open_form();
+    fill(Person());
+    point_at_closed_port();
+    press("Bouton_valider_inscription");
+
+    // The look-up of a known person says nothing; each login tried tells why it could not be read.
+    const QStringList messages = fake.messages.messages;
+    ASSERT_EQ(messages.size(), 5) << messages.join("|").toStdString();
+    for (int i = 0; i < 4; ++i)
+        EXPECT_FALSE(messages[i].isEmpty());
+    EXPECT_EQ(messages[4], "Contactez l'animateur");
+    EXPECT_EQ(visible_screen(), "Inscription");
+    EXPECT_EQ(field("Inscription_Nom"), "DUPONT");
+}
+
 TEST_F(RegistrationValidationTest, AShortYearIsWrittenOnFourDigitsInThePassword) {
     Person person;
     person.annee = "80";
