@@ -6,13 +6,13 @@
 //
 // Run with the environment of scripts/db-server.sh (env.sh) sourced.
 
+#include "bench/BenchSupport.h"
 #include "client/database/ConfigFiles.h"
 #include "client/database/Database.h"
 #include "client/database/DatabaseWorker.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -20,53 +20,21 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
 
 namespace {
 
+using namespace bench;
+
 constexpr const char *database = "kiolan_bench";
 constexpr const char *espace = "Médiathèque l'Envol";
 constexpr const char *session_setup = "SET SESSION sql_mode='NO_ENGINE_SUBSTITUTION'";
 
-struct Server {
-    std::string host, user, password;
-};
-
-struct Close {
-    void operator()(MYSQL *m) const { mysql_close(m); }
-};
-struct Free {
-    void operator()(MYSQL_RES *r) const { mysql_free_result(r); }
-};
-
-Server server_from_environment() {
-    const char *user = std::getenv("KIOLAN_TEST_DB_USER");
-    const char *password_file = std::getenv("KIOLAN_TEST_DB_PASSWORD_FILE");
-    if (!user || !password_file || !std::getenv("MYSQL_TCP_PORT"))
-        throw std::runtime_error("source the env.sh of scripts/db-server.sh first");
-    QFile file(password_file);
-    if (!file.open(QIODevice::ReadOnly))
-        throw std::runtime_error("cannot read the database password file");
-    const char *host = std::getenv("KIOLAN_TEST_DB_HOST");
-    return {host ? host : "127.0.0.1", user, file.readAll().toStdString()};
-}
-
-void run_or_throw(MYSQL *m, const std::string &sql) {
-    if (mysql_real_query(m, sql.data(), sql.size()) != 0)
-        throw std::runtime_error(mysql_error(m));
-    std::unique_ptr<MYSQL_RES, Free> ignored(mysql_store_result(m));
-}
-
 // A database of its own with one espace row to find.
 void create_database(const Server &s) {
-    std::unique_ptr<MYSQL, Close> m(mysql_init(nullptr));
-    mysql_options(m.get(), MYSQL_SET_CHARSET_NAME, "utf8mb4");
-    if (!mysql_real_connect(m.get(), s.host.c_str(), s.user.c_str(), s.password.c_str(), nullptr, 0, nullptr,
-                            0))
-        throw std::runtime_error(mysql_error(m.get()));
+    const Connection m = connect_utf8(s);
     run_or_throw(m.get(),
                  std::string("CREATE DATABASE IF NOT EXISTS `") + database + "` CHARACTER SET latin1");
     run_or_throw(m.get(), std::string("USE `") + database + "`");
@@ -156,26 +124,6 @@ void BM_BareLibrary_FirstRow(benchmark::State &state) {
 BENCHMARK(BM_Database_FirstRow)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BareLibrary_FirstRow)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DatabaseWorker_FirstRow)->Unit(benchmark::kMicrosecond);
-
-// Shows the runs as usual and keeps each one's time per iteration for the ratio.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run> &runs) override {
-        for (const Run &run : runs)
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                real_time[run.run_name.function_name] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> real_time;
-
-    // Prints measured / reference with both times per iteration, when both ran.
-    void print_ratio(const char *what, const std::string &measured, const std::string &reference) const {
-        const auto m = real_time.find(measured), r = real_time.find(reference);
-        if (m == real_time.end() || r == real_time.end() || r->second <= 0)
-            return;
-        std::printf("%s: %.0f us / %.0f us = %.2f\n", what, m->second, r->second, m->second / r->second);
-    }
-};
 
 } // namespace
 

@@ -135,6 +135,24 @@ QString read_offered_plan_name(Database &db, int position, std::int32_t id_espac
     return name;
 }
 
+QStringList read_offered_plan_names(Database &db, std::int32_t id_espace) {
+    QStringList names;
+    const ScopedConnection connection(db);
+    // The outer statement is the walk over the espace's links, so the server
+    // returns them in the same order; a link to a plan not offered gives NULL.
+    db.all_rows(
+        [&](const SqlRow &link) {
+            if (!link.is_null(0))
+                names << link.text(0);
+        },
+        "SELECT (SELECT `tab_forfait`.`nom_forfait` FROM `tab_forfait` WHERE "
+        "`tab_forfait`.`id_forfait`=`rel_forfait_espace`.`id_forfait` AND `tab_forfait`.`status_forfait`='1' "
+        "AND `tab_forfait`.`type_forfait`!='2' LIMIT 1) FROM `rel_forfait_espace` WHERE "
+        "`rel_forfait_espace`.`id_espace`='%d';",
+        id_espace);
+    return names;
+}
+
 PlanDetails read_plan_details(Database &db, const QString &nom_forfait) {
     PlanDetails details;
     const ScopedConnection connection(db);

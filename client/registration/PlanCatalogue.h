@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 
@@ -23,5 +24,8 @@ int check_plans_activated(Database &db, const QString &nom_espace, std::int32_t 
 int count_offered_plans(Database &db, std::int32_t id_espace);
 // Name of the offered plan at the 0-based position, in link order; empty beyond the last.
 QString read_offered_plan_name(Database &db, int position, std::int32_t id_espace);
+// Names of every offered plan, the same and in the same order as
+// read_offered_plan_name gives them position after position, from one statement.
+QStringList read_offered_plan_names(Database &db, std::int32_t id_espace);
 // Details of the plan of that name; when several share it, the last row wins.
 PlanDetails read_plan_details(Database &db, const QString &nom_forfait);

@@ -1,6 +1,8 @@
 #include "client/shell/Kiosk.h"
 
 #include "client/database/DatabaseWorker.h"
+#include "client/registration/Registration.h"
+#include "client/registration/RegistrationScreen.h"
 #include "client/sessions/CounterStrip.h"
 #include "client/sessions/HandOver.h"
 #include "client/sessions/Login.h"
@@ -74,12 +76,14 @@ void Kiosk::build_screens() {
     counter_strip_ = new CounterStrip;
     setup_screen_ = new SetupScreen;
     staff_screen_ = new StaffScreen;
-    for (QWidget *screen : std::initializer_list<QWidget *>{login_screen_, survey_screen_, counter_strip_,
-                                                            setup_screen_, waiting_screen_, staff_screen_})
+    registration_screen_ = new RegistrationScreen;
+    for (QWidget *screen :
+         std::initializer_list<QWidget *>{login_screen_, survey_screen_, counter_strip_, registration_screen_,
+                                          setup_screen_, waiting_screen_, staff_screen_})
         window_->add_screen(screen);
     login_screen_->set_power_chord(QKeySequence(platform_.settings.power_buttons_chord));
     tray_icon_ = new TrayIcon(window_.get());
-    screen_lock_ = new ScreenLock(*window_, *login_screen_, this);
+    screen_lock_ = new ScreenLock(*window_, {login_screen_, survey_screen_, registration_screen_}, this);
 }
 
 void Kiosk::build_sessions() {
@@ -94,6 +98,8 @@ void Kiosk::build_sessions() {
     workshop_watch_ =
         new WorkshopWatch({*worker_, *window_, *desktop_lock_, *hand_over_, *session_end_, *session_}, this);
     start_up_->stop_at_start_up(workshop_watch_);
+    registration_ = new Registration(
+        {platform_, *worker_, *window_, *login_screen_, *registration_screen_, *start_up_}, this);
 }
 
 void Kiosk::wire() {

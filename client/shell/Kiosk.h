@@ -22,6 +22,8 @@ class Heartbeat;
 class KioskWindow;
 class LoginScreen;
 class PowerActions;
+class Registration;
+class RegistrationScreen;
 class SetupScreen;
 class StartUp;
 class TrayIcon;
@@ -57,6 +59,7 @@ public:
     SurveyScreen &survey_screen() { return *survey_screen_; }
     CounterStrip &counter_strip() { return *counter_strip_; }
     StaffScreen &staff_screen() { return *staff_screen_; }
+    RegistrationScreen &registration_screen() { return *registration_screen_; }
     TrayIcon &tray_icon() { return *tray_icon_; }
     Heartbeat &heartbeat() { return *heartbeat_; }
     DesktopLock &desktop_lock() { return *desktop_lock_; }
@@ -73,6 +76,7 @@ public:
     ReservationPoll &reservation_poll() { return *reservation_poll_; }
     WorkshopWatch &workshop_watch() { return *workshop_watch_; }
     ScreenLock &screen_lock() { return *screen_lock_; }
+    Registration &registration() { return *registration_; }
     Session &session() { return *session_; }
     const WorkstationIdentity &identity() const { return *identity_; }
 
@@ -90,6 +94,7 @@ private:
     SurveyScreen *survey_screen_;
     CounterStrip *counter_strip_;
     StaffScreen *staff_screen_;
+    RegistrationScreen *registration_screen_;
     TrayIcon *tray_icon_;
     // Filled by the start-up, read by the duties and screens that need it.
     std::unique_ptr<WorkstationIdentity> identity_;
@@ -109,4 +114,5 @@ private:
     ReservationPoll *reservation_poll_;
     WorkshopWatch *workshop_watch_;
     ScreenLock *screen_lock_;
+    Registration *registration_;
 };

@@ -144,7 +144,8 @@ void LoginScreen::clear_fields() {
 }
 
 void LoginScreen::set_waiting(bool waiting) {
-    for (QWidget *control : std::initializer_list<QWidget *>{login_edit_, password_edit_, connect_button_})
+    for (QWidget *control :
+         std::initializer_list<QWidget *>{login_edit_, password_edit_, connect_button_, registration_button_})
         control->setEnabled(!waiting);
 }
 

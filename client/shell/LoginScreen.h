@@ -51,7 +51,8 @@ public:
 
     // Both fields emptied, the focus back in the login field.
     void clear_fields();
-    // While a login waits for its answer: nothing can be sent again.
+    // While a login or the opening of the registration form waits for its
+    // answer: neither can be sent again.
     void set_waiting(bool waiting);
 
 signals:

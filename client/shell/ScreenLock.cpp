@@ -8,8 +8,10 @@
 #include <QTimer>
 #include <QWindow>
 
-ScreenLock::ScreenLock(KioskWindow &window, QWidget &login_screen, QObject *parent)
-    : QObject(parent), window_(window), login_screen_(login_screen) {
+#include <algorithm>
+
+ScreenLock::ScreenLock(KioskWindow &window, std::vector<QWidget *> locked_screens, QObject *parent)
+    : QObject(parent), window_(window), locked_screens_(std::move(locked_screens)) {
     connect(&window_, &KioskWindow::window_mode_set, this, &ScreenLock::update);
     connect(&window_, &KioskWindow::screen_changed, this, &ScreenLock::update);
     window_.installEventFilter(this);
@@ -38,8 +40,10 @@ bool ScreenLock::eventFilter(QObject *watched, QEvent *event) {
 }
 
 bool ScreenLock::login_is_up() const {
-    return window_.window_mode() == WindowMode::visitor_login && window_.visible_screen() == &login_screen_ &&
-           window_.isVisible() && !window_.isMinimized();
+    const bool locked_screen =
+        std::find(locked_screens_.begin(), locked_screens_.end(), window_.visible_screen()) != locked_screens_.end();
+    return window_.window_mode() == WindowMode::visitor_login && locked_screen && window_.isVisible() &&
+           !window_.isMinimized();
 }
 
 void ScreenLock::update() {

@@ -9,8 +9,8 @@ class KioskWindow;
 class QScreen;
 class QWidget;
 
-// While the visitor login is up, nothing of the desktop can be reached: the
-// login covers the primary screen and a plain cover each other screen (also
+// While the visitor login (or the survey or the registration form reached from
+// it) is up, nothing of the desktop can be reached: the login covers the primary screen and a plain cover each other screen (also
 // one plugged in meanwhile), and the window holds the keyboard so that the
 // window manager's shortcuts reach no other window. Everything is released as
 // soon as the login gives way to a session, a staff or set-up window, the tray,
@@ -19,7 +19,9 @@ class ScreenLock : public QObject {
     Q_OBJECT
 
 public:
-    ScreenLock(KioskWindow &window, QWidget &login_screen, QObject *parent = nullptr);
+    // locked_screens: the screens of a locked workstation (the login and what a
+    // visitor reaches from it before a session starts).
+    ScreenLock(KioskWindow &window, std::vector<QWidget *> locked_screens, QObject *parent = nullptr);
     ~ScreenLock() override;
 
     bool locked() const { return locked_; }
@@ -41,7 +43,7 @@ private:
     void cover_other_screens();
 
     KioskWindow &window_;
-    QWidget &login_screen_;
+    std::vector<QWidget *> locked_screens_;
     bool locked_ = false;
     bool keyboard_held_ = false;
     std::vector<std::unique_ptr<QWidget>> covers_;

@@ -106,6 +106,23 @@ TEST_F(PlanCatalogue, OfferedPlansFollowTheLinkOrder) {
               QStringList({"Découverte", "Annuel", "Étudiant", "Cinq heures", "Bimestriel", ""}));
 }
 
+TEST_F(PlanCatalogue, TheListOfOfferedPlansMatchesThemPositionByPosition) {
+    const int espace = 3;
+    const int a = add_plan({.name = "Annuel"}), b = add_plan({.name = "Bimestriel"}),
+              typed = add_plan({.name = "Ateliers", .type = 2}),
+              later = add_plan({.name = "Été", .status = 0}), e = add_plan({.name = "Étudiant"});
+    // Out of id order, with plans not offered and a plan linked twice between them.
+    for (int id : {e, typed, a, later, b, a, 999})
+        link(id, espace);
+    link(b, espace + 1);
+    const int count = count_offered_plans(database, espace);
+
+    EXPECT_EQ(read_offered_plan_names(database, espace), offered_names(espace, count));
+    EXPECT_EQ(read_offered_plan_names(database, espace),
+              QStringList({"Étudiant", "Annuel", "Bimestriel", "Annuel"}));
+    EXPECT_EQ(read_offered_plan_names(database, espace + 2), QStringList());
+}
+
 TEST_F(PlanCatalogue, AnEspaceWithoutLinksOffersNothing) {
     EXPECT_EQ(count_offered_plans(database, 4), 0);
     EXPECT_EQ(read_offered_plan_name(database, 0, 4), "");

@@ -202,10 +202,18 @@ TEST_F(SessionFlowTest, DeconnexionChargesTheSessionAndResetsTheState) {
 }
 
 TEST_F(SessionFlowTest, TheLockHoldsWhileTheLoginIsUpOnly) {
-    set_settings(false, false, true);
+    set_settings(false, false, true, true);
     run_start_up();
     QCoreApplication::processEvents();
     EXPECT_TRUE(kiosk->screen_lock().locked());
+    // The registration form is part of the locked login.
+    click("Identification_bouton_inscription");
+    settle();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(visible_screens(), QStringList{"Inscription"});
+    EXPECT_TRUE(kiosk->screen_lock().locked());
+    click("Bouton_retour_inscription");
+    settle();
     log_in("cmartin", "secret");
     QCoreApplication::processEvents();
     EXPECT_FALSE(kiosk->screen_lock().locked());

@@ -1,0 +1,132 @@
+#include "client/registration/Registration.h"
+
+#include "client/database/DatabaseWorker.h"
+#include "client/registration/PlanCatalogue.h"
+#include "client/registration/PlanStatuses.h"
+#include "client/registration/RegistrationQueries.h"
+#include "client/registration/RegistrationScreen.h"
+#include "client/registration/RegistrationValidation.h"
+#include "client/shell/KioskWindow.h"
+#include "client/shell/LoginScreen.h"
+#include "client/shell/StartUp.h"
+#include "platform/Clock.h"
+#include "platform/MessageBoxes.h"
+#include "platform/Platform.h"
+
+#include <variant>
+
+Registration::Registration(Parts parts, QObject *parent) : QObject(parent), parts_(parts) {
+    connect(&parts_.login_screen, &LoginScreen::registration_requested, this, &Registration::open);
+    connect(&parts_.screen, &RegistrationScreen::validate_requested, this, &Registration::validate);
+    connect(&parts_.screen, &RegistrationScreen::return_requested, this, &Registration::back_to_login);
+    connect(&parts_.screen, &RegistrationScreen::plan_chosen, this, &Registration::choose_plan);
+}
+
+void Registration::open() {
+    if (opening_)
+        return;
+    opening_ = true;
+    parts_.login_screen.set_waiting(true);
+    show_waiting();
+    parts_.worker.run(
+        this,
+        [nom_espace = parts_.start_up.identity().nom_espace,
+         today = parts_.platform.clock->now().date()](Database &db) {
+            Lists lists;
+            lists.cities = read_city_names(db);
+            // Plans are listed with the statuses of today.
+            refresh_plan_statuses(db, today);
+            std::int32_t id_espace = 0;
+            if (check_plans_activated(db, nom_espace, id_espace) > 0)
+                lists.plans = read_offered_plan_names(db, id_espace);
+            return lists;
+        },
+        [this](const Outcome<Lists> &lists) {
+            opening_ = false;
+            parts_.login_screen.set_waiting(false);
+            show_waiting();
+            // A session or a start-up has taken the login screen's place meanwhile.
+            if (lists.ok() && parts_.window.visible_screen() == &parts_.login_screen)
+                show_form(lists.value());
+        });
+}
+
+void Registration::show_form(const Lists &lists) {
+    plans_offered_ = !lists.plans.isEmpty();
+    parts_.screen.open(lists.cities, lists.plans, plans_offered_);
+    parts_.login_screen.clear_fields();
+    parts_.window.show_screen(&parts_.screen);
+}
+
+void Registration::back_to_login() {
+    parts_.window.show_screen(&parts_.login_screen);
+    parts_.login_screen.clear_fields();
+    parts_.screen.clear_form();
+}
+
+void Registration::choose_plan(const QString &nom_forfait) {
+    ++plan_reads_;
+    show_waiting();
+    parts_.worker.run(
+        this, [nom_forfait](Database &db) { return read_plan_details(db, nom_forfait); },
+        [this, nom_forfait](const Outcome<PlanDetails> &details) {
+            --plan_reads_;
+            show_waiting();
+            if (details.ok() && form_shown())
+                parts_.screen.show_plan(nom_forfait, details.value());
+        });
+}
+
+void Registration::validate() {
+    // The plan id is read from the grid: not before the chosen plan is in it.
+    if (pending())
+        return;
+    parts_.window.run_guarded([this] { check_and_store(); });
+}
+
+void Registration::check_and_store() {
+    const RegistrationValidation validation(parts_.screen.form(), plans_offered_);
+    if (const std::optional<QString> gap = validation.first_gap()) {
+        parts_.platform.messages->show_message(*gap);
+        return;
+    }
+    std::variant<RegistrationRow, QString> values = validation.values();
+    if (const QString *message = std::get_if<QString>(&values)) {
+        parts_.platform.messages->show_message(*message);
+        return;
+    }
+    RegistrationRow row = std::get<RegistrationRow>(std::move(values));
+    row.nom_espace = parts_.start_up.identity().nom_espace;
+    row.id_computer = parts_.start_up.identity().id_computer;
+    storing_ = true;
+    show_waiting();
+    parts_.worker.run(
+        this,
+        [validation, row = std::move(row), now = parts_.platform.clock->now()](Database &db) {
+            return validation.store(db, row, now);
+        },
+        [this](const Outcome<RegistrationStore> &store) {
+            storing_ = false;
+            show_waiting();
+            if (store.ok() && form_shown())
+                apply(store.value());
+        });
+}
+
+void Registration::apply(const RegistrationStore &store) {
+    if (store.other_city_fields_emptied)
+        parts_.screen.empty_other_city_fields();
+    for (const QString &message : store.messages)
+        parts_.platform.messages->show_message(message);
+    if (store.stored)
+        back_to_login();
+}
+
+void Registration::show_waiting() {
+    parts_.window.set_busy(pending());
+    parts_.screen.set_waiting(storing_ || plan_reads_ > 0);
+}
+
+bool Registration::form_shown() const {
+    return parts_.window.visible_screen() == &parts_.screen;
+}

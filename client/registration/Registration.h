@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QObject>
+#include <QStringList>
+
+class DatabaseWorker;
+class KioskWindow;
+class LoginScreen;
+class RegistrationScreen;
+class StartUp;
+struct RegistrationStore;
+
+namespace platform {
+struct Platform;
+}
+
+// Self-registration from the visitor login: the form opened with the cities
+// and the plans the espace offers, a chosen plan's details, "Valider" that
+// checks and stores the registration, and "Retour" to the login screen. The
+// database work runs on the worker; while it waits, the action that asked for
+// it cannot be sent again, and an answer that comes back after its screen
+// has given way is dropped.
+class Registration : public QObject {
+    Q_OBJECT
+
+public:
+    struct Parts {
+        const platform::Platform &platform;
+        DatabaseWorker &worker;
+        KioskWindow &window;
+        LoginScreen &login_screen;
+        RegistrationScreen &screen;
+        const StartUp &start_up;
+    };
+
+    explicit Registration(Parts parts, QObject *parent = nullptr);
+
+    // "Inscription" on the login screen.
+    void open();
+    // "Retour", and the end of a stored registration: the form emptied, the login screen back.
+    void back_to_login();
+    void choose_plan(const QString &nom_forfait);
+    // "Valider".
+    void validate();
+
+    // Whether the form, as last opened, asks for a plan.
+    bool plans_offered() const { return plans_offered_; }
+    bool pending() const { return opening_ || storing_ || plan_reads_ > 0; }
+
+private:
+    // What the opening reads.
+    struct Lists {
+        QStringList cities;
+        QStringList plans;
+    };
+
+    void show_form(const Lists &lists);
+    void check_and_store();
+    void apply(const RegistrationStore &store);
+    void show_waiting();
+    bool form_shown() const;
+
+    Parts parts_;
+    bool plans_offered_ = false;
+    bool opening_ = false;
+    bool storing_ = false;
+    int plan_reads_ = 0;
+};

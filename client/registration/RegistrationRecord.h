@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+
+class Database;
+class QDateTime;
+
+// A registration as record_registration writes it to tab_inscription_user.
+struct RegistrationRow {
+    QString nom;
+    QString prenom; // capitalised
+    int sex = 0;    // 0 man, 1 woman
+    int day = 0;
+    int month = 0;
+    int year = 0;
+    QString adresse; // every line followed by CR LF
+    // The other-city texts are empty unless the city is unknown to tab_city.
+    QString code_postal;
+    std::int32_t id_city = -1;
+    QString autre_ville;
+    QString pays;
+    QString tel;
+    QString tel_port;
+    QString mail;
+    int csp = 0;
+    int equipement = 0;
+    int utilisation = 0;
+    QString connaissance;
+    QString login;
+    QString password_hash;
+    QString nom_espace;
+    std::uint32_t id_computer = 0;
+    std::int32_t id_forfait = 0; // 0: no plan chosen
+};
+
+// "H" for a man, "F" for a woman, as every statement writes the sex.
+inline char sex_letter(int sex) {
+    return sex == 0 ? 'H' : 'F';
+}
+
+// Writes the pending registration (status 1, time 999) dated from now, links it
+// to its plan when it has one, and adds the message that tells the visitor the
+// default login. messages receives, in order, what the window must show: the
+// server's error texts and that final message. false when the registration or
+// its plan link was not stored; a registration whose link failed stays stored.
+bool record_registration(Database &db, const RegistrationRow &row, const QDateTime &now,
+                         QStringList &messages);
+
+// Links a stored registration to its plan; on failure the server's error text
+// goes to messages and the result is false.
+bool link_plan_to_registration(Database &db, std::int32_t id_forfait, std::int32_t id_inscription_user,
+                               QStringList &messages);
+
+// The login without any space, as it is stored.
+QString clean_login(const QString &login);

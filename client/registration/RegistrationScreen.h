@@ -1,0 +1,99 @@
+#pragma once
+
+#include "client/registration/RegistrationForm.h"
+
+#include <QFrame>
+
+#include <vector>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class QScrollArea;
+class QTableWidget;
+struct PlanDetails;
+
+// The self-registration form: identity, birth date, city, address, contact,
+// four questions and, when the espace offers plans, the plan chosen, in a
+// scrolling area; "Valider" and "Retour" beside it. Choosing "Autres" as the
+// city shows three fields for another city.
+class RegistrationScreen : public QFrame {
+    Q_OBJECT
+
+public:
+    // The scrolled area: its width, and its height with and without the plan section.
+    static constexpr int scroll_width = 996;
+    static constexpr int scroll_height_with_plans = 1030;
+    static constexpr int scroll_height_without_plans = 850;
+
+    explicit RegistrationScreen(QWidget *parent = nullptr);
+
+    // The form as it opens: emptied, listing these cities and plans with none
+    // selected, the plan section shown only when plans are offered, the
+    // other-city fields hidden, scrolled to the top.
+    void open(const QStringList &cities, const QStringList &plans, bool plans_offered);
+    // The chosen plan in row 1 of the plan grid, and its price in the red label.
+    void show_plan(const QString &nom_forfait, const PlanDetails &details);
+    // Every field emptied, nothing selected or checked, both lists emptied. The
+    // plan grid, the price and the other-city fields' visibility stay.
+    void clear_form();
+    void empty_other_city_fields();
+    // While the form's work waits for the database: nothing can be sent again.
+    void set_waiting(bool waiting);
+
+    RegistrationForm form() const;
+    bool other_city_fields_shown() const;
+    bool plan_section_shown() const;
+    int scroll_height() const;
+
+signals:
+    void validate_requested();
+    void return_requested();
+    // An offered plan was picked from the list.
+    void plan_chosen(const QString &nom_forfait);
+
+private:
+    void build_identity(QWidget *area);
+    void build_city_and_contact(QWidget *area);
+    void build_questions(QWidget *area);
+    void build_plan_section(QWidget *area);
+    void set_tab_order();
+    // Shows the three other-city fields exactly when the chosen city is "Autres".
+    void show_other_city_fields(int index);
+    void choose_plan(int index);
+    void set_plan_section_visible(bool visible);
+    // Every group's buttons, unchecked.
+    void uncheck_all();
+
+    QScrollArea *scroll_;
+    QWidget *area_;
+    QLineEdit *nom_;
+    QLineEdit *prenom_;
+    std::vector<QRadioButton *> civilite_;
+    QComboBox *jour_;
+    QComboBox *mois_;
+    QLineEdit *annee_;
+    QComboBox *villes_;
+    QLineEdit *code_postal_;
+    QLineEdit *autre_ville_;
+    QLineEdit *pays_;
+    std::vector<QWidget *> other_city_controls_; // the three fields and their captions
+    QPlainTextEdit *adresse_;
+    QLineEdit *tel_;
+    QLineEdit *tel_port_;
+    QLineEdit *mail_;
+    std::vector<QRadioButton *> csp_;
+    std::vector<QRadioButton *> equipement_;
+    std::vector<QRadioButton *> utilisation_;
+    std::vector<QRadioButton *> connaissance_;
+    QLabel *plan_prompt_;
+    QComboBox *plans_;
+    QTableWidget *plan_grid_;
+    QLabel *price_caption_;
+    QLabel *price_;
+    QPushButton *validate_;
+    QPushButton *back_;
+};

@@ -1,0 +1,136 @@
+#include "client/registration/RegistrationValidation.h"
+
+#include "client/database/Md5.h"
+#include "client/database/SqlRow.h"
+#include "client/registration/RegistrationQueries.h"
+#include "client/registration/RegistrationTexts.h"
+
+#include <QDateTime>
+
+#include <iterator>
+#include <utility>
+
+namespace {
+
+const char *const levels[] = {"Débutant", "Intermédiaire", "Confirmé"};
+constexpr const char *contact_staff = "Contactez l'animateur";
+constexpr const char *year_not_a_number = "écrivez l'année de naissance en chiffres";
+
+QString joined_lines(const QStringList &lines) {
+    QString text;
+    for (const QString &line : lines)
+        text += line + "\r\n";
+    return text;
+}
+
+} // namespace
+
+QStringList login_candidates(const QString &prenom, const QString &nom) {
+    const QString first = lower_ascii(prenom), last = lower_ascii(nom);
+    QStringList candidates;
+    for (qsizetype k = 1; k <= first.size(); ++k)
+        candidates << clean_login(first.left(k) + last);
+    return candidates;
+}
+
+QString birth_date_password_hash(int day, int month, int year) {
+    return md5_hex(QString::asprintf("%02d%02d%04d", day, month, year));
+}
+
+RegistrationValidation::RegistrationValidation(RegistrationForm form, bool plans_offered)
+    : form_(std::move(form)), plans_offered_(plans_offered) {}
+
+std::optional<QString> RegistrationValidation::first_gap() const {
+    const RegistrationForm &f = form_;
+    const bool other_city = f.ville_index >= 0 && is_other_city(f.ville);
+    const std::pair<bool, const char *> checks[] = {
+        {f.nom.isEmpty(), "remplissez le nom"},
+        {f.prenom.isEmpty(), "remplissez le prénom"},
+        {f.civilite < 0, "remplissez la civilité"},
+        {f.jour < 0 || f.mois < 0 || f.annee.isEmpty(), "remplissez votre date de naissance"},
+        {f.ville_index < 0, "remplissez votre ville"},
+        {other_city && f.autre_ville.isEmpty(), "remplissez votre ville"},
+        {other_city && f.code_postal.isEmpty(), "remplissez votre code postal"},
+        {other_city && f.pays.isEmpty(), "remplissez votre pays"},
+        {f.csp < 0, "remplissez votre catégorie socio-professionnelle"},
+        {f.equipement < 0, "remplissez votre équipement"},
+        {f.utilisation < 0, "remplissez le lieu d'utilisation"},
+        {f.connaissance < 0, "remplissez votre connaissance"},
+        {plans_offered_ && !f.plan_selected, "choisissez un forfait"},
+    };
+    for (const auto &[fails, message] : checks)
+        if (fails)
+            return QString::fromUtf8(message);
+    return std::nullopt;
+}
+
+std::variant<RegistrationRow, QString> RegistrationValidation::values() const {
+    const RegistrationForm &f = form_;
+    RegistrationRow row;
+    row.id_forfait = plans_offered_ ? to_int32(f.plan_cell.toUtf8()) : 0;
+    row.sex = f.civilite == 0 ? 0 : 1;
+    row.csp = f.csp;
+    row.equipement = f.equipement;
+    row.utilisation = f.utilisation;
+    if (f.connaissance >= 0 && f.connaissance < static_cast<int>(std::size(levels)))
+        row.connaissance = QString::fromUtf8(levels[f.connaissance]);
+    row.day = f.jour + 1;
+    row.month = f.mois + 1;
+    bool is_number = false;
+    row.year = f.annee.toInt(&is_number);
+    if (!is_number)
+        return QString::fromUtf8(year_not_a_number);
+    row.nom = f.nom;
+    row.prenom = capitalised(f.prenom);
+    row.adresse = joined_lines(f.adresse_lines);
+    row.code_postal = f.code_postal;
+    row.autre_ville = f.autre_ville;
+    row.pays = f.pays;
+    row.tel = f.tel;
+    row.tel_port = f.tel_port;
+    row.mail = f.mail;
+    row.password_hash = birth_date_password_hash(row.day, row.month, row.year);
+    return row;
+}
+
+RegistrationStore RegistrationValidation::store(Database &db, RegistrationRow row,
+                                                const QDateTime &now) const {
+    RegistrationStore result;
+    if (find_duplicate_registration(db, row.nom, row.prenom, sex_letter(row.sex), row.day, row.month,
+                                    row.year))
+        return result;
+    const std::optional<QString> login = free_login(db, result.messages);
+    if (!login) {
+        result.messages << contact_staff;
+        return result;
+    }
+    row.login = *login;
+    resolve_city(db, row, result);
+    result.stored = record_registration(db, row, now, result.messages);
+    if (!result.stored)
+        result.messages << contact_staff;
+    return result;
+}
+
+std::optional<QString> RegistrationValidation::free_login(Database &db, QStringList &messages) const {
+    for (const QString &candidate : login_candidates(form_.prenom, form_.nom))
+        if (!login_in_use(db, candidate, messages))
+            return candidate;
+    return std::nullopt;
+}
+
+void RegistrationValidation::resolve_city(Database &db, RegistrationRow &row,
+                                          RegistrationStore &store) const {
+    row.id_city = find_city_id(db, form_.ville, store.messages);
+    bool known = true;
+    if (is_other_city(form_.ville)) {
+        row.id_city = find_city_id(db, capitalised(form_.autre_ville), store.messages);
+        known = row.id_city != -1;
+    }
+    if (!known)
+        return;
+    row.autre_ville.clear();
+    row.code_postal.clear();
+    row.pays.clear();
+    store.other_city_fields_emptied = true;
+}
