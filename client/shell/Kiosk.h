@@ -21,6 +21,7 @@ class Heartbeat;
 class KioskWindow;
 class LoginScreen;
 class PowerActions;
+class Setup;
 class SetupScreen;
 class StartUp;
 class TrayIcon;
@@ -53,6 +54,7 @@ public:
     WaitingScreen &waiting_screen() { return *waiting_screen_; }
     LoginScreen &login_screen() { return *login_screen_; }
     SetupScreen &setup_screen() { return *setup_screen_; }
+    Setup &setup() { return *setup_; }
     SurveyScreen &survey_screen() { return *survey_screen_; }
     CounterStrip &counter_strip() { return *counter_strip_; }
     StaffScreen &staff_screen() { return *staff_screen_; }
@@ -106,4 +108,5 @@ private:
     Login *login_;
     ReservationPoll *reservation_poll_;
     WorkshopWatch *workshop_watch_;
+    Setup *setup_;
 };
