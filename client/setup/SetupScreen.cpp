@@ -173,9 +173,8 @@ void SetupScreen::build_db_edits() {
         label->setBuddy(edit);
         *row.edit = edit;
     }
-    // Never shown in the clear, and never copied out of the edit.
+    // Never shown in the clear; a masked edit gives nothing to copy either.
     db_password_->setEchoMode(QLineEdit::Password);
-    db_password_->setContextMenuPolicy(Qt::NoContextMenu);
 }
 
 void SetupScreen::build_buttons() {

@@ -1,5 +1,5 @@
 #include "client/sessions/CounterStrip.h"
-#include "tests/sessions/NamedChild.h"
+#include "tests/support/NamedChild.h"
 #include "tests/support/CaseLabelName.h"
 
 #include <QLabel>
