@@ -102,11 +102,11 @@ private:
     PowerActions *power_actions_;
     StartUp *start_up_;
     HandOver *hand_over_;
+    Setup *setup_;
     SessionTick *session_tick_;
     SessionStart *session_start_;
     SessionEnd *session_end_;
     Login *login_;
     ReservationPoll *reservation_poll_;
     WorkshopWatch *workshop_watch_;
-    Setup *setup_;
 };
