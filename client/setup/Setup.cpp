@@ -39,6 +39,10 @@ struct LookUpStart {
     std::uint32_t setup_query_status = 0;
 };
 
+LookUpStart look_up_start(const WorkstationIdentity &identity, const SetupForm &form) {
+    return {identity.id_computer, identity.nom_poste, identity.nom_espace, form.setup_query_status};
+}
+
 // The space label for a computer name, and the status its look-up left.
 struct EspaceLabel {
     QString text;
@@ -125,6 +129,63 @@ Fill look_up_fill(Database &db, const platform::Network &network, Variant varian
     return fill;
 }
 
+// The name list asked for again. Unlike a fill, a name found with nothing
+// else to list leaves the list empty.
+NameChoice look_up_refresh(Database &db, const LookUpStart &start) {
+    std::uint32_t status = start.setup_query_status;
+    QString nom_poste = start.nom_poste;
+    read_computer_name(db, start.id_computer, nom_poste, status);
+    const QStringList unconfigured = unconfigured_computer_names(db);
+    QStringList names;
+    if (status != 0 || !unconfigured.isEmpty())
+        names = name_items(status, nom_poste, unconfigured);
+    return choose_first(db, std::move(names), start, status);
+}
+
+// The radios: those of a configured workstation as its row says (a usage
+// other than 1 or 2 leaves them as they were).
+void show_usage(SetupScreen &screen, const Fill &fill) {
+    if (fill.variant == Variant::configured) {
+        screen.form().setup_usage_read = fill.usage_read;
+        if (fill.usage_status == 0)
+            screen.set_usage(true, false);
+        else if (fill.usage_read == 1 || fill.usage_read == 2)
+            screen.set_usage(fill.usage_read == 1, fill.usage_read == 2);
+    } else {
+        screen.set_usage(fill.variant == Variant::new_workstation, false);
+    }
+}
+
+void show_db_settings(SetupScreen &screen, const std::optional<DbConfig> &read) {
+    const DbConfig config = read.value_or(DbConfig());
+    screen.set_db_settings(config);
+    SetupForm &f = screen.form();
+    f.db_name = config.db_name;
+    f.db_host = config.db_host;
+    f.db_user = config.db_user;
+    f.db_password_stored = config.db_password;
+}
+
+void show_name_choice(SetupScreen &screen, const NameChoice &choice) {
+    screen.set_names(choice.names);
+    screen.set_espace_text(choice.espace.text);
+    screen.form().setup_nom_computer = choice.names.value(0);
+}
+
+void show_fill(SetupScreen &screen, const Fill &fill) {
+    const bool database = fill.variant != Variant::no_database;
+    show_usage(screen, fill);
+    // A fill without database disables them; any other enables them again.
+    screen.set_usage_enabled(database);
+    screen.set_lists_enabled(database);
+    screen.set_lookup_buttons_visible(database);
+    show_name_choice(screen, fill.choice);
+    screen.set_macs(fill.macs);
+    screen.set_ip_text(fill.adresse_ip);
+    show_db_settings(screen, fill.config);
+    screen.form().setup_query_status = fill.status;
+}
+
 // What "Valider" stores.
 struct Choice {
     QString nom_poste;
@@ -133,15 +194,27 @@ struct Choice {
     DbConfig config;
 };
 
-struct Validation {
-    bool written = false;
-    int result = 0;
-};
+// The picks and the typed settings, kept in the form as they are stored. The
+// picks are not checked: a prompt item is stored as it reads. With neither
+// radio checked, the usage stays as it was.
+Choice take_choice(SetupScreen &screen, const DbConfig &typed) {
+    SetupForm &f = screen.form();
+    if (screen.usager_checked())
+        f.setup_usage = 1;
+    else if (screen.animateur_checked())
+        f.setup_usage = 2;
+    f.setup_mac = screen.selected_mac();
+    f.db_name = typed.db_name;
+    f.db_host = typed.db_host;
+    f.db_user = typed.db_user;
+    f.setup_db_password = typed.db_password;
+    return {screen.selected_name(), f.setup_usage, f.setup_mac, typed};
+}
 
 // The database settings first, then the MAC file and the computer's row, with
 // the address of the adapter being bound.
-Validation store_choice(Database &db, const platform::Network &network, const Choice &choice) {
-    Validation validation;
+Setup::Validation store_choice(Database &db, const platform::Network &network, const Choice &choice) {
+    Setup::Validation validation;
     validation.written = write_db_config(choice.config);
     const HostIdentity host = get_host_identity(network, choice.setup_mac);
     validation.result = save_computer_setup(db, choice.nom_poste, choice.setup_usage, choice.setup_mac,
@@ -208,40 +281,10 @@ void Setup::fill_setup_screen() {
     const Variant variant = identity.configurer_kiolan_computer != 0 ? Variant::configured
                             : form.setup_db_unreachable              ? Variant::no_database
                                                                      : Variant::new_workstation;
-    const LookUpStart start{identity.id_computer, identity.nom_poste, identity.nom_espace,
-                            form.setup_query_status};
+    const LookUpStart start = look_up_start(identity, form);
     run_for_screen([&network = *parts_.platform.network, variant, start, usage_read = form.setup_usage_read](
                        Database &db) { return look_up_fill(db, network, variant, start, usage_read); },
-                   [this](const Fill &fill) {
-                       SetupScreen &screen = parts_.screen;
-                       SetupForm &f = screen.form();
-                       const bool database = fill.variant != Variant::no_database;
-                       if (fill.variant == Variant::configured) {
-                           f.setup_usage_read = fill.usage_read;
-                           if (fill.usage_status == 0)
-                               screen.set_usage(true, false);
-                           else if (fill.usage_read == 1 || fill.usage_read == 2)
-                               screen.set_usage(fill.usage_read == 1, fill.usage_read == 2);
-                       } else {
-                           screen.set_usage(database, false);
-                       }
-                       // A fill without database leaves them disabled: the next one enables them again.
-                       screen.set_usage_enabled(database);
-                       screen.set_lists_enabled(database);
-                       screen.set_lookup_buttons_visible(database);
-                       screen.set_names(fill.choice.names);
-                       screen.set_espace_text(fill.choice.espace.text);
-                       f.setup_nom_computer = fill.choice.names.value(0);
-                       screen.set_macs(fill.macs);
-                       screen.set_ip_text(fill.adresse_ip);
-                       const DbConfig config = fill.config.value_or(DbConfig());
-                       screen.set_db_settings(config);
-                       f.db_name = config.db_name;
-                       f.db_host = config.db_host;
-                       f.db_user = config.db_user;
-                       f.db_password_stored = config.db_password;
-                       f.setup_query_status = fill.status;
-                   });
+                   [this](const Fill &fill) { show_fill(parts_.screen, fill); });
 }
 
 void Setup::pick_name(const QString &nom_computer) {
@@ -269,27 +312,12 @@ void Setup::pick_mac(const QString &adresse_mac) {
 void Setup::refresh_names() {
     if (busy())
         return;
-    const WorkstationIdentity &identity = parts_.start_up.identity();
-    const LookUpStart start{identity.id_computer, identity.nom_poste, identity.nom_espace,
-                            parts_.screen.form().setup_query_status};
-    run_for_screen(
-        [start](Database &db) {
-            std::uint32_t status = start.setup_query_status;
-            QString nom_poste = start.nom_poste;
-            read_computer_name(db, start.id_computer, nom_poste, status);
-            const QStringList unconfigured = unconfigured_computer_names(db);
-            // Unlike a fill, a found name with nothing else to list leaves the list empty.
-            QStringList names;
-            if (status != 0 || !unconfigured.isEmpty())
-                names = name_items(status, nom_poste, unconfigured);
-            return choose_first(db, names, start, status);
-        },
-        [this](const NameChoice &choice) {
-            parts_.screen.set_names(choice.names);
-            parts_.screen.set_espace_text(choice.espace.text);
-            parts_.screen.form().setup_nom_computer = choice.names.value(0);
-            parts_.screen.form().setup_query_status = choice.espace.status;
-        });
+    run_for_screen([start = look_up_start(parts_.start_up.identity(), parts_.screen.form())](
+                       Database &db) { return look_up_refresh(db, start); },
+                   [this](const NameChoice &choice) {
+                       show_name_choice(parts_.screen, choice);
+                       parts_.screen.form().setup_query_status = choice.espace.status;
+                   });
 }
 
 void Setup::show_mac_help() {
@@ -304,44 +332,34 @@ void Setup::install_later() {
 void Setup::validate() {
     if (busy())
         return;
-    SetupScreen &screen = parts_.screen;
-    const DbConfig typed = screen.typed_db_settings();
+    const DbConfig typed = parts_.screen.typed_db_settings();
     // Refused before anything is stored, rather than cut or stored unreadable.
     if (const QString refusal = refusal_of_db_settings(typed); !refusal.isEmpty()) {
         parts_.platform.messages->show_message(refusal);
         return;
     }
-    SetupForm &f = screen.form();
-    if (screen.usager_checked())
-        f.setup_usage = 1;
-    else if (screen.animateur_checked())
-        f.setup_usage = 2;
-    f.setup_mac = screen.selected_mac();
-    f.db_name = typed.db_name;
-    f.db_host = typed.db_host;
-    f.db_user = typed.db_user;
-    f.setup_db_password = typed.db_password;
-    const Choice choice{screen.selected_name(), f.setup_usage, f.setup_mac, typed};
-    run_for_screen([&network = *parts_.platform.network,
-                    choice](Database &db) { return store_choice(db, network, choice); },
-                   [this](const Validation &validation) {
-                       platform::MessageBoxes &messages = *parts_.platform.messages;
-                       if (!validation.written)
-                           messages.show_message("l'ecriture du fichier texte n'a pas reussi");
-                       switch (validation.result) {
-                       case 1:
-                           parts_.screen.form().setup_db_unreachable = false;
-                           parts_.start_up.start_up_sequence();
-                           break;
-                       case 2:
-                           messages.show_message("la nouvelle configuration de la bdd est mauvaise");
-                           break;
-                       default:
-                           messages.show_message(
-                               "la configuration avec la base de données n'a pas fonctionné");
-                           break;
-                       }
-                   });
+    run_for_screen([&network = *parts_.platform.network, choice = take_choice(parts_.screen, typed)](
+                       Database &db) { return store_choice(db, network, choice); },
+                   [this](const Validation &validation) { conclude(validation); });
+}
+
+void Setup::conclude(const Validation &validation) {
+    platform::MessageBoxes &messages = *parts_.platform.messages;
+    // Said first; the database step was tried all the same.
+    if (!validation.written)
+        messages.show_message("l'ecriture du fichier texte n'a pas reussi");
+    switch (validation.result) {
+    case 1:
+        parts_.screen.form().setup_db_unreachable = false;
+        parts_.start_up.start_up_sequence();
+        break;
+    case 2:
+        messages.show_message("la nouvelle configuration de la bdd est mauvaise");
+        break;
+    default:
+        messages.show_message("la configuration avec la base de données n'a pas fonctionné");
+        break;
+    }
 }
 
 void Setup::open_settings() {

@@ -43,6 +43,14 @@ public:
         HandOver &hand_over;
     };
 
+    // What "Valider" gave: whether the database file was written, and the
+    // result of binding the row (1 bound, 0 the update failed, 2 the new
+    // settings do not connect).
+    struct Validation {
+        bool written = false;
+        int result = 0;
+    };
+
     explicit Setup(Parts parts, QObject *parent = nullptr);
 
     // Fills the screen for what the last start-up found: configured when the
@@ -64,6 +72,7 @@ private:
     void show_mac_help();
     void install_later();
     void validate();
+    void conclude(const Validation &validation);
     void close_staff_reservation();
 
     Parts parts_;
