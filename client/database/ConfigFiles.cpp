@@ -1,10 +1,7 @@
 #include "client/database/ConfigFiles.h"
 #include "client/database/NetworkIdentity.h"
 #include "client/database/TextScrambler.h"
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "platform/PrivateFile.h"
 
 #include <cstdio>
 #include <memory>
@@ -40,22 +37,6 @@ File open_existing(const char *name) {
     return File(std::fopen(name, "r+"));
 }
 
-// Created or truncated, private to its owner: the database file holds a
-// password that anyone who can read the file can unscramble. A file left with
-// wider permissions by an earlier version is narrowed before it is emptied, and
-// one whose permissions cannot be narrowed is not written at all.
-File create_private(const char *name) {
-    const int fd = ::open(name, O_RDWR | O_CREAT | O_CLOEXEC, S_IRUSR | S_IWUSR);
-    if (fd < 0)
-        return nullptr;
-    std::FILE *file = nullptr;
-    if (::fchmod(fd, S_IRUSR | S_IWUSR) == 0 && ::ftruncate(fd, 0) == 0)
-        file = ::fdopen(fd, "w+");
-    if (!file)
-        ::close(fd);
-    return File(file);
-}
-
 bool is_empty(std::FILE *file) {
     if (std::fgetc(file) == EOF)
         return true;
@@ -78,11 +59,6 @@ QByteArray without_line_end(QByteArray line) {
             line.chop(1);
     }
     return line;
-}
-
-bool write_all(std::FILE *file, const QByteArray &content) {
-    const auto size = static_cast<std::size_t>(content.size());
-    return std::fwrite(content.constData(), 1, size, file) == size && std::fflush(file) == 0;
 }
 
 QByteArray db_file_content(const DbConfig &config) {
@@ -124,8 +100,7 @@ bool write_db_config(const DbConfig &config) {
                           is_storable_value(config.db_password, max_db_password_length);
     if (!storable)
         return false;
-    const File file = create_private(db_file_name);
-    return file && write_all(file.get(), db_file_content(config));
+    return platform::replace_private_file(db_file_name, db_file_content(config));
 }
 
 void read_mac_config(const platform::Network &network, QString &adresse_mac, bool &setup_required) {
@@ -141,6 +116,5 @@ void read_mac_config(const platform::Network &network, QString &adresse_mac, boo
 }
 
 void write_mac_config(const QString &adresse_mac) {
-    if (const File file = create_private(mac_file_name))
-        write_all(file.get(), mac_file_content(adresse_mac));
+    platform::replace_private_file(mac_file_name, mac_file_content(adresse_mac));
 }

@@ -10,7 +10,9 @@ class Network;
 
 // The two configuration files of the client's working folder: the database
 // settings and the MAC address the workstation is bound by. Both are created
-// readable and writable by their owner only.
+// readable and writable by their owner only, and replaced whole or not at all:
+// a write that fails (a full disk, a folder that cannot be written) leaves the
+// file that was there as it was, so a working configuration is never lost.
 //
 // Refusals: a value that would not read back the same (a character outside
 // printable ASCII, or more characters than its limit below) is never stored.
@@ -53,7 +55,7 @@ struct DbConfig {
 // Nothing when the file is missing, cannot be rewritten or is empty; values
 // not found in it are empty.
 std::optional<DbConfig> read_db_config();
-// false when a value is refused or the file cannot be created.
+// false when a value is refused or the file cannot be written.
 bool write_db_config(const DbConfig &config);
 
 // Reads the stored MAC text into adresse_mac (left as it was when the file is

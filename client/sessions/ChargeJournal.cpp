@@ -1,8 +1,9 @@
 #include "client/sessions/ChargeJournal.h"
 
+#include "platform/PrivateFile.h"
+
 #include <QByteArray>
 #include <QFile>
-#include <QFileInfo>
 
 #include <cerrno>
 #include <charconv>
@@ -20,44 +21,11 @@
 
 namespace {
 
+using platform::FileDescriptor;
+using platform::sync_folder;
+using platform::write_all;
+
 constexpr mode_t owner_only = 0600;
-
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd = -1) : fd_(fd) {}
-    FileDescriptor(FileDescriptor &&other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-    FileDescriptor &operator=(FileDescriptor &&other) noexcept {
-        std::swap(fd_, other.fd_);
-        return *this;
-    }
-    ~FileDescriptor() {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    int get() const { return fd_; }
-    explicit operator bool() const { return fd_ >= 0; }
-    // Closes now, reporting what close() reports.
-    bool close() { return ::close(std::exchange(fd_, -1)) == 0; }
-
-private:
-    int fd_;
-};
-
-// Removes the file at path when it goes out of scope, unless kept.
-class FileRemover {
-public:
-    explicit FileRemover(std::string path) : path_(std::move(path)) {}
-    FileRemover(const FileRemover &) = delete;
-    FileRemover &operator=(const FileRemover &) = delete;
-    ~FileRemover() {
-        if (!path_.empty())
-            ::unlink(path_.c_str());
-    }
-    void keep() { path_.clear(); }
-
-private:
-    std::string path_;
-};
 
 enum class Opened { yes, missing, failed };
 
@@ -88,18 +56,6 @@ Opened open_locked(const QByteArray &path, int flags, int lock, FileDescriptor &
     }
 }
 
-bool write_all(int fd, std::string_view text) {
-    while (!text.empty()) {
-        const ssize_t written = ::write(fd, text.data(), text.size());
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        text.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
-}
-
 std::optional<std::string> read_all(int fd) {
     std::string content;
     char buffer[4096];
@@ -113,13 +69,6 @@ std::optional<std::string> read_all(int fd) {
             return content;
         content.append(buffer, static_cast<std::size_t>(got));
     }
-}
-
-// A created, renamed or removed entry is on the disk once its folder is synced.
-bool sync_folder(const QString &path) {
-    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
-    const FileDescriptor fd(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    return fd && ::fsync(fd.get()) == 0;
 }
 
 std::string format_line(const ReservationClose &entry) {
@@ -161,24 +110,6 @@ std::vector<ReservationClose> parse_journal(std::string_view content) {
 bool ends_with_newline(int fd, off_t size) {
     char last = 0;
     return ::pread(fd, &last, 1, size - 1) == 1 && last == '\n';
-}
-
-// Writes text to a new owner-only file beside the journal and renames it over
-// the journal; on any failure the new file is removed and the journal stays.
-bool replace_journal(const QString &path, std::string_view text) {
-    std::string name = QFile::encodeName(path).toStdString() + ".XXXXXX";
-    FileDescriptor fd(::mkostemp(name.data(), O_CLOEXEC));
-    if (!fd)
-        return false;
-    FileRemover remover(name);
-    // Exactly owner-only, whatever the umask took from mkostemp's mode.
-    if (::fchmod(fd.get(), owner_only) != 0 || !write_all(fd.get(), text) || ::fsync(fd.get()) != 0 ||
-        !fd.close())
-        return false;
-    if (::rename(name.c_str(), QFile::encodeName(path).constData()) != 0)
-        return false;
-    remover.keep();
-    return sync_folder(path);
 }
 
 } // namespace
@@ -236,5 +167,5 @@ bool ChargeJournal::remove_first(std::size_t count) {
     std::string text;
     for (auto entry = kept.begin() + static_cast<std::ptrdiff_t>(count); entry != kept.end(); ++entry)
         text += format_line(*entry);
-    return replace_journal(path_, text);
+    return platform::replace_private_file(path_, text);
 }

@@ -56,6 +56,15 @@ QString unconfigured_computer_name(Database &db, int index) {
     return row ? row->text(0) : QString();
 }
 
+QStringList unconfigured_computer_names(Database &db) {
+    const ScopedConnection connection(db);
+    QStringList names;
+    // A statement that fails midway gives no list rather than part of one.
+    if (!db.all_rows([&names](const SqlRow &row) { names << row.text(0); }, unconfigured_computers))
+        names.clear();
+    return names;
+}
+
 void read_computer_espace(Database &db, const QString &nom_computer, QString &nom_espace,
                           std::uint32_t &status) {
     const ScopedConnection connection(db);

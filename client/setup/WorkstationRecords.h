@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 
@@ -22,6 +23,10 @@ std::int32_t count_unconfigured_computers(Database &db);
 // The name of the unconfigured computer at the 0-based index, in the server's
 // order; empty beyond the last one or when the statement fails.
 QString unconfigured_computer_name(Database &db, int index);
+// Every unconfigured computer's name, in the server's order, from one
+// statement; empty when the statement fails. The same names as the two
+// routines above give one by one, for a list shown at once.
+QStringList unconfigured_computer_names(Database &db);
 // The espace of a computer, through its room; NULL columns read as empty text.
 // status: 0 = found (the name in nom_espace), 1 = a step found no row (nom_espace unchanged).
 void read_computer_espace(Database &db, const QString &nom_computer, QString &nom_espace,

@@ -14,6 +14,7 @@
 #include "client/sessions/StaffScreen.h"
 #include "client/sessions/SurveyScreen.h"
 #include "client/sessions/WorkshopWatch.h"
+#include "client/setup/Setup.h"
 #include "client/setup/SetupScreen.h"
 #include "client/shell/DatabaseRetry.h"
 #include "client/shell/DesktopLock.h"
@@ -100,6 +101,8 @@ void Kiosk::build_sessions() {
     start_up_->stop_at_start_up(workshop_watch_);
     registration_ = new Registration(
         {platform_, *worker_, *window_, *login_screen_, *registration_screen_, *start_up_}, this);
+    setup_ =
+        new Setup({platform_, *worker_, *window_, *setup_screen_, *start_up_, *session_, *hand_over_}, this);
 }
 
 void Kiosk::wire() {
@@ -112,6 +115,10 @@ void Kiosk::wire() {
     connect(counter_strip_, &CounterStrip::log_out_requested, session_end_, &SessionEnd::end_session);
     connect(tray_icon_, &TrayIcon::log_out_requested, session_end_, &SessionEnd::log_out_staff);
     connect(staff_screen_, &StaffScreen::log_out_requested, session_end_, &SessionEnd::log_out_staff);
+    connect(start_up_, &StartUp::setup_screen_opened, setup_, &Setup::fill_setup_screen);
+    connect(login_, &Login::setup_screen_opened, setup_, &Setup::fill_setup_screen);
+    connect(tray_icon_, &TrayIcon::settings_requested, setup_, &Setup::open_settings);
+    connect(staff_screen_, &StaffScreen::settings_requested, setup_, &Setup::open_settings);
     connect(reservation_poll_, &ReservationPoll::reservation_found, session_start_,
             &SessionStart::start_reserved_session);
     connect(reservation_poll_, &ReservationPoll::workshop_found, this, [this](std::uint32_t id_atelier) {

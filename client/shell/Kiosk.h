@@ -24,6 +24,7 @@ class LoginScreen;
 class PowerActions;
 class Registration;
 class RegistrationScreen;
+class Setup;
 class SetupScreen;
 class StartUp;
 class TrayIcon;
@@ -56,6 +57,7 @@ public:
     WaitingScreen &waiting_screen() { return *waiting_screen_; }
     LoginScreen &login_screen() { return *login_screen_; }
     SetupScreen &setup_screen() { return *setup_screen_; }
+    Setup &setup() { return *setup_; }
     SurveyScreen &survey_screen() { return *survey_screen_; }
     CounterStrip &counter_strip() { return *counter_strip_; }
     StaffScreen &staff_screen() { return *staff_screen_; }
@@ -107,6 +109,7 @@ private:
     PowerActions *power_actions_;
     StartUp *start_up_;
     HandOver *hand_over_;
+    Setup *setup_;
     SessionTick *session_tick_;
     SessionStart *session_start_;
     SessionEnd *session_end_;

@@ -80,6 +80,11 @@ void StartUp::start_up_sequence() {
 
 void StartUp::close_reservation_then_start_up(const ReservationClose &close) {
     // On the disk before anything else, so that a charge survives even the end of the program.
+    keep_reservation_close(close);
+    start_up_sequence();
+}
+
+void StartUp::keep_reservation_close(const ReservationClose &close) {
     bool kept = false;
     {
         const std::lock_guard lock(charge_journal_mutex());
@@ -87,7 +92,12 @@ void StartUp::close_reservation_then_start_up(const ReservationClose &close) {
     }
     if (!kept)
         unjournaled_.push_back(close);
-    start_up_sequence();
+}
+
+void StartUp::reopen_setup_screen() {
+    enter_setup_window();
+    staff_only_login_ = true;
+    parts_.window.show_screen(&parts_.setup_screen);
 }
 
 void StartUp::lock_screen() {
@@ -173,6 +183,7 @@ void StartUp::show_setup_login() {
 void StartUp::show_setup_offline() {
     enter_setup_window();
     parts_.window.show_screen(&parts_.setup_screen);
+    emit setup_screen_opened();
 }
 
 void StartUp::show_staff_login() {

@@ -67,8 +67,14 @@ public:
     // journal, then written by the start-up sequence that follows, or later,
     // when the database answers again.
     void close_reservation_then_start_up(const ReservationClose &close);
+    // A close of a reservation row that could not be written now: kept in the
+    // charge journal, written by the next start-up sequence.
+    void keep_reservation_close(const ReservationClose &close);
     // The visitor login put up again at once, with what the last start-up found.
     void lock_screen();
+    // The set-up screen over a staff session ("Paramètres"): the set-up
+    // window, and the staff-only login for whatever follows it.
+    void reopen_setup_screen();
     // An accepted staff login leaves the staff-only login screen.
     void leave_staff_only_login() { staff_only_login_ = false; }
     // True while the look-ups of a start-up are running.
@@ -83,6 +89,8 @@ public:
 signals:
     // A start-up has put up its screen (or none, for a workstation of unknown usage).
     void finished();
+    // The set-up screen is up with the database out of reach, to be filled.
+    void setup_screen_opened();
 
 private:
     void reset();

@@ -3,8 +3,10 @@
 #include "tests/config_files/FileContents.h"
 #include "tests/support/CaseLabelName.h"
 #include "tests/support/FakePlatform.h"
+#include "tests/support/SmallTmpfs.h"
 #include "tests/support/WorkingFolder.h"
 
+#include <QDir>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -190,6 +192,65 @@ INSTANTIATE_TEST_SUITE_P(Writers, PrivateFiles,
                                            Writer{mac_file_name,
                                                   [] { write_mac_config("00-1A-2B-3C-4D-5E"); }}),
                          [](const auto &info) { return info.index == 0 ? "database" : "mac"; });
+
+// A replacement that fails on a full disk, once the new file is begun.
+struct FullDiskCase {
+    const char *label;
+    const char *file;
+    std::function<void()> write_old;
+    std::function<void()> write_new;
+    std::function<bool()> reads_old;
+};
+
+class FullDisk : public ConfigFiles, public ::testing::WithParamInterface<FullDiskCase> {};
+
+TEST_P(FullDisk, LeavesTheOldFileReadableAndUnchangedAndNothingBeside) {
+    const FullDiskCase c = GetParam();
+    SmallTmpfs disk(folder.file("disk"), 64);
+    if (!disk.mounted())
+        GTEST_SKIP() << "mounting a tmpfs needs root";
+    ASSERT_TRUE(QDir::setCurrent(disk.path()));
+    c.write_old();
+    const QByteArray before = file_contents(c.file);
+    ASSERT_FALSE(before.isEmpty());
+    disk.fill_up();
+
+    c.write_new();
+
+    EXPECT_EQ(file_contents(c.file), before);
+    EXPECT_TRUE(c.reads_old());
+    EXPECT_EQ(QDir(disk.path()).entryList(QDir::Files, QDir::Name), QStringList({c.file, "filler"}));
+    // With room again, the same write goes through.
+    ASSERT_TRUE(QFile::remove(disk.file("filler")));
+    c.write_new();
+    EXPECT_NE(file_contents(c.file), before);
+}
+
+const DbConfig old_db{"kiolan", "192.168.1.10", "kiosk", "s3cr3t"};
+
+bool old_mac_reads_back() {
+    FakeNetwork network;
+    network.set_three_adapters();
+    QString mac;
+    bool setup_required = true;
+    read_mac_config(network, mac, setup_required);
+    return mac == FakeNetwork::three_mac_texts()[0] && !setup_required;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Writers, FullDisk,
+    ::testing::Values(FullDiskCase{"database", db_file_name, [] { write_db_config(old_db); },
+                                   [] {
+                                       write_db_config({QString(max_db_name_length, 'n'),
+                                                        QString(max_db_host_length, 'h'),
+                                                        QString(max_db_user_length, 'u'),
+                                                        QString(max_db_password_length, 'p')});
+                                   },
+                                   [] { return read_db_config() == old_db; }},
+                      FullDiskCase{
+                          "mac", mac_file_name, [] { write_mac_config(FakeNetwork::three_mac_texts()[0]); },
+                          [] { write_mac_config(FakeNetwork::three_mac_texts()[1]); }, old_mac_reads_back}),
+    CaseLabelName());
 
 class RefusedValues : public ConfigFiles, public ::testing::WithParamInterface<DbConfig> {};
 

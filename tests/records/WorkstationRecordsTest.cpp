@@ -74,6 +74,15 @@ TEST_F(WorkstationRecordsTest, UnconfiguredComputersAreCountedAndListedUpToTheLa
     EXPECT_EQ(unconfigured_computer_name(db, -1), "");
 }
 
+TEST_F(WorkstationRecordsTest, TheNameListHoldsTheNamesOfTheRoutinesInTheirOrder) {
+    QStringList one_by_one;
+    const int count = count_unconfigured_computers(db);
+    for (int index = 0; index < count; ++index)
+        one_by_one << unconfigured_computer_name(db, index);
+    EXPECT_EQ(unconfigured_computer_names(db), one_by_one);
+    EXPECT_EQ(one_by_one.size(), 3);
+}
+
 struct EspaceCase {
     const char *computer;
     std::uint32_t status;
@@ -126,6 +135,7 @@ TEST_F(WorkstationRecordsTest, FailedStatementsLeaveFlagsAndOutputsAsTheCallerSe
 
     EXPECT_EQ(count_unconfigured_computers(db), 0);
     EXPECT_EQ(unconfigured_computer_name(db, 0), "");
+    EXPECT_EQ(unconfigured_computer_names(db), QStringList());
 }
 
 TEST_F(WorkstationRecordsTest, SavingBindsTheNamedRowAndWritesTheMacFileFirst) {

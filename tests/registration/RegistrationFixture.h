@@ -1,7 +1,7 @@
 #pragma once
 
 #include "client/registration/RegistrationScreen.h"
-#include "tests/sessions/NamedChild.h"
+#include "tests/support/NamedChild.h"
 #include "tests/support/SessionFixture.h"
 
 #include <QStringList>

@@ -1,6 +1,6 @@
 #include "client/sessions/CounterStrip.h"
-#include "tests/sessions/NamedChild.h"
 #include "tests/support/CaseLabelName.h"
+#include "tests/support/NamedChild.h"
 
 #include <QLabel>
 #include <QPushButton>

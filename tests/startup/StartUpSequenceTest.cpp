@@ -7,8 +7,8 @@
 #include "client/shell/TrayKeeper.h"
 #include "client/update/UpdateCheck.h"
 #include "client/update/UpdaterFile.h"
-#include "tests/startup/GeneralLog.h"
 #include "tests/support/CaseLabelName.h"
+#include "tests/support/GeneralLog.h"
 #include "tests/support/KioskFixture.h"
 
 #include <QFile>

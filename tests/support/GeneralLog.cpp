@@ -1,4 +1,4 @@
-#include "tests/startup/GeneralLog.h"
+#include "tests/support/GeneralLog.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,387 @@
+#include "client/setup/Setup.h"
+
+#include "client/database/ConfigFiles.h"
+#include "client/database/DatabaseWorker.h"
+#include "client/database/NetworkIdentity.h"
+#include "client/sessions/ChargeJournal.h"
+#include "client/sessions/HandOver.h"
+#include "client/sessions/ReservationQueries.h"
+#include "client/sessions/Session.h"
+#include "client/setup/SetupScreen.h"
+#include "client/setup/WorkstationRecords.h"
+#include "client/shell/KioskWindow.h"
+#include "client/shell/StartUp.h"
+#include "platform/MessageBoxes.h"
+#include "platform/Platform.h"
+
+#include <optional>
+#include <utility>
+
+namespace {
+
+const QString name_prompt = QStringLiteral("Choisissez le nom du poste ...");
+const QString mac_prompt = QStringLiteral("choisissez votre adresse mac ...");
+const QString no_espace = QStringLiteral("Espace non défini");
+const QString no_database_espace = QStringLiteral("Il n'y a pas de connexion à la base de données");
+const QString mac_help = QStringLiteral(
+    "Pour connaître l'adresse mac à renseigner, faite < Démarrer / Tous les programmes / Accessoires / "
+    "Invite de commande > à se moment, taper < ipconfig/all > et relever l'adresse physique lié à l'adresse "
+    "ip indiqué.");
+
+enum class Variant { configured, no_database, new_workstation };
+
+// The values of the last start-up that the look-ups start from; a look-up whose
+// statement fails leaves them as they are.
+struct LookUpStart {
+    std::uint32_t id_computer = 0;
+    QString nom_poste;
+    QString nom_espace;
+    std::uint32_t setup_query_status = 0;
+};
+
+LookUpStart look_up_start(const WorkstationIdentity &identity, const SetupForm &form) {
+    return {identity.id_computer, identity.nom_poste, identity.nom_espace, form.setup_query_status};
+}
+
+// The space label for a computer name, and the status its look-up left.
+struct EspaceLabel {
+    QString text;
+    std::uint32_t status = 0;
+};
+
+EspaceLabel espace_label(Database &db, const QString &nom_computer, QString nom_espace,
+                         std::uint32_t status) {
+    read_computer_espace(db, nom_computer, nom_espace, status);
+    return {status == 0 ? nom_espace : no_espace, status};
+}
+
+// The name list: the workstation's own name first when it was found (name
+// status 0), followed by the unconfigured computers without its case-insensitive
+// twin; else the prompt followed by every unconfigured computer.
+QStringList name_items(std::uint32_t name_status, const QString &nom_poste, const QStringList &unconfigured) {
+    const bool found = name_status == 0;
+    QStringList items{found ? nom_poste : name_prompt};
+    for (const QString &name : unconfigured)
+        if (!found || name.compare(nom_poste, Qt::CaseInsensitive) != 0)
+            items << name;
+    return items;
+}
+
+// The name list with the espace of its first item.
+struct NameChoice {
+    QStringList names;
+    EspaceLabel espace;
+};
+
+NameChoice choose_first(Database &db, QStringList names, const LookUpStart &start, std::uint32_t status) {
+    const QString first = names.value(0);
+    return {std::move(names), espace_label(db, first, start.nom_espace, status)};
+}
+
+// Everything a fill shows.
+struct Fill {
+    Variant variant = Variant::new_workstation;
+    std::uint32_t usage_read = 0;
+    std::uint32_t usage_status = 0;
+    NameChoice choice;
+    QStringList macs;
+    QString adresse_ip;
+    std::optional<DbConfig> config;
+    std::uint32_t status = 0; // setup_query_status at the end
+};
+
+// The look-ups of a fill, in their order; one status flag runs through them
+// as the screen's setup_query_status.
+Fill look_up_fill(Database &db, const platform::Network &network, Variant variant, const LookUpStart &start,
+                  std::uint32_t usage_read) {
+    Fill fill;
+    fill.variant = variant;
+    std::uint32_t status = start.setup_query_status;
+    switch (variant) {
+    case Variant::configured: {
+        read_computer_usage(db, start.id_computer, usage_read, status);
+        fill.usage_read = usage_read;
+        fill.usage_status = status;
+        QString nom_poste = start.nom_poste;
+        read_computer_name(db, start.id_computer, nom_poste, status);
+        fill.choice =
+            choose_first(db, name_items(status, nom_poste, unconfigured_computer_names(db)), start, status);
+        status = fill.choice.espace.status;
+        // The first address stays selected: no item reads "Choisissez une adresse mac ...".
+        fill.macs = adapter_mac_texts(network);
+        break;
+    }
+    case Variant::no_database:
+        fill.choice = {{config_files::no_database_placeholder()}, {no_database_espace, status}};
+        fill.macs = QStringList{config_files::no_database_placeholder()};
+        break;
+    case Variant::new_workstation:
+        fill.choice = choose_first(db, name_items(1, {}, unconfigured_computer_names(db)), start, status);
+        status = fill.choice.espace.status;
+        fill.macs = QStringList{mac_prompt} + adapter_mac_texts(network);
+        break;
+    }
+    // The address of the adapter whose MAC is selected, the one validation would bind.
+    const HostIdentity host = get_host_identity(network, fill.macs.value(0));
+    fill.adresse_ip = host.adresse_ip;
+    fill.config = read_db_config();
+    fill.status = fill.config ? 1 : 0;
+    return fill;
+}
+
+// The name list asked for again. Unlike a fill, a name found with nothing
+// else to list leaves the list empty.
+NameChoice look_up_refresh(Database &db, const LookUpStart &start) {
+    std::uint32_t status = start.setup_query_status;
+    QString nom_poste = start.nom_poste;
+    read_computer_name(db, start.id_computer, nom_poste, status);
+    const QStringList unconfigured = unconfigured_computer_names(db);
+    QStringList names;
+    if (status != 0 || !unconfigured.isEmpty())
+        names = name_items(status, nom_poste, unconfigured);
+    return choose_first(db, std::move(names), start, status);
+}
+
+// The radios: those of a configured workstation as its row says (a usage
+// other than 1 or 2 leaves them as they were).
+void show_usage(SetupScreen &screen, const Fill &fill) {
+    if (fill.variant == Variant::configured) {
+        screen.form().setup_usage_read = fill.usage_read;
+        if (fill.usage_status == 0)
+            screen.set_usage(true, false);
+        else if (fill.usage_read == 1 || fill.usage_read == 2)
+            screen.set_usage(fill.usage_read == 1, fill.usage_read == 2);
+    } else {
+        screen.set_usage(fill.variant == Variant::new_workstation, false);
+    }
+}
+
+void show_db_settings(SetupScreen &screen, const std::optional<DbConfig> &read) {
+    const DbConfig config = read.value_or(DbConfig());
+    screen.set_db_settings(config);
+    SetupForm &f = screen.form();
+    f.db_name = config.db_name;
+    f.db_host = config.db_host;
+    f.db_user = config.db_user;
+    f.db_password_stored = config.db_password;
+}
+
+void show_name_choice(SetupScreen &screen, const NameChoice &choice) {
+    screen.set_names(choice.names);
+    screen.set_espace_text(choice.espace.text);
+    screen.form().setup_nom_computer = choice.names.value(0);
+}
+
+void show_fill(SetupScreen &screen, const Fill &fill) {
+    const bool database = fill.variant != Variant::no_database;
+    show_usage(screen, fill);
+    // A fill without database disables them; any other enables them again.
+    screen.set_usage_enabled(database);
+    screen.set_lists_enabled(database);
+    screen.set_lookup_buttons_visible(database);
+    show_name_choice(screen, fill.choice);
+    screen.set_macs(fill.macs);
+    screen.set_ip_text(fill.adresse_ip);
+    show_db_settings(screen, fill.config);
+    screen.form().setup_query_status = fill.status;
+}
+
+// What "Valider" stores.
+struct Choice {
+    QString nom_poste;
+    std::uint32_t setup_usage = 0;
+    QString setup_mac;
+    DbConfig config;
+};
+
+// The picks and the typed settings, kept in the form as they are stored. The
+// picks are not checked: a prompt item is stored as it reads. With neither
+// radio checked, the usage stays as it was.
+Choice take_choice(SetupScreen &screen, const DbConfig &typed) {
+    SetupForm &f = screen.form();
+    if (screen.usager_checked())
+        f.setup_usage = 1;
+    else if (screen.animateur_checked())
+        f.setup_usage = 2;
+    f.setup_mac = screen.selected_mac();
+    f.db_name = typed.db_name;
+    f.db_host = typed.db_host;
+    f.db_user = typed.db_user;
+    f.setup_db_password = typed.db_password;
+    return {screen.selected_name(), f.setup_usage, f.setup_mac, typed};
+}
+
+// The database settings first, then the MAC file and the computer's row, with
+// the address of the adapter being bound.
+Setup::Validation store_choice(Database &db, const platform::Network &network, const Choice &choice) {
+    Setup::Validation validation;
+    validation.written = write_db_config(choice.config);
+    const HostIdentity host = get_host_identity(network, choice.setup_mac);
+    validation.result = save_computer_setup(db, choice.nom_poste, choice.setup_usage, choice.setup_mac,
+                                            host.adresse_ip, host.nom_hote);
+    return validation;
+}
+
+} // namespace
+
+QString refusal_of_db_settings(const DbConfig &typed) {
+    using namespace config_files;
+    const struct {
+        const QString &value;
+        qsizetype max_length;
+        const char *what;
+    } fields[] = {
+        {typed.db_name, max_db_name_length, "Le nom de la base de données"},
+        {typed.db_host, max_db_host_length, "L'adresse de la base de données"},
+        {typed.db_user, max_db_user_length, "Le nom d'utilisateur de la base de données"},
+        {typed.db_password, max_db_password_length, "Le mot de passe de la base de données"},
+    };
+    for (const auto &field : fields) {
+        if (field.value.size() > field.max_length)
+            return QString("%1 ne peut pas dépasser %2 caractères.").arg(field.what).arg(field.max_length);
+        if (!is_storable_value(field.value, field.max_length))
+            return QString("%1 ne peut contenir que des lettres non accentuées, des chiffres, des espaces et "
+                           "des signes de ponctuation.")
+                .arg(field.what);
+    }
+    return {};
+}
+
+Setup::Setup(Parts parts, QObject *parent) : QObject(parent), parts_(parts) {
+    SetupScreen &screen = parts_.screen;
+    connect(&screen, &SetupScreen::name_picked, this, &Setup::pick_name);
+    connect(&screen, &SetupScreen::mac_picked, this, &Setup::pick_mac);
+    connect(&screen, &SetupScreen::refresh_requested, this, &Setup::refresh_names);
+    connect(&screen, &SetupScreen::mac_help_requested, this, &Setup::show_mac_help);
+    connect(&screen, &SetupScreen::install_later_requested, this, &Setup::install_later);
+    connect(&screen, &SetupScreen::validate_requested, this, &Setup::validate);
+}
+
+template <typename Work, typename Apply> void Setup::run_for_screen(Work work, Apply apply) {
+    ++pending_;
+    parts_.screen.set_waiting(true);
+    parts_.window.set_busy(true);
+    parts_.worker.run(this, std::move(work),
+                      [this, generation = generation_, apply = std::move(apply)](const auto &outcome) {
+                          if (--pending_ == 0) {
+                              parts_.screen.set_waiting(false);
+                              parts_.window.set_busy(false);
+                          }
+                          if (outcome.ok() && generation == generation_ && !parts_.screen.isHidden())
+                              apply(outcome.value());
+                      });
+}
+
+void Setup::fill_setup_screen() {
+    // Whatever the screen was waiting for belongs to an earlier fill.
+    ++generation_;
+    parts_.window.set_form_style_normal();
+    const WorkstationIdentity &identity = parts_.start_up.identity();
+    const SetupForm &form = parts_.screen.form();
+    const Variant variant = identity.configurer_kiolan_computer != 0 ? Variant::configured
+                            : form.setup_db_unreachable              ? Variant::no_database
+                                                                     : Variant::new_workstation;
+    const LookUpStart start = look_up_start(identity, form);
+    run_for_screen([&network = *parts_.platform.network, variant, start, usage_read = form.setup_usage_read](
+                       Database &db) { return look_up_fill(db, network, variant, start, usage_read); },
+                   [this](const Fill &fill) { show_fill(parts_.screen, fill); });
+}
+
+void Setup::pick_name(const QString &nom_computer) {
+    if (busy())
+        return;
+    SetupForm &form = parts_.screen.form();
+    form.setup_nom_computer = nom_computer;
+    run_for_screen(
+        [nom_computer, nom_espace = parts_.start_up.identity().nom_espace, status = form.setup_query_status](
+            Database &db) { return espace_label(db, nom_computer, nom_espace, status); },
+        [this](const EspaceLabel &espace) {
+            parts_.screen.set_espace_text(espace.text);
+            parts_.screen.form().setup_query_status = espace.status;
+        });
+}
+
+void Setup::pick_mac(const QString &adresse_mac) {
+    if (busy())
+        return;
+    run_for_screen([&network = *parts_.platform.network,
+                    adresse_mac](Database &) { return get_host_identity(network, adresse_mac).adresse_ip; },
+                   [this](const QString &adresse_ip) { parts_.screen.set_ip_text(adresse_ip); });
+}
+
+void Setup::refresh_names() {
+    if (busy())
+        return;
+    run_for_screen([start = look_up_start(parts_.start_up.identity(), parts_.screen.form())](
+                       Database &db) { return look_up_refresh(db, start); },
+                   [this](const NameChoice &choice) {
+                       show_name_choice(parts_.screen, choice);
+                       parts_.screen.form().setup_query_status = choice.espace.status;
+                   });
+}
+
+void Setup::show_mac_help() {
+    parts_.platform.messages->show_message(mac_help);
+}
+
+void Setup::install_later() {
+    parts_.window.allow_close();
+    parts_.window.close();
+}
+
+void Setup::validate() {
+    if (busy())
+        return;
+    const DbConfig typed = parts_.screen.typed_db_settings();
+    // Refused before anything is stored, rather than cut or stored unreadable.
+    if (const QString refusal = refusal_of_db_settings(typed); !refusal.isEmpty()) {
+        parts_.platform.messages->show_message(refusal);
+        return;
+    }
+    run_for_screen([&network = *parts_.platform.network, choice = take_choice(parts_.screen, typed)](
+                       Database &db) { return store_choice(db, network, choice); },
+                   [this](const Validation &validation) { conclude(validation); });
+}
+
+void Setup::conclude(const Validation &validation) {
+    platform::MessageBoxes &messages = *parts_.platform.messages;
+    // Said first; the database step was tried all the same.
+    if (!validation.written)
+        messages.show_message("l'ecriture du fichier texte n'a pas reussi");
+    switch (validation.result) {
+    case 1:
+        parts_.screen.form().setup_db_unreachable = false;
+        parts_.start_up.start_up_sequence();
+        break;
+    case 2:
+        messages.show_message("la nouvelle configuration de la bdd est mauvaise");
+        break;
+    default:
+        messages.show_message("la configuration avec la base de données n'a pas fonctionné");
+        break;
+    }
+}
+
+void Setup::open_settings() {
+    close_staff_reservation();
+    parts_.hand_over.come_back();
+    parts_.start_up.reopen_setup_screen();
+    fill_setup_screen();
+}
+
+void Setup::close_staff_reservation() {
+    Session &s = parts_.session;
+    s.elapsed_seconds = 0;
+    s.status_resa_end = 2;
+    const ReservationClose close{s.id_resa, s.elapsed_seconds, s.status_resa_end};
+    parts_.worker.run(
+        this,
+        [close](Database &db) {
+            return close_reservation(db, close.duree_resa, close.status_resa, close.id_resa);
+        },
+        [this, close](const Outcome<bool> &closed) {
+            // Kept for the next start-up rather than left open in the database.
+            if (!closed.ok() || !closed.value())
+                parts_.start_up.keep_reservation_close(close);
+        });
+}

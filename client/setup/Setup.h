@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <cstdint>
+
+class DatabaseWorker;
+class HandOver;
+class KioskWindow;
+class SetupScreen;
+class StartUp;
+struct DbConfig;
+struct Session;
+
+namespace platform {
+struct Platform;
+}
+
+// The French refusal of the first typed database setting that the
+// configuration file could not hold as it is (too long, or a character outside
+// printable ASCII); empty when all four can be stored.
+QString refusal_of_db_settings(const DbConfig &typed);
+
+// What the set-up screen does: its fill in three variants (a configured
+// workstation, no database, a new workstation), the name list and the espace
+// of the picked name, the MAC help, "Valider" and "Installer plus tard", and
+// the tray's "Paramètres", which ends a staff session to reconfigure the
+// workstation. The database and system look-ups run on the worker; while they
+// do, the screen waits, and an answer that comes back after the screen was
+// filled again or left is dropped.
+class Setup : public QObject {
+    Q_OBJECT
+
+public:
+    struct Parts {
+        const platform::Platform &platform;
+        DatabaseWorker &worker;
+        KioskWindow &window;
+        SetupScreen &screen;
+        StartUp &start_up;
+        Session &session;
+        HandOver &hand_over;
+    };
+
+    // What "Valider" gave: whether the database file was written, and the
+    // result of binding the row (1 bound, 0 the update failed, 2 the new
+    // settings do not connect).
+    struct Validation {
+        bool written = false;
+        int result = 0;
+    };
+
+    explicit Setup(Parts parts, QObject *parent = nullptr);
+
+    // Fills the screen for what the last start-up found: configured when the
+    // workstation's row is bound, else without database or new.
+    void fill_setup_screen();
+    // The tray's (or the small window's) "Paramètres" during a staff session.
+    void open_settings();
+
+private:
+    // Runs work on the worker with the screen waiting, then apply on the
+    // window's thread unless the screen was filled again or left meanwhile.
+    template <typename Work, typename Apply> void run_for_screen(Work work, Apply apply);
+    // A person's action: not while other work of the screen runs.
+    bool busy() const { return pending_ > 0; }
+
+    void pick_name(const QString &nom_computer);
+    void pick_mac(const QString &adresse_mac);
+    void refresh_names();
+    void show_mac_help();
+    void install_later();
+    void validate();
+    void conclude(const Validation &validation);
+    void close_staff_reservation();
+
+    Parts parts_;
+    int pending_ = 0;
+    std::uint64_t generation_ = 0;
+};
