@@ -85,7 +85,7 @@ QString plan_extraction(zip_t *archive, std::vector<Planned> &plan) {
             return refused_entry(name);
         if ((stat.valid & ZIP_STAT_ENCRYPTION_METHOD) && stat.encryption_method != ZIP_EM_NONE)
             return QString("Entrée chiffrée dans l'archive : %1").arg(name);
-        Planned entry{index, name, Kind::file};
+        Planned entry{index, name, Kind::file, false, {}};
         const auto kind = entry_kind(archive, index, name, entry.executable);
         if (!kind)
             return QString("Entrée d'un type refusé dans l'archive : %1").arg(name);

@@ -40,8 +40,9 @@ TEST_P(DownloadLimitTest, SavesWhatFitsAndRefusesWhatDoesNot) {
     const QString file = scratch.filePath("body");
     EXPECT_EQ(downloader.download(server->url("body"), file, 5, c.max_bytes), c.result);
     EXPECT_EQ(QFile::exists(file), c.result == platform::DownloadResult::saved);
-    if (c.result == platform::DownloadResult::saved)
+    if (c.result == platform::DownloadResult::saved) {
         EXPECT_EQ(QFile(file).size(), c.body_bytes);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
