@@ -14,7 +14,8 @@ port=${4:?update server port}
 publisher=$demo/publisher
 served=$demo/update-server
 rm -rf "$publisher" "$served" "$station/updates"
-mkdir -p "$publisher/version" "$served/kiolan"
+# The client downloads the update description into its updates/ folder.
+mkdir -p "$publisher/version" "$served/kiolan" "$station/updates"
 
 cp "$build/kiolan" "$build/relevo" "$station/"
 echo "Module retiré par la mise à jour 1.3.0." >"$station/ancien-module.txt"

@@ -108,6 +108,8 @@ else
   display=:$(head -n 1 "$demo/display")
   (cd "$station" && DISPLAY=$display exec "$client") >"$demo/kiolan.log" 2>&1 &
   pids+=($!)
+  # relevo ends this client during an update: no job report for it.
+  disown "${pids[-1]}"
   if [ "$mode" = update ]; then
     # relevo's window is up from about the third second to the eighteenth.
     sleep 8
