@@ -117,9 +117,8 @@ void UpdateRun::fetch_update_description() {
 
 void UpdateRun::prepare_update_screen() {
     window_.prepare_update_screen(platform_.screen->primary_size());
-    window_.show_step(1, "Ouverture de l'application");
     window_.show();
-    after_pause([this] { check_client_folder(); });
+    show_step_then(1, "Ouverture de l'application", [this] { check_client_folder(); });
 }
 
 void UpdateRun::check_client_folder() {
@@ -130,27 +129,21 @@ void UpdateRun::check_client_folder() {
 }
 
 void UpdateRun::download_update_archive() {
-    window_.show_step(2, "Téléchargement de la mise à jour");
-    after_pause([this] {
-        auto problem = std::make_shared<QString>();
-        background_.run(
-            [problem, &downloader = *platform_.downloader, description = description_,
-             settings = platform_.settings, archive = work_file("Kiolan_maj.zip"),
-             signature = work_file("Kiolan_maj.zip.sig")] {
-                *problem = fetch_signed_archive(downloader, description, settings, archive, signature);
-            },
-            [this, problem] {
-                if (!problem->isEmpty())
-                    return refuse_update(download_error, *problem);
-                window_.show_step(3, "Fin du téléchargement");
-                after_pause([this] { extract_update_archive(); });
-            });
-    });
+    step_in_background(
+        2, "Téléchargement de la mise à jour",
+        [&downloader = *platform_.downloader, description = description_, settings = platform_.settings,
+         archive = work_file("Kiolan_maj.zip"), signature = work_file("Kiolan_maj.zip.sig")] {
+            return fetch_signed_archive(downloader, description, settings, archive, signature);
+        },
+        [this](const QString &problem) {
+            if (!problem.isEmpty())
+                return refuse_update(download_error, problem);
+            show_step_then(3, "Fin du téléchargement", [this] { extract_update_archive(); });
+        });
 }
 
 void UpdateRun::extract_update_archive() {
-    window_.show_step(4, "Décompression du dossier de mise à jour");
-    after_pause([this] {
+    show_step_then(4, "Décompression du dossier de mise à jour", [this] {
         auto found = std::make_shared<Extracted>();
         background_.run(
             [found, archive = work_file("Kiolan_maj.zip"), extract_dir = extract_dir_,
@@ -173,38 +166,28 @@ void UpdateRun::client_stopped() {
 }
 
 void UpdateRun::backup_replaced_files() {
-    window_.show_step(7, "Sauvegarde de la précédente version en cours ...");
-    after_pause([this] {
-        auto problem = std::make_shared<QString>();
-        background_.run(
-            [problem, app_dir = hand_over_.app_dir, extract_dir = extract_dir_, names = removed_names_,
-             backup = backup_dir()] {
-                *problem = ::backup_replaced_files(app_dir, extract_dir, names, backup);
-            },
-            [this, problem] {
-                if (!problem->isEmpty())
-                    return give_back_previous_version(*problem);
-                window_.show_step(8, "Sauvegarde réussie");
-                after_pause([this] { install_update_files(); });
-            });
-    });
+    step_in_background(
+        7, "Sauvegarde de la précédente version en cours ...",
+        [app_dir = hand_over_.app_dir, extract_dir = extract_dir_, names = removed_names_,
+         backup = backup_dir()] { return ::backup_replaced_files(app_dir, extract_dir, names, backup); },
+        [this](const QString &problem) {
+            if (!problem.isEmpty())
+                return give_back_previous_version(problem);
+            show_step_then(8, "Sauvegarde réussie", [this] { install_update_files(); });
+        });
 }
 
 void UpdateRun::install_update_files() {
-    window_.show_step(9, "Mise à jour en cours ...");
-    after_pause([this] {
-        auto problem = std::make_shared<QString>();
-        background_.run(
-            [problem, extract_dir = extract_dir_, app_dir = hand_over_.app_dir] {
-                *problem = ::install_update_files(extract_dir, app_dir);
-            },
-            [this, problem] {
-                if (!problem->isEmpty())
-                    return give_back_previous_version(*problem);
-                window_.show_step(10, "Mise à jour réussie");
-                after_pause([this] { remove_backup(); });
-            });
-    });
+    step_in_background(
+        9, "Mise à jour en cours ...",
+        [extract_dir = extract_dir_, app_dir = hand_over_.app_dir] {
+            return ::install_update_files(extract_dir, app_dir);
+        },
+        [this](const QString &problem) {
+            if (!problem.isEmpty())
+                return give_back_previous_version(problem);
+            show_step_then(10, "Mise à jour réussie", [this] { remove_backup(); });
+        });
 }
 
 void UpdateRun::give_back_previous_version(const QString &reason) {
@@ -220,8 +203,7 @@ void UpdateRun::give_back_previous_version(const QString &reason) {
 }
 
 void UpdateRun::remove_backup() {
-    window_.show_step(11, "Suppression sauvegarde ...");
-    after_pause([this] {
+    show_step_then(11, "Suppression sauvegarde ...", [this] {
         background_.run(
             [backup = backup_dir(), extract_dir = extract_dir_] {
                 remove_tree(backup);
@@ -232,8 +214,7 @@ void UpdateRun::remove_backup() {
 }
 
 void UpdateRun::restart_client() {
-    window_.show_step(12, "Relance d'Kiolan ...");
-    after_pause([this] {
+    show_step_then(12, "Relance d'Kiolan ...", [this] {
         // A client started meanwhile is stopped as before, until none is left.
         restarting_ = true;
         if (client_stopper_.stop_running_client(hand_over_.app_dir) > 0)
@@ -249,8 +230,7 @@ void UpdateRun::client_may_start() {
 }
 
 void UpdateRun::finish_update(Finish mode) {
-    window_.show_step(13, "Fermeture de l'application de mise à jour ...");
-    after_pause([this, mode] {
+    show_step_then(13, "Fermeture de l'application de mise à jour ...", [this, mode] {
         window_.allow_close();
         const bool start = mode == Finish::start_client;
         if (start)
@@ -261,10 +241,22 @@ void UpdateRun::finish_update(Finish mode) {
 }
 
 void UpdateRun::refuse_update(const QString &status, const QString &reason) {
-    window_.show_step(12, status);
     window_.show_reason(reason);
     log_reason(reason);
-    after_pause([this] { finish_update(Finish::end_only); });
+    show_step_then(12, status, [this] { finish_update(Finish::end_only); });
+}
+
+void UpdateRun::step_in_background(int position, const QString &status, std::function<QString()> work,
+                                   std::function<void(const QString &problem)> next) {
+    show_step_then(position, status, [this, work = std::move(work), next = std::move(next)] {
+        auto problem = std::make_shared<QString>();
+        background_.run([problem, work] { *problem = work(); }, [problem, next] { next(*problem); });
+    });
+}
+
+void UpdateRun::show_step_then(int position, const QString &status, std::function<void()> next) {
+    window_.show_step(position, status);
+    after_pause(std::move(next));
 }
 
 void UpdateRun::after_pause(std::function<void()> next) {

@@ -71,6 +71,12 @@ private:
 
     // Ends the run before the client was touched, showing why.
     void refuse_update(const QString &status, const QString &reason);
+    // Shows a step, pauses, runs work in the background and gives next the
+    // problem it found (empty when none).
+    void step_in_background(int position, const QString &status, std::function<QString()> work,
+                            std::function<void(const QString &problem)> next);
+    // Shows a step, pauses, then goes on with next.
+    void show_step_then(int position, const QString &status, std::function<void()> next);
     void after_pause(std::function<void()> next);
     QString work_file(const QString &name) const;
     QString backup_dir() const;

@@ -1,20 +1,13 @@
 #include "updater/UpdateWindow.h"
 
+#include "platform/Labels.h"
+
 #include <QCloseEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QProgressBar>
 
 namespace {
-
-QLabel *make_label(QWidget *parent, const char *name, const QString &text, int pixels) {
-    auto *label = new QLabel(text, parent);
-    label->setObjectName(name);
-    QFont font = label->font();
-    font.setPixelSize(pixels);
-    label->setFont(font);
-    return label;
-}
 
 constexpr QSize design_size{928, 480};
 constexpr QSize bar_size{700, 30};
@@ -27,9 +20,9 @@ UpdateWindow::UpdateWindow(QWidget *parent) : QWidget(parent) {
     resize(design_size);
     panel_ = new QFrame(this);
     panel_->setObjectName("Panel1");
-    title_ = make_label(panel_, "Label1", "Mise à jour d'Kiolan", 45);
-    status_ = make_label(panel_, "Label2", "Vérification de nouvelle mise à jour", 20);
-    reason_ = make_label(panel_, "reason", QString(), 16);
+    title_ = platform::make_label(panel_, "Label1", "Mise à jour d'Kiolan", 45);
+    status_ = platform::make_label(panel_, "Label2", "Vérification de nouvelle mise à jour", 20);
+    reason_ = platform::make_label(panel_, "reason", QString(), 16);
     progress_ = new QProgressBar(panel_);
     progress_->setObjectName("ProgressBar1");
     progress_->setRange(0, last_position);

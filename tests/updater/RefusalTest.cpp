@@ -74,19 +74,13 @@ protected:
 TEST_P(NoUpdateTest, EndsWithoutTouchingTheClient) {
     publish_update(make_archive(ZipWriter::zip_tool, new_version("old.txt\n")));
     prepare(GetParam().situation);
-    QProcess &client = start_client();
-    const auto before = client_files();
 
-    ASSERT_TRUE(run_update());
+    run_update_leaving_the_client_alone();
 
-    EXPECT_EQ(client_started, false);
-    EXPECT_TRUE(is_running(client));
-    EXPECT_EQ(client_files(), before);
     EXPECT_FALSE(QFileInfo::exists(folder.file("Updater.txt")));
     EXPECT_FALSE(QFileInfo::exists(folder.file("updates")));
     EXPECT_FALSE(window.isVisible());
     EXPECT_EQ(positions, QList<int>{13});
-    EXPECT_TRUE(fake.programs.started.isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -217,19 +211,13 @@ TEST_P(RefusedUpdateTest, NothingIsInstalledAndTheReasonIsShown) {
         victim.write("outside\n");
     }
     prepare(c.situation);
-    QProcess &client = start_client();
-    const auto before = client_files();
 
-    ASSERT_TRUE(run_update());
+    run_update_leaving_the_client_alone();
 
-    EXPECT_EQ(client_started, false);
-    EXPECT_TRUE(is_running(client));
-    EXPECT_EQ(client_files(), before);
     EXPECT_EQ(statuses.value(statuses.size() - 2), c.status);
     EXPECT_EQ(positions.mid(positions.size() - 2), QList<int>({12, 13}));
     EXPECT_TRUE(window.reason().startsWith(c.reason)) << window.reason().toStdString();
     EXPECT_FALSE(positions.contains(6)) << "the client was stopped";
-    EXPECT_TRUE(fake.programs.started.isEmpty());
     EXPECT_FALSE(QFileInfo::exists(folder.file("updates/oldkiolan")));
     EXPECT_FALSE(QFileInfo::exists(outside.filePath("escape.txt")));
     EXPECT_FALSE(QFileInfo::exists(run->extraction_folder() + "../escape.txt"));
@@ -280,12 +268,9 @@ TEST_F(EndlessDescriptionTest, StopsAtTheLimitAndEndsWithoutTouchingTheClient) {
     ASSERT_TRUE(endless.running());
     fake.platform().settings.download_timeout = 30;
     write_hand_over("[updater]", "1.3.0", endless.url("kiolan/update.txt"));
-    const auto before = client_files();
 
-    ASSERT_TRUE(run_update());
+    run_update_leaving_the_client_alone();
 
-    EXPECT_EQ(client_started, false);
-    EXPECT_EQ(client_files(), before);
     const auto sent = endless.bytes_sent_before_hang_up();
     ASSERT_TRUE(sent);
     // What loopback's socket buffers hold beyond the 64 KiB taken; an answer

@@ -117,6 +117,16 @@ bool UpdaterFixture::run_update() {
     return run_to_end();
 }
 
+void UpdaterFixture::run_update_leaving_the_client_alone() {
+    QProcess &client = start_client();
+    const auto before = client_files();
+    ASSERT_TRUE(run_update());
+    EXPECT_EQ(client_started, false);
+    EXPECT_TRUE(is_running(client));
+    EXPECT_EQ(client_files(), before);
+    EXPECT_TRUE(fake.programs.started.isEmpty());
+}
+
 QMap<QString, QByteArray> UpdaterFixture::client_files() const {
     QMap<QString, QByteArray> files;
     for (const QString &name : tree_entries(app_dir())) {

@@ -50,6 +50,9 @@ protected:
     // Runs the updater to its end, scanning for the client whenever its stop
     // step waits; false when it did not end within a bounded while.
     bool run_update();
+    // Runs the updater with the client running, and checks that it ended
+    // without starting a client, leaving the client running and its folder as it was.
+    void run_update_leaving_the_client_alone();
     // Runs the updater until its stop step scans for the client.
     bool run_until_client_scan();
     bool run_to_end();
