@@ -44,6 +44,22 @@ int warning_minutes(const QSettings &ini, const char *key, int fallback, QString
     return bounded_number(ini, key, fallback, 0, 24 * 60, "minutes", problems);
 }
 
+// The key is public: it only verifies. Base64 of its 32 raw bytes, as
+// relevo-publish prints it.
+QByteArray public_key(const QSettings &ini, const char *key, QStringList &problems) {
+    const QString value = text(ini, key, QString()).trimmed();
+    if (value.isEmpty())
+        return {};
+    const auto decoded =
+        QByteArray::fromBase64Encoding(value.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    if (decoded && decoded.decoded.size() == 32)
+        return decoded.decoded;
+    problems << QString("%1: %2 is refused, the base64 of a 32-byte Ed25519 public key is expected; "
+                        "no update will be installed")
+                    .arg(ini.fileName(), key);
+    return {};
+}
+
 QStringList names(const QSettings &ini, const char *key) {
     QStringList list;
     for (const QString &name : ini.value(key).toStringList())
@@ -61,6 +77,12 @@ LocalSettings LocalSettings::load(const QString &path) {
     s.db_read_timeout = timeout_seconds(ini, "database/read_timeout", s.db_read_timeout, s.problems);
     s.db_write_timeout = timeout_seconds(ini, "database/write_timeout", s.db_write_timeout, s.problems);
     s.download_timeout = timeout_seconds(ini, "update/download_timeout", s.download_timeout, s.problems);
+    s.archive_download_timeout =
+        timeout_seconds(ini, "update/archive_download_timeout", s.archive_download_timeout, s.problems);
+    s.archive_max_mib = bounded_number(ini, "update/archive_max_mib", s.archive_max_mib, 1, max_archive_mib,
+                                       "MiB", s.problems);
+    s.update_server = text(ini, "update/server", s.update_server).trimmed();
+    s.update_public_key = public_key(ini, "update/signing_public_key", s.problems);
     s.desktop_shell_processes = names(ini, "desktop/shell_processes");
     s.desktop_shell_start_command = text(ini, "desktop/shell_start_command", s.desktop_shell_start_command);
     s.power_off_command = text(ini, "power/power_off_command", s.power_off_command);

@@ -21,6 +21,17 @@ struct LocalSettings {
 
     // update: seconds before a download of the update description gives up
     int download_timeout = 5;
+    // update: seconds before the download of an update archive gives up, and the
+    // largest archive taken, in MiB; a larger one is refused as it arrives.
+    int archive_download_timeout = 600;
+    int archive_max_mib = 256;
+    static constexpr int max_archive_mib = 4096;
+    // update: host, or host:port, of the update server; empty: the database host.
+    QString update_server;
+    // update: the 32-byte Ed25519 public key that an update archive's signature
+    // must verify with; empty (none, or a value that is not one) means that no
+    // update is installed.
+    QByteArray update_public_key;
 
     // desktop: executable names of the desktop shell's processes, stopped while the
     // visitor login is up (compared without regard to case; none by default), and the

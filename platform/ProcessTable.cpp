@@ -52,11 +52,10 @@ std::vector<ProcessInfo> LinuxProcessTable::processes() const {
         if (!numeric || pid <= 0)
             continue;
         const QString dir = proc.filePath(entry);
-        QByteArray path = executable_path(dir);
-        if (path.isEmpty())
-            path = first_argument(dir);
+        const QByteArray exe = executable_path(dir);
+        const QByteArray path = exe.isEmpty() ? first_argument(dir) : exe;
         if (!path.isEmpty())
-            found.push_back({pid, base_name(path)});
+            found.push_back({pid, base_name(path), QFile::decodeName(exe)});
     }
     return found;
 }

@@ -11,6 +11,8 @@ struct ProcessInfo {
     qint64 pid = 0;
     // The base name of its executable file, for instance "explorer.exe".
     QString executable_name;
+    // The full path of its executable file; empty when only argv[0] tells the name.
+    QString executable_path;
 };
 
 // The system's list of running processes and their immediate termination.

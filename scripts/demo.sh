@@ -3,11 +3,23 @@
 # starts a private MariaDB server loaded with db/schema.sql and db/demo.sql,
 # prepares a workstation folder and starts kiolan. Without a display it runs
 # under Xvfb and saves a screenshot. Ctrl+C in this terminal ends the demo.
+#
+# "scripts/demo.sh update" also starts an update server on loopback offering a
+# signed version 1.3.0 to a workstation whose last run was 1.2.0: kiolan finds
+# the update, relevo installs it and starts kiolan again.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${KIOLAN_BUILD_DIR:-$top/build}
 demo=${KIOLAN_DEMO_DIR:-/tmp/kiolan-demo}
-seconds=${KIOLAN_DEMO_SECONDS:-8}
+mode=${1:-}
+case "$mode" in
+  "") seconds=${KIOLAN_DEMO_SECONDS:-8} ;;
+  update) seconds=${KIOLAN_DEMO_SECONDS:-30} ;;
+  *)
+    echo "Usage: scripts/demo.sh [update]" >&2
+    exit 2
+    ;;
+esac
 
 "$top/scripts/install-deps.sh"
 "$top/scripts/build.sh"
@@ -19,24 +31,71 @@ mkdir -p "$demo"
 source "$demo/db/env.sh"
 "$top/scripts/db-server.sh" load "$demo/db" kiolan_demo "$top/db/schema.sql" "$top/db/demo.sql"
 
+station=$demo/poste
+
+# The processes running the workstation folder's own kiolan or relevo (or only
+# the programs named): relevo starts kiolan again by itself, so they are found
+# by their executable's path.
+station_pids() {
+  local exe path name names=("$@")
+  [ $# -gt 0 ] || names=(kiolan relevo)
+  for exe in /proc/[0-9]*/exe; do
+    path=$(readlink "$exe" 2>/dev/null) || continue
+    for name in "${names[@]}"; do
+      if [ "$path" = "$station/$name" ]; then
+        exe=${exe#/proc/}
+        echo "${exe%/exe}"
+      fi
+    done
+  done
+}
+
 pids=()
 cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  for pid in "${pids[@]}" $(station_pids); do kill "$pid" 2>/dev/null || true; done
   "$top/scripts/db-server.sh" stop "$demo/db" || true
 }
 trap cleanup EXIT INT TERM
 
 # The workstation's folder: configuration files and local settings that point
 # the desktop lock and the power buttons at harmless stand-ins.
-station=$demo/poste
 mkdir -p "$station"
 "$top/scripts/demo-station.sh" "$build" "$station" "$demo/db"
 
+client=$build/kiolan
+if [ "$mode" = update ]; then
+  port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+  "$top/scripts/demo-update.sh" "$build" "$station" "$demo" "$port"
+  python3 -m http.server --bind 127.0.0.1 --directory "$demo/update-server" "$port" >"$demo/update-server.log" 2>&1 &
+  pids+=($!)
+  # The client runs from the workstation folder, which relevo updates.
+  client=$station/kiolan
+fi
+
+# What the update changed, once relevo has ended.
+report_update() {
+  [ "$mode" = update ] || return 0
+  for _ in $(seq 1 60); do
+    [ -e "$station/LISEZMOI-1.3.0.txt" ] && [ ! -e "$station/ancien-module.txt" ] && [ -n "$(station_pids kiolan)" ] &&
+      [ -z "$(station_pids relevo)" ] && break
+    sleep 1
+  done
+  if [ -e "$station/LISEZMOI-1.3.0.txt" ] && [ ! -e "$station/ancien-module.txt" ]; then
+    echo "Update installed: ancien-module.txt removed, LISEZMOI-1.3.0.txt installed," \
+      "kiolan running again from $station (process $(station_pids kiolan | tr '\n' ' '))"
+  else
+    echo "The update was not installed; see $demo/kiolan.log" >&2
+    return 1
+  fi
+}
+
 if [ -n "${DISPLAY:-}" ] && [ -z "${CI:-}" ]; then
   echo "Starting kiolan on $DISPLAY. Ctrl+C here ends the demo."
-  (cd "$station" && exec "$build/kiolan") &
+  (cd "$station" && exec "$client") &
   pids+=($!)
   wait "${pids[-1]}" || true
+  # After an update the client runs again, started by relevo.
+  while [ -n "$(station_pids)" ]; do sleep 1; done
 else
   # Xvfb picks a free display number and writes it to descriptor 3.
   rm -f "$demo/display"
@@ -47,9 +106,20 @@ else
     sleep 0.1
   done
   display=:$(head -n 1 "$demo/display")
-  (cd "$station" && DISPLAY=$display exec "$build/kiolan") >"$demo/kiolan.log" 2>&1 &
+  (cd "$station" && DISPLAY=$display exec "$client") >"$demo/kiolan.log" 2>&1 &
   pids+=($!)
-  sleep "$seconds"
+  # relevo ends this client during an update: no job report for it.
+  disown "${pids[-1]}"
+  if [ "$mode" = update ]; then
+    # relevo's window is up from about the third second to the eighteenth.
+    sleep 8
+    DISPLAY=$display import -window root "$demo/screenshot-update.png"
+    echo "relevo's window during the update saved to $demo/screenshot-update.png"
+    sleep $((seconds > 8 ? seconds - 8 : 0))
+    report_update
+  else
+    sleep "$seconds"
+  fi
   DISPLAY=$display import -window root "$demo/screenshot.png"
   echo "No display: kiolan ran under Xvfb; screenshot saved to $demo/screenshot.png"
 fi

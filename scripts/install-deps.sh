@@ -10,6 +10,7 @@ packages=(
   libcurl4-openssl-dev libzip-dev libssl-dev
   xvfb x11-xserver-utils x11-utils xdotool imagemagick
   python3 iproute2
+  zip openssl
 )
 
 as_root() {

@@ -51,11 +51,13 @@ void StartUp::start_up_sequence() {
     parts_.worker.run(
         this,
         [&network, journal = journal_, unjournaled = std::exchange(unjournaled_, {}),
-         identity = parts_.identity, app_dir = client_app_dir()](Database &db) mutable {
+         identity = parts_.identity, app_dir = client_app_dir(),
+         update_server = parts_.platform.settings.update_server](Database &db) mutable {
             Attempt attempt;
             attempt.unjournaled = replay_charge_journal(db, journal, std::move(unjournaled));
             try {
-                attempt.found = look_up_workstation(db, network, identity, client_version, app_dir);
+                attempt.found =
+                    look_up_workstation(db, network, identity, client_version, app_dir, update_server);
             } catch (const std::exception &error) {
                 attempt.error = QString::fromUtf8(error.what());
             }

@@ -107,7 +107,8 @@ void identify_workstation(Database &db, const platform::Network &network, StartU
 }
 
 // The espace's settings and the workstation's usage, which decides the login screen.
-void read_usage(Database &db, StartUpFindings &found, const QString &version, const QString &app_dir) {
+void read_usage(Database &db, StartUpFindings &found, const QString &version, const QString &app_dir,
+                const QString &update_server) {
     read_logiciel_config(db, found.settings);
     found.settings_read = true;
     read_workstation_usage(db, found.identity.id_computer, found.identity.usage_computer,
@@ -119,11 +120,11 @@ void read_usage(Database &db, StartUpFindings &found, const QString &version, co
         found.setup_required = true;
         break;
     case Usage::visitor:
-        write_updater_file(version, app_dir);
+        write_updater_file(version, app_dir, update_server);
         found.message = show_space_message(db, found.identity.nom_espace);
         break;
     case Usage::staff:
-        write_updater_file(version, app_dir);
+        write_updater_file(version, app_dir, update_server);
         break;
     }
 }
@@ -132,7 +133,7 @@ void read_usage(Database &db, StartUpFindings &found, const QString &version, co
 
 StartUpFindings look_up_workstation(Database &db, const platform::Network &network,
                                     WorkstationIdentity identity, const QString &version,
-                                    const QString &app_dir) {
+                                    const QString &app_dir, const QString &update_server) {
     StartUpFindings found;
     found.identity = std::move(identity);
     found.identity.id_computer = 0;
@@ -140,7 +141,7 @@ StartUpFindings look_up_workstation(Database &db, const platform::Network &netwo
     found.identity.usage_computer = Usage::not_set;
     identify_workstation(db, network, found);
     if (!found.setup_required)
-        read_usage(db, found, version, app_dir);
+        read_usage(db, found, version, app_dir, update_server);
     if (found.setup_required)
         found.db_unreachable = !ScopedConnection(db).connected();
     return found;

@@ -47,7 +47,7 @@ struct StartUpFindings {
 
 // identity holds what the last start-up found: its texts stay when a step
 // finds nothing new. The hand-over file for the updater is written, with
-// version and app_dir, when a login screen will follow.
+// version, app_dir and update_server, when a login screen will follow.
 StartUpFindings look_up_workstation(Database &db, const platform::Network &network,
                                     WorkstationIdentity identity, const QString &version,
-                                    const QString &app_dir);
+                                    const QString &app_dir, const QString &update_server);

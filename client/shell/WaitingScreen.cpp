@@ -1,26 +1,15 @@
 #include "client/shell/WaitingScreen.h"
 
+#include "platform/Labels.h"
+
 #include <QLabel>
 #include <QProgressBar>
 
-namespace {
-
-QLabel *make_label(QWidget *parent, const char *name, const QString &text, int pixels) {
-    auto *label = new QLabel(text, parent);
-    label->setObjectName(name);
-    QFont font = label->font();
-    font.setPixelSize(pixels);
-    label->setFont(font);
-    return label;
-}
-
-} // namespace
-
 WaitingScreen::WaitingScreen(QWidget *parent) : QFrame(parent) {
     setObjectName("Fenetre_patiente");
-    title_ = make_label(this, "Label1", "Synchronisation avec la base de données", 25);
+    title_ = platform::make_label(this, "Label1", "Synchronisation avec la base de données", 25);
     title_->setForegroundRole(QPalette::WindowText);
-    please_wait_ = make_label(this, "Label2", "Veuillez patientez ...", 20);
+    please_wait_ = platform::make_label(this, "Label2", "Veuillez patientez ...", 20);
     progress_ = new QProgressBar(this);
     progress_->setObjectName("ProgressBar1");
     progress_->setRange(0, last_tick);

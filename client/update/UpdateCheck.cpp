@@ -19,7 +19,8 @@ constexpr const char *downloaded_description = "updates/update.txt";
 bool update_offered(platform::Downloader &downloader, int timeout) {
     const auto hand_over = platform::read_value_file_bytes(updater_file_name, "[updater]", 8);
     if (!hand_over ||
-        !downloader.download(QString::fromUtf8(hand_over->at(7).left(498)), downloaded_description, timeout))
+        downloader.download(QString::fromUtf8(hand_over->at(7).left(498)), downloaded_description, timeout,
+                            platform::update_description_max_bytes) != platform::DownloadResult::saved)
         return false;
     const QByteArray local_version = hand_over->at(5).left(49);
     const auto description = platform::read_value_file_bytes(downloaded_description, "[update]", 4);

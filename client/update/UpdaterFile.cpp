@@ -40,9 +40,13 @@ std::optional<QByteArray> updater_file_content(const QString &app_dir, const QSt
     return lines.join("\r\n").toUtf8();
 }
 
-void write_updater_file(const QString &version, const QString &app_dir) {
-    const std::optional<DbConfig> config = read_db_config();
-    const auto content = updater_file_content(app_dir, version, config ? config->db_host : QString());
+void write_updater_file(const QString &version, const QString &app_dir, const QString &update_server) {
+    QString host = update_server;
+    if (host.isEmpty()) {
+        const std::optional<DbConfig> config = read_db_config();
+        host = config ? config->db_host : QString();
+    }
+    const auto content = updater_file_content(app_dir, version, host);
     if (!content)
         return;
     // Written aside and renamed, so that relevo never reads half a file.

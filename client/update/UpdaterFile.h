@@ -21,6 +21,8 @@ QString client_app_dir();
 std::optional<QByteArray> updater_file_content(const QString &app_dir, const QString &version,
                                                const QString &db_host);
 
-// Writes Updater.txt with the server address of the database configuration file.
-// A file that cannot be written is skipped silently; the start-up goes on.
-void write_updater_file(const QString &version, const QString &app_dir);
+// Writes Updater.txt naming update_server (host or host:port) as the update
+// server, or when it is empty the server address of the database
+// configuration file. A file that cannot be written is skipped silently; the
+// start-up goes on.
+void write_updater_file(const QString &version, const QString &app_dir, const QString &update_server = {});

@@ -3,6 +3,7 @@
 #include "platform/CommandInterpreter.h"
 #include "platform/ProcessTable.h"
 #include "tests/support/KioskFixture.h"
+#include "tests/support/SleepingCopies.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -15,33 +16,6 @@
 
 namespace {
 
-// Copies of a harmless program (sleep) under the desktop shell's name, started
-// in the test's working folder; whatever is still running at the end is ended.
-class ShellCopies {
-public:
-    explicit ShellCopies(const QString &folder) : folder_(folder) {}
-    ~ShellCopies() {
-        for (auto &process : running_)
-            process->kill();
-        for (auto &process : running_)
-            process->waitForFinished();
-    }
-
-    QProcess &start(const QString &name) {
-        const QString program = folder_ + "/" + name;
-        if (!QFile::exists(program))
-            QFile::copy("/bin/sleep", program);
-        auto &process = running_.emplace_back(std::make_unique<QProcess>());
-        process->start(program, {"60"});
-        process->waitForStarted();
-        return *process;
-    }
-
-private:
-    QString folder_;
-    std::vector<std::unique_ptr<QProcess>> running_;
-};
-
 class DesktopLockTest : public KioskFixture {
 protected:
     void SetUp() override {
@@ -52,7 +26,7 @@ protected:
 
     DesktopLock &lock() { return kiosk->desktop_lock(); }
 
-    ShellCopies shell{folder.path()};
+    SleepingCopies shell{folder.path()};
 };
 
 TEST_F(DesktopLockTest, OneTickEndsEveryShellProcessAndTheNextTickFindingNoneStopsTheLock) {

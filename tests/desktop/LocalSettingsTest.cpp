@@ -119,3 +119,58 @@ TEST(TimeoutSettingsTest, EveryTimeoutIsHeldToTheRangeAndNamedWhenRefused) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(UpdateSettingsTest, AbsentKeysGiveNoKeyTheDatabaseHostAndTheArchiveBounds) {
+    WorkingFolder folder;
+    const auto settings = platform::LocalSettings::load();
+    EXPECT_TRUE(settings.update_public_key.isEmpty());
+    EXPECT_TRUE(settings.update_server.isEmpty());
+    EXPECT_EQ(settings.archive_max_mib, 256);
+    EXPECT_EQ(settings.archive_download_timeout, 600);
+}
+
+TEST(UpdateSettingsTest, TheIniFileNamesTheKeyTheServerAndTheArchiveBounds) {
+    WorkingFolder folder;
+    const QByteArray key(32, '\x5a');
+    write_ini(folder,
+              "[update]\nsigning_public_key=" + key.toBase64() +
+                  "\nserver=updates.espace.local:8080\narchive_max_mib=64\narchive_download_timeout=120\n");
+    const auto settings = platform::LocalSettings::load();
+    EXPECT_EQ(settings.update_public_key, key);
+    EXPECT_EQ(settings.update_server, "updates.espace.local:8080");
+    EXPECT_EQ(settings.archive_max_mib, 64);
+    EXPECT_EQ(settings.archive_download_timeout, 120);
+    EXPECT_TRUE(settings.problems.isEmpty());
+}
+
+struct KeyCase {
+    const char *label;
+    QByteArray value;
+};
+
+void PrintTo(const KeyCase &c, std::ostream *os) {
+    *os << c.label;
+}
+
+class RefusedSigningKeys : public ::testing::TestWithParam<KeyCase> {};
+
+TEST_P(RefusedSigningKeys, MeanNoKeyAndAreNamed) {
+    WorkingFolder folder;
+    write_ini(folder, "[update]\nsigning_public_key=" + GetParam().value + "\n");
+    const auto settings = platform::LocalSettings::load();
+    EXPECT_TRUE(settings.update_public_key.isEmpty());
+    ASSERT_EQ(settings.problems.size(), 1);
+    EXPECT_TRUE(settings.problems.front().contains("update/signing_public_key"))
+        << settings.problems.front().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RefusedSigningKeys,
+                         ::testing::Values(KeyCase{"31 bytes", QByteArray(31, 'k').toBase64()},
+                                           KeyCase{"33 bytes", QByteArray(33, 'k').toBase64()},
+                                           KeyCase{"not base64", "not a key!"},
+                                           KeyCase{"a PEM line", "-----BEGIN PUBLIC KEY-----"}),
+                         CaseLabelName());
+
+} // namespace

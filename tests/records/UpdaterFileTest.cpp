@@ -56,6 +56,13 @@ TEST_F(UpdaterFileTest, AValueHoldingAnEqualsSignReadsBackAsTheTextAfterTheLastO
     EXPECT_EQ(values->at(7), "b/kiolan/update.txt");
 }
 
+TEST_F(UpdaterFileTest, AnUpdateServerOfTheLocalSettingsTakesTheDatabaseHostsPlace) {
+    write_updater_file("1.3.0", "/opt/poste/", "127.0.0.1:8081");
+    const auto values = platform::read_value_file(folder.file(updater_file_name), "[updater]", 9);
+    ASSERT_TRUE(values);
+    EXPECT_EQ(values->at(7), "http://127.0.0.1:8081/kiolan/update.txt");
+}
+
 TEST_F(UpdaterFileTest, ReplacesAnEarlierFileWhole) {
     write_updater_file("1.2.9-with-a-much-longer-version-text", "/srv/ancien/dossier/tres/long/");
     write_updater_file("1.3.0", "/opt/poste/");

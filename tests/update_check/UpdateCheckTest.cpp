@@ -5,7 +5,7 @@
 #include "client/update/UpdaterFile.h"
 #include "tests/support/CaseLabelName.h"
 #include "tests/support/KioskFixture.h"
-#include "tests/update_check/LoopbackHttpServer.h"
+#include "tests/support/LoopbackHttpServer.h"
 
 #include <QDir>
 #include <QFile>
@@ -212,6 +212,25 @@ TEST_F(WaitingScreenTest, TheBarMovesOnWhileTheUpdateServerKeepsSilent) {
     settle();
     EXPECT_TRUE(check().update_check_done());
     EXPECT_FALSE(check().update_available());
+    EXPECT_TRUE(waiting_screen_up());
+}
+
+TEST_F(WaitingScreenTest, AnEndlessDescriptionStopsAtTheLimit) {
+    LoopbackHttpServer endless(LoopbackHttpServer::Answers::endless);
+    ASSERT_TRUE(endless.running());
+    fake.platform().settings.download_timeout = 30;
+    write_hand_over(hand_over(endless.host()));
+
+    tick();
+
+    EXPECT_TRUE(check().update_check_done());
+    EXPECT_FALSE(check().update_available());
+    EXPECT_FALSE(QFile::exists(folder.file("updates/update.txt")));
+    const auto sent = endless.bytes_sent_before_hang_up();
+    ASSERT_TRUE(sent);
+    // What loopback's socket buffers hold beyond the 64 KiB taken; an answer
+    // read to its time-out would be gigabytes.
+    EXPECT_LT(*sent, 64 * 1024 * 1024);
     EXPECT_TRUE(waiting_screen_up());
 }
 

@@ -1,4 +1,4 @@
-#include "tests/update_check/LoopbackHttpServer.h"
+#include "tests/support/LoopbackHttpServer.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,16 +13,44 @@ namespace {
 constexpr int tries = 100;
 constexpr int try_ms = 100;
 
+// Answers every request with "200 OK" and a body of "x" that goes on until the
+// client hangs up, then prints how much of it was sent.
+const char *const endless_server = R"(
+import socket
+server = socket.socket()
+server.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+server.bind(("127.0.0.1", 0))
+server.listen(8)
+print("Serving HTTP on 127.0.0.1 port %d" % server.getsockname()[1], flush=True)
+block = b"x" * 65536
+while True:
+    connection, _ = server.accept()
+    connection.recv(65536)
+    sent = 0
+    try:
+        connection.sendall(b"HTTP/1.0 200 OK\r\nContent-Type: text/plain\r\n\r\n[update]\r\n")
+        while True:
+            connection.sendall(block)
+            sent += len(block)
+    except OSError:
+        pass
+    connection.close()
+    print("sent %d" % sent, flush=True)
+)";
+
 } // namespace
 
-LoopbackHttpServer::LoopbackHttpServer() {
+LoopbackHttpServer::LoopbackHttpServer(Answers answers) {
     const QString python = QStandardPaths::findExecutable("python3");
     if (python.isEmpty())
         return;
     process_.setStandardErrorFile(QProcess::nullDevice());
     // Port 0: the system picks a free port, which the server prints once it listens.
-    process_.start(python,
-                   {"-u", "-m", "http.server", "--bind", "127.0.0.1", "--directory", root_.path(), "0"});
+    if (answers == Answers::files)
+        process_.start(python,
+                       {"-u", "-m", "http.server", "--bind", "127.0.0.1", "--directory", root_.path(), "0"});
+    else
+        process_.start(python, {"-u", "-c", endless_server});
     if (!process_.waitForStarted() || !wait_for_port())
         port_ = 0;
 }
@@ -50,19 +78,36 @@ void LoopbackHttpServer::withdraw(const QString &path) {
     QFile::remove(root_.filePath(path));
 }
 
+std::optional<qint64> LoopbackHttpServer::bytes_sent_before_hang_up() {
+    static const QRegularExpression sent("sent (\\d+)\n");
+    for (int i = 0; i < tries; ++i) {
+        output_ += process_.readAllStandardOutput();
+        QRegularExpressionMatch match;
+        // The last report is the last connection's.
+        for (auto it = sent.globalMatch(QString::fromUtf8(output_)); it.hasNext();)
+            match = it.next();
+        if (match.hasMatch()) {
+            output_.clear();
+            return match.captured(1).toLongLong();
+        }
+        process_.waitForReadyRead(try_ms);
+    }
+    return std::nullopt;
+}
+
 bool LoopbackHttpServer::wait_for_port() {
     // "Serving HTTP on 127.0.0.1 port 41234 (http://127.0.0.1:41234/) ..."
     static const QRegularExpression serving("port (\\d+)");
-    QByteArray output;
     for (int i = 0; i < tries && port_ == 0; ++i) {
         if (process_.state() == QProcess::NotRunning)
             return false;
         process_.waitForReadyRead(try_ms);
-        output += process_.readAllStandardOutput();
-        const auto match = serving.match(QString::fromUtf8(output));
+        output_ += process_.readAllStandardOutput();
+        const auto match = serving.match(QString::fromUtf8(output_));
         if (match.hasMatch())
             port_ = match.captured(1).toUShort();
     }
+    output_.clear();
     for (int i = 0; i < tries && port_ != 0; ++i)
         if (answers())
             return true;

@@ -1,0 +1,16 @@
+#include "platform/Labels.h"
+
+#include <QLabel>
+
+namespace platform {
+
+QLabel *make_label(QWidget *parent, const char *name, const QString &text, int pixels) {
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(name);
+    QFont font = label->font();
+    font.setPixelSize(pixels);
+    label->setFont(font);
+    return label;
+}
+
+} // namespace platform
