@@ -10,6 +10,7 @@ packages=(
   libcurl4-openssl-dev libzip-dev libssl-dev
   xvfb x11-xserver-utils x11-utils imagemagick
   python3 iproute2
+  dpkg-dev lintian
 )
 
 as_root() {
