@@ -32,6 +32,7 @@ install(FILES ${packaging_dir}/kiosk/openbox-rc.xml DESTINATION ${CMAKE_INSTALL_
 
 # Documentation. Debian wants its changelog compressed with gzip -9n (no name,
 # no time stamp: the same bytes at every build).
+file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/packaging)
 add_custom_command(
   OUTPUT ${CMAKE_BINARY_DIR}/packaging/changelog.Debian.gz
   COMMAND gzip -9n -c ${packaging_dir}/changelog.Debian > ${CMAKE_BINARY_DIR}/packaging/changelog.Debian.gz
@@ -55,19 +56,20 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES TRUE)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "kiosk client for the workstations of a public computer room")
+# The long description: CPack indents its lines and marks the empty one as a
+# paragraph break; the summary above is the first line.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-  "kiosk client for the workstations of a public computer room
- kiolan takes over the screen of a public workstation: a full-screen login
- while nobody uses it, visitor sessions with a time credit computed from the
- visitor's plan, staff sessions, a one-time set-up that binds the workstation
- to its row in the database, and a heartbeat. It shares its MySQL/MariaDB
- database with the room's web management application.
- .
- The package also holds kiolan-config, which writes the workstation's
- configuration files, relevo, the updater, with relevo-publish, which signs
- and publishes updates, and kiolan-kiosk-setup, which turns a Debian
- workstation into a locked kiosk (autologin into a session of its own); the
- kiosk session is set up only when that command is run.")
+  "kiolan takes over the screen of a public workstation: a full-screen login
+while nobody uses it, visitor sessions with a time credit computed from the
+visitor's plan, staff sessions, a one-time set-up that binds the workstation
+to its row in the database, and a heartbeat. It shares its MySQL/MariaDB
+database with the room's web management application.
+
+The package also holds kiolan-config, which writes the workstation's
+configuration files, relevo, the updater, with relevo-publish, which signs
+and publishes updates, and kiolan-kiosk-setup, which turns a Debian
+workstation into a locked kiosk (autologin into a session of its own); the
+kiosk session is set up only when that command is run.")
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${KIOLAN_PACKAGE_MAINTAINER})
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)

@@ -11,6 +11,7 @@ packages=(
   xvfb x11-xserver-utils x11-utils imagemagick
   python3 iproute2
   dpkg-dev lintian
+  openbox xdotool
 )
 
 as_root() {

@@ -17,5 +17,5 @@ rm -f "$build"/kiolan_*.deb
 package=$(ls "$build"/kiolan_*.deb)
 
 echo "lintian $package:"
-lintian --fail-on error --info "$package"
+"$top/scripts/lint-package.sh" "$package"
 echo "$package"

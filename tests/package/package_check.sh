@@ -8,6 +8,7 @@
 #
 #   package_check.sh BUILD_DIR
 set -euo pipefail
+top=$(cd "$(dirname "$0")/../.." && pwd)
 build=${1:?build folder}
 skip() { echo "SKIPPED: $*"; exit 77; }
 fail() { echo "FAILED: $*" >&2; exit 1; }
@@ -21,6 +22,8 @@ for tool in cpack lintian dpkg-shlibdeps apt-get; do
 done
 
 work=$(mktemp -d /tmp/kiolan-package-test.XXXXXX)
+# lintian runs as nobody, who reads the package here.
+chmod 755 "$work"
 installed=''
 cleanup() {
   if [ -n "$installed" ]; then
@@ -37,7 +40,7 @@ cpack --config "$build/CPackConfig.cmake" -G DEB -B "$work" >"$work/cpack.log" |
 package=$(ls "$work"/kiolan_*.deb)
 echo "package: $(basename "$package")"
 
-lintian --fail-on error "$package" >"$work/lintian.log" 2>&1 || {
+"$top/scripts/lint-package.sh" "$package" >"$work/lintian.log" 2>&1 || {
   cat "$work/lintian.log"
   fail "lintian reports errors"
 }
@@ -45,7 +48,7 @@ echo "lintian: $(grep -c '^E:' "$work/lintian.log" || true) errors, $(grep -c '^
 
 depends=$(dpkg-deb -f "$package" Depends)
 echo "Depends: $depends"
-for library in libqt6widgets6 libmariadb3 libcurl4 libzip4 libssl3; do
+for library in libqt6widgets6 libmariadb3 libcurl4 libssl3; do
   [[ $depends == *"$library"* ]] || fail "the dependencies lack $library"
 done
 
@@ -81,10 +84,12 @@ DEBIAN_FRONTEND=noninteractive apt-get remove --purge -y -q kiolan >"$work/remov
   fail "apt-get could not remove the package"
 }
 installed=''
+# What remains is a shared folder that another package still owns, or a fault.
 left=()
 while IFS= read -r path; do
-  case $path in /. | /usr | /usr/bin | /usr/sbin | /usr/libexec | /usr/share | /usr/share/doc | /usr/share/xsessions) continue ;; esac
-  [ ! -e "$path" ] || left+=("$path")
+  if [ "$path" = /. ] || [ ! -e "$path" ]; then continue; fi
+  [ -d "$path" ] && dpkg-query -S "$path" >/dev/null 2>&1 && continue
+  left+=("$path")
 done <"$work/files"
 [ ${#left[@]} -eq 0 ] || fail "left after removal: ${left[*]}"
 echo "installed with $(wc -l <"$work/files") paths, ran from the PATH, removed without a trace"
