@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the Debian package: installs what is missing, makes a release build
 # in build-package/ (or $KIOLAN_PACKAGE_DIR), without the tests, packs it with
-# CPack and checks the package with lintian. Prints the package's path.
-# Installing it: apt-get install ./build-package/kiolan_*.deb
+# CPack and checks the package with lintian (an error fails it). Prints the
+# package's path and the command that installs it.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${KIOLAN_PACKAGE_DIR:-$top/build-package}
@@ -19,3 +19,4 @@ package=$(ls "$build"/kiolan_*.deb)
 echo "lintian $package:"
 "$top/scripts/lint-package.sh" "$package"
 echo "$package"
+echo "Install it with: apt-get install $package"
