@@ -2,7 +2,8 @@
 # Runs the client on the demo database: installs what is missing, builds,
 # starts a private MariaDB server loaded with db/schema.sql and db/demo.sql,
 # prepares a workstation folder and starts kiolan. Without a display it runs
-# under Xvfb and saves a screenshot. Ctrl+C in this terminal ends the demo.
+# under Xvfb and saves a screenshot. Ctrl+C in this terminal ends the demo, and
+# so does ending the client whose process id is in $KIOLAN_DEMO_DIR/kiolan.pid.
 #
 # "scripts/demo.sh update" also starts an update server on loopback offering a
 # signed version 1.3.0 to a workstation whose last run was 1.2.0: kiolan finds
@@ -22,11 +23,24 @@ case "$mode" in
 esac
 
 "$top/scripts/install-deps.sh"
-"$top/scripts/build.sh"
-
+# A server left by an earlier demo in this folder is stopped first.
 mkdir -p "$demo"
 "$top/scripts/db-server.sh" stop "$demo/db" || true
-"$top/scripts/db-server.sh" start "$demo/db" "${KIOLAN_DEMO_DB_PORT:-33081}"
+# The database server's port: a free one, unless one is asked for. A port asked
+# for that is taken is said in one line, before the build, rather than in the
+# server's log after it.
+if [ -n "${KIOLAN_DEMO_DB_PORT:-}" ]; then
+  port=$KIOLAN_DEMO_DB_PORT
+  "$top/scripts/free-port.sh" "$port" || {
+    echo "The port $port (KIOLAN_DEMO_DB_PORT) is taken: set KIOLAN_DEMO_DB_PORT to a free port, or unset it to let the demo choose one." >&2
+    exit 1
+  }
+else
+  port=$("$top/scripts/free-port.sh")
+fi
+"$top/scripts/build.sh"
+
+"$top/scripts/db-server.sh" start "$demo/db" "$port"
 # shellcheck source=/dev/null
 source "$demo/db/env.sh"
 "$top/scripts/db-server.sh" load "$demo/db" kiolan_demo "$top/db/schema.sql" "$top/db/demo.sql"
@@ -53,6 +67,7 @@ station_pids() {
 pids=()
 cleanup() {
   for pid in "${pids[@]}" $(station_pids); do kill "$pid" 2>/dev/null || true; done
+  rm -f "$demo/kiolan.pid"
   "$top/scripts/db-server.sh" stop "$demo/db" || true
 }
 trap cleanup EXIT INT TERM
@@ -64,7 +79,7 @@ mkdir -p "$station"
 
 client=$build/kiolan
 if [ "$mode" = update ]; then
-  port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+  port=$("$top/scripts/free-port.sh")
   "$top/scripts/demo-update.sh" "$build" "$station" "$demo" "$port"
   python3 -m http.server --bind 127.0.0.1 --directory "$demo/update-server" "$port" >"$demo/update-server.log" 2>&1 &
   pids+=($!)
@@ -90,9 +105,11 @@ report_update() {
 }
 
 if [ -n "${DISPLAY:-}" ] && [ -z "${CI:-}" ]; then
-  echo "Starting kiolan on $DISPLAY. Ctrl+C here ends the demo."
   (cd "$station" && exec "$client") &
   pids+=($!)
+  echo "$!" >"$demo/kiolan.pid"
+  echo "Started kiolan on $DISPLAY. To end the demo: Ctrl+C here, or from another terminal"
+  echo "  kill \"\$(cat $demo/kiolan.pid)\""
   wait "${pids[-1]}" || true
   # After an update the client runs again, started by relevo.
   while [ -n "$(station_pids)" ]; do sleep 1; done

@@ -11,6 +11,8 @@ packages=(
   xvfb x11-xserver-utils x11-utils xdotool imagemagick
   python3 iproute2
   zip openssl
+  dpkg-dev lintian
+  openbox
 )
 
 as_root() {

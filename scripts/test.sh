@@ -16,7 +16,7 @@ cleanup() {
 trap cleanup EXIT
 
 # A free port, unless one is asked for: a leftover server must not fail the run.
-port=${KIOLAN_TEST_DB_PORT:-$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')}
+port=${KIOLAN_TEST_DB_PORT:-$("$top/scripts/free-port.sh")}
 "$top/scripts/db-server.sh" start "$run_dir/db" "$port"
 # shellcheck source=/dev/null
 source "$run_dir/db/env.sh"

@@ -234,8 +234,10 @@ void UpdateRun::finish_update(Finish mode) {
         window_.allow_close();
         const bool start = mode == Finish::start_client;
         if (start)
+            // Back in the folder it was started in, the updater's own: the client's
+            // working folder, with its configuration files.
             platform_.programs->start(hand_over_.app_dir + ClientStopper::client_executable_name,
-                                      hand_over_.app_dir);
+                                      QDir::currentPath());
         emit finished(start);
     });
 }

@@ -8,6 +8,7 @@
 #include "platform/ProgramStarter.h"
 #include "platform/ValueFile.h"
 
+#include <QDir>
 #include <QFile>
 
 namespace {
@@ -53,7 +54,9 @@ void UpdateCheck::tick() {
         check_for_update();
     } else if (update_available_) {
         skip_to_last_tick();
-        platform_.programs->start(client_app_dir() + "relevo", client_app_dir());
+        // In the client's working folder, which holds the hand-over file: on a
+        // packaged workstation it is not the programs' folder.
+        platform_.programs->start(client_app_dir() + "relevo", QDir::currentPath());
     } else if (update_ticks_ % 2 == 0) {
         probe_database();
     }

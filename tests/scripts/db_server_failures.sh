@@ -16,7 +16,7 @@ cat "$work/file.err"
 grep -q "Can't create database directory" "$work/file.err" || fail "the set-up's reason is missing"
 
 # Another server already listens on the port.
-port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+port=$("$(dirname "$script")/free-port.sh")
 "$script" start "$work/first" "$port" >/dev/null
 if "$script" start "$work/second" "$port" 2>"$work/port.err"; then fail "started on a port in use"; fi
 cat "$work/port.err"

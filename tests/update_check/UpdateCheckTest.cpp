@@ -244,7 +244,8 @@ TEST_P(UpdaterStartTest, StartsTheUpdaterOnTheSecondTickAndTheStartUpOneTickLate
     EXPECT_TRUE(fake.programs.started.isEmpty());
     tick();
     EXPECT_EQ(fake.programs.started, QStringList{relevo()});
-    EXPECT_EQ(fake.programs.folders, QStringList{client_app_dir()});
+    // In the client's working folder, where the hand-over file is.
+    EXPECT_EQ(fake.programs.folders, QStringList{QDir::currentPath()});
     EXPECT_EQ(progress(), 14);
     EXPECT_TRUE(waiting_screen_up());
     tick();

@@ -74,7 +74,8 @@ TEST_P(WholeUpdateTest, StopsTheClientReplacesItsFilesAndStartsItAgain) {
     EXPECT_FALSE(QFileInfo::exists(folder.file("Updater.txt")));
     EXPECT_EQ(client_started, true);
     EXPECT_EQ(fake.programs.started, QStringList{app_dir() + "kiolan"});
-    EXPECT_EQ(fake.programs.folders, QStringList{app_dir()});
+    // In the updater's working folder, the client's (here also the programs' folder).
+    EXPECT_EQ(fake.programs.folders, QStringList{QDir::currentPath()});
 
     EXPECT_EQ(positions, QList<int>({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}));
     EXPECT_EQ(statuses, step_texts);

@@ -1,0 +1,132 @@
+#!/usr/bin/env bash
+# kiolan-kiosk-setup over a temporary root: the files it says it wrote are
+# there with the settings that close the usual escapes, nothing else is
+# written, a second run changes nothing, --remove takes the files away again
+# and keeps the account's folder, and names that could escape their place are
+# refused. Then the kiosk session itself, with stand-ins for the programs it
+# starts: the client runs in its folder and is started again when it dies.
+#
+#   kiosk_setup.sh BUILD_DIR   installs the kiosk files of that build into a
+#                              staging folder and tries them there
+set -euo pipefail
+build=${1:?build folder}
+work=$(mktemp -d /tmp/kiolan-kiosk-test.XXXXXX)
+trap 'rm -rf "$work"' EXIT
+fail() { echo "FAILED: $*" >&2; exit 1; }
+
+stage=$work/stage
+cmake --install "$build" --component kiosk --prefix "$stage" >/dev/null
+setup=$stage/sbin/kiolan-kiosk-setup
+session=$stage/libexec/kiolan/kiolan-kiosk-session
+
+# Every "wrote FILE" line of the output, and every file under the root.
+written() { sed -n 's/^wrote //p' "$1" | sort; }
+files_under() { (cd "$1" && find . -type f | sed 's|^\.||' | sort); }
+has_line() { grep -qxF -- "$2" "$1" || fail "$1 lacks the line: $2"; }
+
+root=$work/root
+mkdir -p "$root"
+"$setup" --root "$root" --user borne --folder /var/lib/kiolan/poste >"$work/setup.out"
+cat "$work/setup.out"
+written "$work/setup.out" >"$work/written"
+[ "$(files_under "$root" | sed "s|^|$root|")" = "$(cat "$work/written")" ] ||
+  fail "the files under the root are not those it says it wrote"
+
+etc=$root/etc
+has_line "$etc/kiolan/kiosk.conf" "user=borne"
+has_line "$etc/kiolan/kiosk.conf" "folder=/var/lib/kiolan/poste"
+has_line "$etc/lightdm/lightdm.conf.d/50-kiolan-kiosk.conf" "[Seat:*]"
+has_line "$etc/lightdm/lightdm.conf.d/50-kiolan-kiosk.conf" "autologin-user=borne"
+has_line "$etc/lightdm/lightdm.conf.d/50-kiolan-kiosk.conf" "autologin-user-timeout=0"
+has_line "$etc/lightdm/lightdm.conf.d/50-kiolan-kiosk.conf" "autologin-session=kiolan-kiosk"
+has_line "$etc/X11/xorg.conf.d/50-kiolan-kiosk.conf" 'Section "ServerFlags"'
+has_line "$etc/X11/xorg.conf.d/50-kiolan-kiosk.conf" '    Option "DontVTSwitch" "true"'
+has_line "$etc/X11/xorg.conf.d/50-kiolan-kiosk.conf" '    Option "DontZap" "true"'
+has_line "$etc/systemd/logind.conf.d/50-kiolan-kiosk.conf" "[Login]"
+has_line "$etc/systemd/logind.conf.d/50-kiolan-kiosk.conf" "HandlePowerKey=ignore"
+has_line "$etc/systemd/system.conf.d/50-kiolan-kiosk.conf" "CtrlAltDelBurstAction=none"
+has_line "$work/setup.out" "would run: useradd --create-home --shell /bin/bash --comment Kiolan\\ kiosk borne"
+has_line "$work/setup.out" "would run: chown borne: $root/var/lib/kiolan/poste"
+has_line "$work/setup.out" "would run: systemctl mask ctrl-alt-del.target"
+[ "$(stat -c %a "$root/var/lib/kiolan/poste")" = 700 ] || fail "the client's folder is open to others"
+
+# The session the autologin names is the installed one.
+desktop=$stage/share/xsessions/kiolan-kiosk.desktop
+has_line "$desktop" "Exec=$session"
+has_line "$desktop" "NoDisplay=true"
+
+# Run again: the same files, the same bytes.
+(cd "$root" && find . -type f -exec md5sum {} + | sort) >"$work/first.sums"
+"$setup" --root "$root" --user borne --folder /var/lib/kiolan/poste >"$work/again.out"
+(cd "$root" && find . -type f -exec md5sum {} + | sort) >"$work/again.sums"
+cmp -s "$work/first.sums" "$work/again.sums" || fail "a second run changed the files"
+
+# A file of the client's folder is the workstation's and stays.
+echo "kept" >"$root/var/lib/kiolan/poste/Journal_decomptes.txt"
+"$setup" --root "$root" --remove >"$work/remove.out"
+cat "$work/remove.out"
+[ "$(sed -n 's/^removed //p' "$work/remove.out" | sort)" = "$(cat "$work/written")" ] ||
+  fail "--remove did not remove what it wrote"
+[ "$(files_under "$root")" = /var/lib/kiolan/poste/Journal_decomptes.txt ] ||
+  fail "--remove left other files, or took the client's folder: $(files_under "$root")"
+has_line "$work/remove.out" "would run: systemctl unmask ctrl-alt-del.target"
+if "$setup" --root "$root" --remove >/dev/null 2>&1; then fail "--remove ran with nothing set up"; fi
+
+# Ctrl+Alt+Del masked before the set-up stays masked after --remove.
+masked=$work/masked
+mkdir -p "$masked/etc/systemd/system"
+ln -s /dev/null "$masked/etc/systemd/system/ctrl-alt-del.target"
+"$setup" --root "$masked" >"$work/masked.out"
+has_line "$work/masked.out" "Ctrl+Alt+Del is masked already"
+"$setup" --root "$masked" --remove >"$work/masked-remove.out"
+has_line "$work/masked-remove.out" "Ctrl+Alt+Del stays masked, as it was before"
+[ "$(readlink "$masked/etc/systemd/system/ctrl-alt-del.target")" = /dev/null ] || fail "the earlier mask was undone"
+
+# Names that would write elsewhere or into the files' syntax are refused.
+refused=$work/refused
+mkdir -p "$refused"
+refuses() {
+  if "$setup" --root "$refused" "$@" >/dev/null 2>&1; then fail "accepted: $*"; fi
+}
+refuses --user Borne
+refuses --user "borne;reboot"
+refuses --folder var/lib/poste
+refuses --folder /var/lib/../../etc
+refuses --folder $'/var/lib/poste\nuser=root'
+refuses --folder /
+[ -z "$(ls -A "$refused")" ] || fail "a refused run wrote files"
+
+# The session, with stand-ins for the client, the window manager and xset that
+# record what they were given. The client dies by a signal, then fails, then
+# ends by itself: started three times, the session ends with it.
+fakes=$work/fakes
+mkdir -p "$fakes" "$work/poste"
+cat >"$fakes/kiolan" <<EOF
+#!/bin/sh
+pwd >>"$work/client.log"
+case \$(wc -l <"$work/client.log") in
+  1) kill -KILL \$\$ ;;
+  2) exit 3 ;;
+esac
+EOF
+printf '#!/bin/sh\necho "$*" >>"%s"\n' "$work/wm.log" >"$fakes/openbox"
+printf '#!/bin/sh\necho "$*" >>"%s"\n' "$work/xset.log" >"$fakes/xset"
+chmod +x "$fakes"/*
+sed -e "s|^client=.*|client=$fakes/kiolan|" -e "s|^window_manager=.*|window_manager=$fakes/openbox|" \
+  -e "s|^xset=.*|xset=$fakes/xset|" -e "s|^restart_pause=.*|restart_pause=0|" "$session" >"$work/session"
+printf 'user=%s\nfolder=%s\n' "$(id -un)" "$work/poste" >"$work/kiosk.conf"
+timeout 60 sh "$work/session" "$work/kiosk.conf" 2>"$work/session.err" || fail "the session did not end with the client"
+cat "$work/session.err"
+[ "$(cat "$work/client.log")" = "$(printf '%s\n' "$work/poste" "$work/poste" "$work/poste")" ] ||
+  fail "the client was not started three times in its folder: $(cat "$work/client.log")"
+[ "$(grep -c 'starting it again' "$work/session.err")" = 2 ] || fail "the restarts were not said"
+has_line "$work/xset.log" "s off -dpms"
+has_line "$work/xset.log" "s noblank"
+has_line "$work/wm.log" "--sm-disable --config-file $stage/share/kiolan/openbox-rc.xml"
+
+# Another account does not get the kiosk session.
+printf 'user=%s\nfolder=%s\n' "not-$(id -un)" "$work/poste" >"$work/other.conf"
+rm -f "$work/client.log"
+if sh "$work/session" "$work/other.conf" 2>/dev/null; then fail "the session ran for another account"; fi
+[ ! -e "$work/client.log" ] || fail "the client started for another account"
+echo "kiolan-kiosk-setup writes what it says, --remove takes it away, the session keeps the client running"
