@@ -1,5 +1,7 @@
 #include "client/sessions/CounterStrip.h"
 
+#include "platform/Labels.h"
+
 #include <QLabel>
 #include <QPushButton>
 
@@ -14,13 +16,10 @@ constexpr int button_top = 102;
 constexpr int side_margin = 8;
 constexpr int notice_gap = 6;
 
+// The strip's labels show names and counts, never markup.
 QLabel *make_label(QWidget *parent, const char *name, int pixels) {
-    auto *label = new QLabel(parent);
-    label->setObjectName(name);
+    QLabel *label = platform::make_label(parent, name, QString(), pixels);
     label->setTextFormat(Qt::PlainText);
-    QFont font = label->font();
-    font.setPixelSize(pixels);
-    label->setFont(font);
     return label;
 }
 
