@@ -3,6 +3,7 @@
 // to the template at the end of each session, by real commands on real
 // folders, while the client goes on with its login screen.
 #include "client/shell/DesktopLock.h"
+#include "client/shell/KioskWindow.h"
 #include "client/shell/TrayIcon.h"
 #include "platform/CommandInterpreter.h"
 #include "tests/support/CaseLabelName.h"
@@ -75,7 +76,9 @@ protected:
     QString logged(const char *what) const {
         return QString("echo %1 >>%2").arg(what, quoted(folder.file("commands.log")));
     }
-    QStringList commands_run() const { return read_file(folder.file("commands.log")).split('\n', Qt::SkipEmptyParts); }
+    QStringList commands_run() const {
+        return read_file(folder.file("commands.log")).split('\n', Qt::SkipEmptyParts);
+    }
     bool on_login_screen() const { return visible_screens() == QStringList{"Identification"}; }
 
     platform::ShellCommandInterpreter shell;
@@ -108,14 +111,14 @@ TEST_P(VisitorDesktopTest, TheEndOfASessionPutsTheVisitorsHomeBackAndTheClientGo
 
 INSTANTIATE_TEST_SUITE_P(
     SessionEnds, VisitorDesktopTest,
-    ::testing::Values(
-        SessionEndCase{"VisitorDeconnexion", "cmartin", "secret",
-                       [](Kiosk &kiosk) {
-                           QTest::mouseClick(kiosk.window().findChild<QPushButton *>("Compteur_Bouton_deconnexion"),
-                                             Qt::LeftButton);
-                       }},
-        SessionEndCase{"StaffDeconnexion", "animateur", "staffpass",
-                       [](Kiosk &kiosk) { emit kiosk.tray_icon().log_out_requested(); }}),
+    ::testing::Values(SessionEndCase{"VisitorDeconnexion", "cmartin", "secret",
+                                     [](Kiosk &kiosk) {
+                                         QTest::mouseClick(kiosk.window().findChild<QPushButton *>(
+                                                               "Compteur_Bouton_deconnexion"),
+                                                           Qt::LeftButton);
+                                     }},
+                      SessionEndCase{"StaffDeconnexion", "animateur", "staffpass",
+                                     [](Kiosk &kiosk) { emit kiosk.tray_icon().log_out_requested(); }}),
     CaseLabelName());
 
 class VisitorHomeDefaultTest : public SessionFixture {};
@@ -125,7 +128,8 @@ TEST_F(VisitorHomeDefaultTest, WithoutAResetCommandASessionEndRunsNoCommand) {
     set_settings(false, false, true);
     run_start_up();
     log_in("cmartin", "secret");
-    QTest::mouseClick(kiosk->window().findChild<QPushButton *>("Compteur_Bouton_deconnexion"), Qt::LeftButton);
+    QTest::mouseClick(kiosk->window().findChild<QPushButton *>("Compteur_Bouton_deconnexion"),
+                      Qt::LeftButton);
     settle();
     EXPECT_EQ(visible_screens(), QStringList{"Identification"});
     EXPECT_TRUE(fake.commands.commands.isEmpty());
