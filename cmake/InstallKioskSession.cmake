@@ -7,6 +7,9 @@ set(KIOLAN_INSTALLED_SESSION ${prefix}/${KIOLAN_LIBEXECDIR}/kiolan/kiolan-kiosk-
 set(KIOLAN_INSTALLED_OPENBOX_CONFIG ${prefix}/${KIOLAN_DATADIR}/kiolan/openbox-rc.xml)
 set(KIOLAN_INSTALLED_XSESSIONS ${prefix}/${KIOLAN_DATADIR}/xsessions)
 set(KIOLAN_INSTALLED_DOC ${prefix}/${KIOLAN_DOCDIR})
+set(KIOLAN_INSTALLED_HELPERS ${prefix}/${KIOLAN_LIBEXECDIR}/kiolan)
+# Written by kiolan-kiosk-setup: the programs of the visitor's desktop.
+set(KIOLAN_VISITOR_DESKTOP /etc/kiolan/visitor-desktop)
 
 set(program_permissions OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 set(file_permissions OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
@@ -19,6 +22,10 @@ endfunction()
 
 make_kiosk_file(kiolan-kiosk-setup ${prefix}/${KIOLAN_SBINDIR} ${program_permissions})
 make_kiosk_file(kiolan-kiosk-session ${prefix}/${KIOLAN_LIBEXECDIR}/kiolan ${program_permissions})
+# Run as root or as the visitor's account through the sudo rule kiolan-kiosk-setup writes.
+foreach(helper kiolan-visitor-stop kiolan-visitor-reset kiolan-visitor-desktop)
+  make_kiosk_file(${helper} ${KIOLAN_INSTALLED_HELPERS} ${program_permissions})
+endforeach()
 # Hidden from the display managers' session lists: only the autologin that
 # kiolan-kiosk-setup writes chooses it.
 make_kiosk_file(kiolan-kiosk.desktop ${KIOLAN_INSTALLED_XSESSIONS} ${file_permissions})

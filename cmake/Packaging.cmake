@@ -78,5 +78,6 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # xset turns the screen's power saving off; the kiosk session needs LightDM and openbox.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "x11-xserver-utils")
-set(CPACK_DEBIAN_PACKAGE_SUGGESTS "lightdm, openbox")
+# The kiosk's visitor account: its processes ended and its home put back through sudo, with rsync.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "lightdm, openbox, sudo, rsync")
 include(CPack)

@@ -85,6 +85,13 @@ LocalSettings LocalSettings::load(const QString &path) {
     s.update_public_key = public_key(ini, "update/signing_public_key", s.problems);
     s.desktop_shell_processes = names(ini, "desktop/shell_processes");
     s.desktop_shell_start_command = text(ini, "desktop/shell_start_command", s.desktop_shell_start_command);
+    s.desktop_visitor_account = text(ini, "desktop/visitor_account", s.desktop_visitor_account).trimmed();
+    s.desktop_visitor_start_command =
+        text(ini, "desktop/visitor_start_command", s.desktop_visitor_start_command);
+    s.desktop_visitor_stop_command =
+        text(ini, "desktop/visitor_stop_command", s.desktop_visitor_stop_command);
+    s.desktop_reset_visitor_home_command =
+        text(ini, "desktop/reset_visitor_home_command", s.desktop_reset_visitor_home_command);
     s.power_off_command = text(ini, "power/power_off_command", s.power_off_command);
     s.reboot_command = text(ini, "power/reboot_command", s.reboot_command);
     s.log_off_command = text(ini, "power/log_off_command", s.log_off_command);

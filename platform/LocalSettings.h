@@ -38,6 +38,18 @@ struct LocalSettings {
     // command that starts the shell again (run by /bin/sh, which is waited for).
     QStringList desktop_shell_processes;
     QString desktop_shell_start_command;
+    // desktop: the account the visitor's desktop runs under, apart from the client's
+    // own so that it cannot read the client's folder; empty (the default): the
+    // desktop shell above, under the client's account. With an account, the lock
+    // runs the stop command (ends every process of that account) instead of ending
+    // the shell's processes, and a hand-over runs the start command; both run by
+    // /bin/sh, which is waited for.
+    QString desktop_visitor_account;
+    QString desktop_visitor_start_command;
+    QString desktop_visitor_stop_command;
+    // desktop: run by /bin/sh on the database worker at the end of each session:
+    // puts the visitor's home back as it was; empty (the default): nothing.
+    QString desktop_reset_visitor_home_command;
 
     // power: the commands of the three power buttons of the login screen, run by /bin/sh.
     QString power_off_command = "systemctl poweroff";

@@ -13,6 +13,7 @@ packages=(
   zip openssl
   dpkg-dev lintian
   openbox
+  sudo rsync
 )
 
 as_root() {

@@ -83,6 +83,8 @@ void StartUp::start_up_sequence() {
 void StartUp::close_reservation_then_start_up(const ReservationClose &close) {
     // On the disk before anything else, so that a charge survives even the end of the program.
     keep_reservation_close(close);
+    // The next visitor finds nothing of this one's.
+    parts_.desktop_lock.reset_visitor_home(parts_.worker);
     start_up_sequence();
 }
 

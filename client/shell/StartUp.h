@@ -65,7 +65,7 @@ public:
     void start_up_sequence();
     // The end of a session: its reservation row's close is kept in the charge
     // journal, then written by the start-up sequence that follows, or later,
-    // when the database answers again.
+    // when the database answers again. The visitor's home is put back meanwhile.
     void close_reservation_then_start_up(const ReservationClose &close);
     // A close of a reservation row that could not be written now: kept in the
     // charge journal, written by the next start-up sequence.

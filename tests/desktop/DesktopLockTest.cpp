@@ -87,6 +87,36 @@ TEST_F(DesktopLockTest, TheLockTickTakesTheWindowOffTheTopOfOthers) {
     EXPECT_TRUE(kiosk->window().isVisible());
 }
 
+// The visitor's desktop under an account of its own, which the client may not
+// signal: its commands stop and start it, and processes by name are left alone.
+class VisitorAccountLockTest : public DesktopLockTest {
+protected:
+    void SetUp() override {
+        fake.platform().settings.desktop_visitor_account = "kiosk-visiteur";
+        fake.platform().settings.desktop_visitor_start_command = "start-visitor-desktop";
+        fake.platform().settings.desktop_visitor_stop_command = "stop-visitor-desktop";
+        DesktopLockTest::SetUp();
+    }
+};
+
+TEST_F(VisitorAccountLockTest, TheLockRunsTheStopCommandUntilItSucceeds) {
+    QProcess &own_shell = shell.start("explorer.exe");
+    fake.commands.exit_status = 1;
+    lock().start();
+    lock().tick();
+    EXPECT_TRUE(lock().is_running());
+    fake.commands.exit_status = 0;
+    lock().tick();
+    EXPECT_FALSE(lock().is_running());
+    EXPECT_EQ(fake.commands.commands, QStringList({"stop-visitor-desktop", "stop-visitor-desktop"}));
+    EXPECT_EQ(own_shell.state(), QProcess::Running);
+}
+
+TEST_F(VisitorAccountLockTest, ASessionStartRunsTheStartCommand) {
+    lock().ensure_shell_running();
+    EXPECT_EQ(fake.commands.commands, QStringList{"start-visitor-desktop"});
+}
+
 TEST(LinuxProcessTableTest, NeverEndsTheClientItself) {
     platform::LinuxProcessTable table;
     EXPECT_FALSE(table.terminate(QCoreApplication::applicationPid()));

@@ -20,6 +20,10 @@ TEST(DesktopSettingsTest, AbsentKeysGiveNoShellAndTheSystemdPowerCommands) {
     const auto settings = platform::LocalSettings::load();
     EXPECT_TRUE(settings.desktop_shell_processes.isEmpty());
     EXPECT_TRUE(settings.desktop_shell_start_command.isEmpty());
+    EXPECT_TRUE(settings.desktop_visitor_account.isEmpty());
+    EXPECT_TRUE(settings.desktop_visitor_start_command.isEmpty());
+    EXPECT_TRUE(settings.desktop_visitor_stop_command.isEmpty());
+    EXPECT_TRUE(settings.desktop_reset_visitor_home_command.isEmpty());
     EXPECT_EQ(settings.power_off_command, "systemctl poweroff");
     EXPECT_EQ(settings.reboot_command, "systemctl reboot");
     EXPECT_EQ(settings.log_off_command, "loginctl terminate-session ${XDG_SESSION_ID:-self}");
@@ -27,15 +31,29 @@ TEST(DesktopSettingsTest, AbsentKeysGiveNoShellAndTheSystemdPowerCommands) {
 
 TEST(DesktopSettingsTest, TheIniFileNamesTheShellAndItsCommands) {
     WorkingFolder folder;
-    write_ini(folder, "[desktop]\n"
-                      "shell_processes=xfce4-panel, xfdesktop\n"
-                      "shell_start_command=xfce4-panel & xfdesktop &\n"
-                      "[power]\n"
-                      "power_off_command=/usr/local/bin/halt-poste --now, --force\n"
-                      "reboot_command=\n");
+    write_ini(folder,
+              "[desktop]\n"
+              "shell_processes=xfce4-panel, xfdesktop\n"
+              "shell_start_command=xfce4-panel & xfdesktop &\n"
+              "visitor_account= kiosk-visiteur \n"
+              "visitor_start_command=xhost +SI:localuser:kiosk-visiteur && sudo -n -u kiosk-visiteur "
+              "/usr/libexec/kiolan/kiolan-visitor-desktop &\n"
+              "visitor_stop_command=sudo -n /usr/libexec/kiolan/kiolan-visitor-stop kiosk-visiteur\n"
+              "reset_visitor_home_command=sudo -n /usr/libexec/kiolan/kiolan-visitor-reset kiosk-visiteur\n"
+              "[power]\n"
+              "power_off_command=/usr/local/bin/halt-poste --now, --force\n"
+              "reboot_command=\n");
     const auto settings = platform::LocalSettings::load();
     EXPECT_EQ(settings.desktop_shell_processes, QStringList({"xfce4-panel", "xfdesktop"}));
     EXPECT_EQ(settings.desktop_shell_start_command, "xfce4-panel & xfdesktop &");
+    EXPECT_EQ(settings.desktop_visitor_account, "kiosk-visiteur");
+    EXPECT_EQ(settings.desktop_visitor_start_command,
+              "xhost +SI:localuser:kiosk-visiteur && sudo -n -u kiosk-visiteur "
+              "/usr/libexec/kiolan/kiolan-visitor-desktop &");
+    EXPECT_EQ(settings.desktop_visitor_stop_command,
+              "sudo -n /usr/libexec/kiolan/kiolan-visitor-stop kiosk-visiteur");
+    EXPECT_EQ(settings.desktop_reset_visitor_home_command,
+              "sudo -n /usr/libexec/kiolan/kiolan-visitor-reset kiosk-visiteur");
     EXPECT_EQ(settings.power_off_command, "/usr/local/bin/halt-poste --now, --force");
     EXPECT_EQ(settings.reboot_command, "");
     EXPECT_EQ(settings.log_off_command, "loginctl terminate-session ${XDG_SESSION_ID:-self}");

@@ -26,7 +26,7 @@ has_line() { grep -qxF -- "$2" "$1" || fail "$1 lacks the line: $2"; }
 
 root=$work/root
 mkdir -p "$root"
-"$setup" --root "$root" --user borne --folder /var/lib/kiolan/poste >"$work/setup.out"
+"$setup" --root "$root" --user borne --visitor borne-v --folder /var/lib/kiolan/poste >"$work/setup.out"
 cat "$work/setup.out"
 written "$work/setup.out" >"$work/written"
 [ "$(files_under "$root" | sed "s|^|$root|")" = "$(cat "$work/written")" ] ||
@@ -50,6 +50,26 @@ has_line "$work/setup.out" "would run: chown borne: $root/var/lib/kiolan/poste"
 has_line "$work/setup.out" "would run: systemctl mask ctrl-alt-del.target"
 [ "$(stat -c %a "$root/var/lib/kiolan/poste")" = 700 ] || fail "the client's folder is open to others"
 
+# The visitor's account: the client's home closed, the sudo rule for exactly
+# the three helpers, valid, and the client's settings that use them.
+helpers=$stage/libexec/kiolan
+has_line "$work/setup.out" "would run: chmod 700 /home/borne"
+has_line "$work/setup.out" "would run: useradd --create-home --shell /bin/bash --comment Kiolan\\ visitor borne-v"
+has_line "$etc/kiolan/kiosk.conf" "visitor=borne-v"
+sudoers=$etc/sudoers.d/kiolan-kiosk
+has_line "$sudoers" "borne ALL=(root) NOPASSWD: $helpers/kiolan-visitor-stop borne-v, $helpers/kiolan-visitor-reset borne-v /var/lib/kiolan/visitor-template"
+has_line "$sudoers" "borne ALL=(borne-v) NOPASSWD: $helpers/kiolan-visitor-desktop"
+[ "$(grep -vc '^#' "$sudoers")" = 2 ] || fail "the sudo rule allows more than the helpers"
+[ "$(stat -c %a "$sudoers")" = 440 ] || fail "the sudo rule's file is not read-only"
+if command -v visudo >/dev/null; then visudo -cf "$sudoers" >/dev/null || fail "visudo refuses the sudo rule"; fi
+[ -d "$root/var/lib/kiolan/visitor-template" ] || fail "no template of the visitor's home"
+[ "$(stat -c %a "$root/var/lib/kiolan/visitor-template")" = 700 ] || fail "the template is open to others"
+ini=$root/var/lib/kiolan/poste/kiolan.ini
+has_line "$ini" "visitor_account=borne-v"
+has_line "$ini" "visitor_start_command=/usr/bin/xhost +SI:localuser:borne-v && /usr/bin/sudo -n -u borne-v $helpers/kiolan-visitor-desktop \$DISPLAY &"
+has_line "$ini" "visitor_stop_command=/usr/bin/sudo -n $helpers/kiolan-visitor-stop borne-v"
+has_line "$ini" "reset_visitor_home_command=/usr/bin/sudo -n $helpers/kiolan-visitor-reset borne-v /var/lib/kiolan/visitor-template"
+
 # The session the autologin names is the installed one.
 desktop=$stage/share/xsessions/kiolan-kiosk.desktop
 has_line "$desktop" "Exec=$session"
@@ -57,7 +77,7 @@ has_line "$desktop" "NoDisplay=true"
 
 # Run again: the same files, the same bytes.
 (cd "$root" && find . -type f -exec md5sum {} + | sort) >"$work/first.sums"
-"$setup" --root "$root" --user borne --folder /var/lib/kiolan/poste >"$work/again.out"
+"$setup" --root "$root" --user borne --visitor borne-v --folder /var/lib/kiolan/poste >"$work/again.out"
 (cd "$root" && find . -type f -exec md5sum {} + | sort) >"$work/again.sums"
 cmp -s "$work/first.sums" "$work/again.sums" || fail "a second run changed the files"
 
@@ -94,7 +114,17 @@ refuses --folder var/lib/poste
 refuses --folder /var/lib/../../etc
 refuses --folder $'/var/lib/poste\nuser=root'
 refuses --folder /
+refuses --user borne --visitor borne
+refuses --visitor "borne-v;reboot"
 [ -z "$(ls -A "$refused")" ] || fail "a refused run wrote files"
+
+# A kiolan.ini of the administrator's is left as it is, and the lines it needs are said.
+own=$work/own
+mkdir -p "$own/var/lib/kiolan/poste"
+echo "[power]" >"$own/var/lib/kiolan/poste/kiolan.ini"
+"$setup" --root "$own" >/dev/null 2>"$work/own.err"
+[ "$(cat "$own/var/lib/kiolan/poste/kiolan.ini")" = "[power]" ] || fail "the administrator's kiolan.ini was changed"
+has_line "$work/own.err" "visitor_account=kiosk-visiteur"
 
 # The session, with stand-ins for the client, the window manager and xset that
 # record what they were given. The client dies by a signal, then fails, then

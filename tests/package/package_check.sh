@@ -65,7 +65,9 @@ done
 dpkg -L kiolan >"$work/files"
 for path in "${programs[@]}" /usr/share/doc/kiolan/README.md /usr/share/doc/kiolan/copyright \
   /usr/share/doc/kiolan/changelog.Debian.gz /usr/share/doc/kiolan/examples/kiolan.ini \
-  /usr/libexec/kiolan/kiolan-kiosk-session /usr/share/xsessions/kiolan-kiosk.desktop; do
+  /usr/libexec/kiolan/kiolan-kiosk-session /usr/share/xsessions/kiolan-kiosk.desktop \
+  /usr/libexec/kiolan/kiolan-visitor-stop /usr/libexec/kiolan/kiolan-visitor-reset \
+  /usr/libexec/kiolan/kiolan-visitor-desktop; do
   grep -qxF "$path" "$work/files" || fail "the package lacks $path"
   [ ! -f "$path" ] || [ "$(stat -c %U "$path")" = root ] || fail "$path is not root's"
 done

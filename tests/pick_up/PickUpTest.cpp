@@ -196,6 +196,22 @@ TEST_F(PickUpTest, WorkshopIsPickedUpFromItsMinuteAndEndsWhenClosed) {
     EXPECT_FALSE(running_timers().contains("Timer5"));
 }
 
+TEST_F(PickUpTest, TheEndOfAWorkshopStartsTheVisitorsDesktopAndPutsItsHomeBack) {
+    fake.platform().settings.desktop_visitor_account = "kiosk-visiteur";
+    fake.platform().settings.desktop_visitor_start_command = "start-visitor-desktop";
+    fake.platform().settings.desktop_reset_visitor_home_command = "reset-visitor-home";
+    set_settings(false, false, true);
+    add_workshop(600);
+    run_start_up();
+    poll();
+    EXPECT_EQ(fake.commands.commands, QStringList{"start-visitor-desktop"});
+
+    sql.exec("UPDATE tab_atelier SET status_atelier = 2");
+    watch();
+    EXPECT_TRUE(on_login_screen());
+    EXPECT_EQ(fake.commands.commands, QStringList({"start-visitor-desktop", "reset-visitor-home"}));
+}
+
 TEST_F(PickUpTest, WorkshopWithoutANotificationAreaShowsASmallWindowWithoutMenu) {
     fake.screen.tray = false;
     set_settings(false, false, true);
