@@ -5,6 +5,8 @@ void DatabaseFixture::SetUpTestSuite() {
         QString("CREATE TABLE IF NOT EXISTS `%1` (`id` BIGINT NOT NULL AUTO_INCREMENT, "
                 "`label` TEXT NOT NULL, PRIMARY KEY (`id`)) DEFAULT CHARSET=latin1")
             .arg(probe_table));
+    // The probe table is the tests' own: the client's account may read and write it.
+    TestDatabase::instance().exec(QString("GRANT SELECT, INSERT, UPDATE ON `%1` TO kiolan_workstation").arg(probe_table));
 }
 
 void DatabaseFixture::SetUp() {

@@ -44,7 +44,7 @@ protected:
     QObject window;
     QStringList shown;
     std::unique_ptr<DatabaseWorker> worker =
-        std::make_unique<DatabaseWorker>(DatabaseTimeouts{}, [this](const QString &text) { shown << text; });
+        std::make_unique<DatabaseWorker>(DatabaseSettings{}, [this](const QString &text) { shown << text; });
 };
 
 TEST_F(DatabaseWorkerTest, WorkRunsInOrderAwayFromTheWindowAndComesBackOnItsThread) {
