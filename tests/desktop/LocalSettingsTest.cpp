@@ -202,8 +202,10 @@ TEST_P(TlsSettingValues, AreOffRequiredOrRefusedInFavourOfRequired) {
     EXPECT_EQ(settings.db_tls_required, c.required);
     EXPECT_EQ(settings.db_tls_ca, c.ca);
     ASSERT_EQ(settings.problems.size(), c.refused ? 1 : 0) << settings.problems.join('\n').toStdString();
-    if (c.refused)
-        EXPECT_TRUE(settings.problems.front().contains("database/tls=")) << settings.problems.front().toStdString();
+    if (c.refused) {
+        EXPECT_TRUE(settings.problems.front().contains("database/tls="))
+            << settings.problems.front().toStdString();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

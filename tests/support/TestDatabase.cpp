@@ -38,8 +38,8 @@ TestDatabase::TestDatabase()
         fail("no test database: run the tests through scripts/test.sh, which starts the private server");
     handle_.reset(mysql_init(nullptr));
     mysql_options(handle_.get(), MYSQL_SET_CHARSET_NAME, "utf8mb4");
-    if (!mysql_real_connect(handle_.get(), host_.toUtf8(), admin_user.toUtf8(), admin_password.toUtf8(), nullptr,
-                            0, nullptr, CLIENT_MULTI_STATEMENTS))
+    if (!mysql_real_connect(handle_.get(), host_.toUtf8(), admin_user.toUtf8(), admin_password.toUtf8(),
+                            nullptr, 0, nullptr, CLIENT_MULTI_STATEMENTS))
         fail(QString("cannot reach the test server: %1").arg(mysql_error(handle_.get())));
     exec(QString("DROP DATABASE IF EXISTS `%1`").arg(name_));
     exec(QString("CREATE DATABASE `%1` CHARACTER SET latin1").arg(name_));

@@ -1,7 +1,7 @@
 // With TLS required, the client connects only encrypted to a server whose
 // certificate verifies against the authority it was given; the private test
 // server has a certificate of its own authority (scripts/db-server.sh).
-#include "tests/database/DatabaseFixture.h"
+#include "tests/workstation_rights/ClientAccountFixture.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -28,14 +28,15 @@ const TlsCase tls_cases[] = {
     {"off", false, Authority::system, true},
 };
 
-class TlsTest : public DatabaseFixture, public ::testing::WithParamInterface<TlsCase> {
+class TlsTest : public ClientAccountFixture, public ::testing::WithParamInterface<TlsCase> {
 protected:
     // A self-signed authority of the test's own, which signed nothing the server has.
     QString another_authority() {
         const QString path = other_.filePath("ca.pem");
         QProcess openssl;
-        openssl.start("openssl", {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "1", "-subj",
-                                  "/CN=another authority", "-keyout", other_.filePath("ca-key.pem"), "-out", path});
+        openssl.start("openssl",
+                      {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "1", "-subj",
+                       "/CN=another authority", "-keyout", other_.filePath("ca-key.pem"), "-out", path});
         EXPECT_TRUE(openssl.waitForFinished(60000) && openssl.exitCode() == 0)
             << openssl.readAllStandardError().toStdString();
         return path;
@@ -56,7 +57,8 @@ protected:
 
 TEST_P(TlsTest, ConnectsEncryptedOnlyToAVerifiedServer) {
     const TlsCase &c = GetParam();
-    ASSERT_FALSE(server.tls_ca().isEmpty()) << "the test server's authority is unknown: KIOLAN_TEST_DB_TLS_CA";
+    ASSERT_FALSE(server.tls_ca().isEmpty())
+        << "the test server's authority is unknown: KIOLAN_TEST_DB_TLS_CA";
     Database client(settings_for(c));
     const ScopedConnection connection(client);
 
@@ -68,8 +70,9 @@ TEST_P(TlsTest, ConnectsEncryptedOnlyToAVerifiedServer) {
     }
     const RowAnswer cipher = client.first_row("SHOW STATUS LIKE 'Ssl_cipher'");
     ASSERT_TRUE(cipher.has_row()) << client.last_error().toStdString();
-    if (c.required)
+    if (c.required) {
         EXPECT_FALSE(cipher->text(1).isEmpty());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Settings, TlsTest, ::testing::ValuesIn(tls_cases), CaseLabelName());
