@@ -72,7 +72,7 @@ void BM_Database_FirstRow(benchmark::State &state) {
 
 void BM_DatabaseWorker_FirstRow(benchmark::State &state) {
     QObject window;
-    DatabaseWorker worker(DatabaseTimeouts{}, [](const QString &) {});
+    DatabaseWorker worker(DatabaseSettings{}, [](const QString &) {});
     std::int32_t id = 0;
     for (auto _ : state) {
         worker.run(&window, read_espace,
@@ -88,7 +88,7 @@ void BM_DatabaseWorker_FirstRow(benchmark::State &state) {
 
 void BM_BareLibrary_FirstRow(benchmark::State &state) {
     const QByteArray name = QString::fromUtf8(espace).toLatin1();
-    const DatabaseTimeouts timeouts;
+    const DatabaseSettings timeouts;
     const unsigned int connect_timeout = timeouts.connect, read_timeout = timeouts.read,
                        write_timeout = timeouts.write;
     for (auto _ : state) {

@@ -60,6 +60,18 @@ QByteArray public_key(const QSettings &ini, const char *key, QStringList &proble
     return {};
 }
 
+// off or required. Another value is refused in favour of required: whoever
+// wrote it meant some protection, and a connection that fails says so.
+bool tls_required(const QSettings &ini, const char *key, QStringList &problems) {
+    const QString value = text(ini, key, "off").trimmed().toLower();
+    if (value == "off")
+        return false;
+    if (value != "required")
+        problems << QString("%1: %2=%3 is refused, off or required is expected; required is used")
+                        .arg(ini.fileName(), key, value);
+    return true;
+}
+
 QStringList names(const QSettings &ini, const char *key) {
     QStringList list;
     for (const QString &name : ini.value(key).toStringList())
@@ -76,6 +88,8 @@ LocalSettings LocalSettings::load(const QString &path) {
     s.db_connect_timeout = timeout_seconds(ini, "database/connect_timeout", s.db_connect_timeout, s.problems);
     s.db_read_timeout = timeout_seconds(ini, "database/read_timeout", s.db_read_timeout, s.problems);
     s.db_write_timeout = timeout_seconds(ini, "database/write_timeout", s.db_write_timeout, s.problems);
+    s.db_tls_required = tls_required(ini, "database/tls", s.problems);
+    s.db_tls_ca = text(ini, "database/tls_ca", s.db_tls_ca).trimmed();
     s.download_timeout = timeout_seconds(ini, "update/download_timeout", s.download_timeout, s.problems);
     s.archive_download_timeout =
         timeout_seconds(ini, "update/archive_download_timeout", s.archive_download_timeout, s.problems);

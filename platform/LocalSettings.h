@@ -18,6 +18,11 @@ struct LocalSettings {
     int db_connect_timeout = 5;
     int db_read_timeout = 10;
     int db_write_timeout = 10;
+    // database: tls = required asks for an encrypted connection whose server
+    // certificate verifies against the authority of tls_ca (a PEM file; the
+    // system's authorities when empty); off by default, as a server may offer none.
+    bool db_tls_required = false;
+    QString db_tls_ca;
 
     // update: seconds before a download of the update description gives up
     int download_timeout = 5;

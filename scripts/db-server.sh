@@ -1,7 +1,11 @@
 #!/usr/bin/env bash
 # A private MariaDB server for the tests and the demo: its own data folder,
-# loopback only, a private port and socket, and a real user with a random
-# password. Nothing of the system's own MariaDB is used or changed.
+# loopback only, a private port and socket, a certificate of its own for TLS
+# (DIR/tls/ca.pem is its authority), and two real users with random passwords:
+# kiolan, with every right on the kiolan_* databases, which the tests set up
+# with, and kiolan_station, which holds the role kiolan_workstation and so
+# only the workstation's rights (db/workstation-grants.sql, given per database
+# by whoever creates it). Nothing of the system's own MariaDB is used or changed.
 #
 #   db-server.sh start DIR [PORT]   start it; writes DIR/env.sh to source
 #   db-server.sh stop DIR           stop it
@@ -15,6 +19,7 @@ mkdir -p "$dir"
 dir=$(cd "$dir" && pwd)
 socket=$dir/mysqld.sock
 user=kiolan
+station_user=kiolan_station
 
 server_bin() {
   for name in mariadbd mysqld; do
@@ -44,6 +49,27 @@ explain() {
   fi
 }
 
+# A certificate authority of this server's own and the server's certificate,
+# for 127.0.0.1 and localhost, made once.
+make_certificates() {
+  local tls=$dir/tls
+  [ -s "$tls/server-cert.pem" ] && return 0
+  mkdir -p "$tls"
+  (
+    cd "$tls"
+    umask 077
+    openssl req -x509 -newkey rsa:2048 -nodes -sha256 -days 3650 -subj "/CN=kiolan private test CA" \
+      -addext "basicConstraints=critical,CA:TRUE" -addext "keyUsage=keyCertSign,cRLSign" \
+      -keyout ca-key.pem -out ca.pem
+    openssl req -newkey rsa:2048 -nodes -sha256 -subj "/CN=localhost" -keyout server-key.pem -out server.csr
+    printf 'basicConstraints=CA:FALSE\nsubjectAltName=IP:127.0.0.1,DNS:localhost\n' >server.ext
+    openssl x509 -req -sha256 -days 3650 -in server.csr -CA ca.pem -CAkey ca-key.pem -CAcreateserial \
+      -extfile server.ext -out server-cert.pem
+  ) >"$dir/tls.log" 2>&1 || { explain "make its TLS certificate" "$dir/tls.log"; exit 1; }
+}
+
+new_password() { head -c 18 /dev/urandom | base64 | tr -dc 'A-Za-z0-9' | head -c 20; }
+
 start() {
   local port=${1:-33061}
   local me; me=$(id -un)
@@ -62,11 +88,14 @@ start() {
       exit 1
     fi
   fi
+  make_certificates
   rm -f "$dir/mysqld.err"
   "$bin" --no-defaults --datadir="$dir/data" --socket="$socket" --port="$port" \
     --bind-address=127.0.0.1 --pid-file="$dir/mysqld.pid" --log-error="$dir/mysqld.err" \
     --user="$me" --skip-name-resolve --innodb-buffer-pool-size=64M \
-    --general-log=0 --general-log-file="$dir/general.log" >"$dir/mysqld.out" 2>&1 &
+    --general-log=0 --general-log-file="$dir/general.log" \
+    --ssl-ca="$dir/tls/ca.pem" --ssl-cert="$dir/tls/server-cert.pem" --ssl-key="$dir/tls/server-key.pem" \
+    >"$dir/mysqld.out" 2>&1 &
   local server=$!
   local up=
   for _ in $(seq 1 150); do
@@ -84,24 +113,40 @@ start() {
     exit 1
   fi
 
-  local password
-  password=$(head -c 18 /dev/urandom | base64 | tr -dc 'A-Za-z0-9' | head -c 20)
+  local password station_password
+  password=$(new_password)
+  station_password=$(new_password)
+  # kiolan passes the workstation's rights on to the role for each database it
+  # creates, hence its grant option.
   admin <<SQL
+CREATE ROLE IF NOT EXISTS kiolan_workstation;
 CREATE USER IF NOT EXISTS '$user'@'127.0.0.1' IDENTIFIED BY '$password';
 CREATE USER IF NOT EXISTS '$user'@'localhost' IDENTIFIED BY '$password';
 ALTER USER '$user'@'127.0.0.1' IDENTIFIED BY '$password';
 ALTER USER '$user'@'localhost' IDENTIFIED BY '$password';
-GRANT ALL PRIVILEGES ON \`kiolan\\_%\`.* TO '$user'@'127.0.0.1';
-GRANT ALL PRIVILEGES ON \`kiolan\\_%\`.* TO '$user'@'localhost';
+GRANT ALL PRIVILEGES ON \`kiolan\\_%\`.* TO '$user'@'127.0.0.1' WITH GRANT OPTION;
+GRANT ALL PRIVILEGES ON \`kiolan\\_%\`.* TO '$user'@'localhost' WITH GRANT OPTION;
+CREATE USER IF NOT EXISTS '$station_user'@'127.0.0.1' IDENTIFIED BY '$station_password';
+CREATE USER IF NOT EXISTS '$station_user'@'localhost' IDENTIFIED BY '$station_password';
+ALTER USER '$station_user'@'127.0.0.1' IDENTIFIED BY '$station_password';
+ALTER USER '$station_user'@'localhost' IDENTIFIED BY '$station_password';
+GRANT kiolan_workstation TO '$station_user'@'127.0.0.1';
+GRANT kiolan_workstation TO '$station_user'@'localhost';
+SET DEFAULT ROLE kiolan_workstation FOR '$station_user'@'127.0.0.1';
+SET DEFAULT ROLE kiolan_workstation FOR '$station_user'@'localhost';
 SQL
   umask 077
   printf '%s' "$password" >"$dir/password"
+  printf '%s' "$station_password" >"$dir/station-password"
   cat >"$dir/env.sh" <<ENV
 export MYSQL_TCP_PORT=$port
 export MYSQL_UNIX_PORT=$socket
 export KIOLAN_TEST_DB_HOST=127.0.0.1
 export KIOLAN_TEST_DB_USER=$user
 export KIOLAN_TEST_DB_PASSWORD_FILE=$dir/password
+export KIOLAN_TEST_DB_STATION_USER=$station_user
+export KIOLAN_TEST_DB_STATION_PASSWORD_FILE=$dir/station-password
+export KIOLAN_TEST_DB_TLS_CA=$dir/tls/ca.pem
 export KIOLAN_DB_DIR=$dir
 ENV
   echo "MariaDB listening on 127.0.0.1:$port (socket $socket)"

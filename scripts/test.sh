@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Runs every test: installs what is missing, builds, starts a private MariaDB
-# server, runs CTest, stops the server. Exits non-zero on any failure.
+# server, runs CTest, stops the server. Exits non-zero on any failure. The
+# tests give the client the server's workstation account (env.sh), which holds
+# only the workstation's rights, so the suite runs as a workstation does.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${KIOLAN_BUILD_DIR:-$top/build}

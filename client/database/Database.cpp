@@ -4,6 +4,8 @@
 #include "client/database/Windows1252.h"
 #include "platform/LocalSettings.h"
 
+#include <QFile>
+
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
@@ -56,11 +58,12 @@ std::string format_number(const Directive &d, std::int64_t value) {
 
 } // namespace
 
-DatabaseTimeouts database_timeouts(const platform::LocalSettings &settings) {
-    return {settings.db_connect_timeout, settings.db_read_timeout, settings.db_write_timeout};
+DatabaseSettings database_settings(const platform::LocalSettings &settings) {
+    return {settings.db_connect_timeout, settings.db_read_timeout, settings.db_write_timeout,
+            settings.db_tls_required, settings.db_tls_ca};
 }
 
-Database::Database(DatabaseTimeouts timeouts) : timeouts_(timeouts) {}
+Database::Database(DatabaseSettings settings) : settings_(std::move(settings)) {}
 
 Database::~Database() = default;
 
@@ -78,9 +81,9 @@ bool Database::open() {
     handle_.reset(mysql_init(nullptr));
     if (!handle_)
         return false;
-    const auto connect_timeout = static_cast<unsigned int>(timeouts_.connect);
-    const auto read_timeout = static_cast<unsigned int>(timeouts_.read);
-    const auto write_timeout = static_cast<unsigned int>(timeouts_.write);
+    const auto connect_timeout = static_cast<unsigned int>(settings_.connect);
+    const auto read_timeout = static_cast<unsigned int>(settings_.read);
+    const auto write_timeout = static_cast<unsigned int>(settings_.write);
     mysql_options(handle_.get(), MYSQL_OPT_CONNECT_TIMEOUT, &connect_timeout);
     mysql_options(handle_.get(), MYSQL_OPT_READ_TIMEOUT, &read_timeout);
     mysql_options(handle_.get(), MYSQL_OPT_WRITE_TIMEOUT, &write_timeout);
@@ -91,6 +94,7 @@ bool Database::open() {
     // asks for.
     const unsigned int no_local_files = 0;
     mysql_options(handle_.get(), MYSQL_OPT_LOCAL_INFILE, &no_local_files);
+    set_tls_options();
 
     const QByteArray host = to_windows1252(config->db_host), user = to_windows1252(config->db_user),
                      password = to_windows1252(config->db_password), name = to_windows1252(config->db_name);
@@ -101,6 +105,18 @@ bool Database::open() {
     }
     connected_ = true;
     return true;
+}
+
+void Database::set_tls_options() {
+    if (!settings_.tls_required)
+        return;
+    // Encryption without a verified certificate would let whoever answers in the
+    // server's place read the workstation's password, so both go together.
+    const my_bool yes = 1;
+    mysql_options(handle_.get(), MYSQL_OPT_SSL_ENFORCE, &yes);
+    mysql_options(handle_.get(), MYSQL_OPT_SSL_VERIFY_SERVER_CERT, &yes);
+    if (!settings_.tls_ca.isEmpty())
+        mysql_options(handle_.get(), MYSQL_OPT_SSL_CA, QFile::encodeName(settings_.tls_ca).constData());
 }
 
 void Database::close() {

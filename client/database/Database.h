@@ -21,15 +21,20 @@ namespace platform {
 struct LocalSettings;
 }
 
-// How long the client library may wait on the database server, in seconds.
-struct DatabaseTimeouts {
+// How the client library reaches the database server: how long it may wait,
+// in seconds, and whether the connection must be encrypted.
+struct DatabaseSettings {
     int connect = 5;
     int read = 10;
     int write = 10;
+    // When true, no connection without TLS, and the server's certificate must
+    // verify against tls_ca (a PEM file), or the system's authorities when empty.
+    bool tls_required = false;
+    QString tls_ca;
 };
 
-// The time-outs set in the workstation's local settings.
-DatabaseTimeouts database_timeouts(const platform::LocalSettings &settings);
+// The database settings of the workstation's local settings.
+DatabaseSettings database_settings(const platform::LocalSettings &settings);
 
 // One argument of a statement: a number formatted in as it is, a text escaped
 // by the client library before it is formatted in, or one character.
@@ -50,7 +55,7 @@ class Database {
 public:
     static constexpr std::size_t sql_text_capacity = 3000;
 
-    explicit Database(DatabaseTimeouts timeouts = {});
+    explicit Database(DatabaseSettings settings = {});
     ~Database();
     Database(const Database &) = delete;
     Database &operator=(const Database &) = delete;
@@ -130,7 +135,10 @@ private:
         void operator()(MYSQL *handle) const { mysql_close(handle); }
     };
 
-    DatabaseTimeouts timeouts_;
+    // Asks for TLS with a verified server certificate when the settings require it.
+    void set_tls_options();
+
+    DatabaseSettings settings_;
     std::unique_ptr<MYSQL, HandleCloser> handle_;
     bool connected_ = false;
     bool last_ok_ = false;

@@ -11,9 +11,9 @@
 // What the worker thread shares with the window's thread. It outlives the
 // worker object when a statement is still running at quitting time.
 struct DatabaseWorker::Shared {
-    explicit Shared(DatabaseTimeouts t) : timeouts(t), db(t) {}
+    explicit Shared(DatabaseSettings s) : settings(s), db(s) {}
 
-    const DatabaseTimeouts timeouts;
+    const DatabaseSettings settings;
 
     std::mutex mutex;
     std::condition_variable changed;
@@ -25,8 +25,8 @@ struct DatabaseWorker::Shared {
     Database db;           // used by the worker thread only
 };
 
-DatabaseWorker::DatabaseWorker(DatabaseTimeouts timeouts, ErrorDisplay show_error, QObject *parent)
-    : QObject(parent), show_error_(std::move(show_error)), shared_(std::make_shared<Shared>(timeouts)) {
+DatabaseWorker::DatabaseWorker(DatabaseSettings settings, ErrorDisplay show_error, QObject *parent)
+    : QObject(parent), show_error_(std::move(show_error)), shared_(std::make_shared<Shared>(settings)) {
     shared_->owner = this;
     std::thread([shared = shared_] { serve(shared); }).detach();
 }
@@ -39,7 +39,7 @@ DatabaseWorker::~DatabaseWorker() {
     shared_->changed.notify_all();
     // A statement never runs longer than the client library's time-outs allow;
     // beyond that the thread is left to end with the process.
-    const DatabaseTimeouts &t = shared_->timeouts;
+    const DatabaseSettings &t = shared_->settings;
     shared_->changed.wait_for(lock, std::chrono::seconds(t.connect + t.read + t.write),
                               [this] { return !shared_->running; });
 }

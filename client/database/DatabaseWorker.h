@@ -48,7 +48,7 @@ class DatabaseWorker : public QObject {
 public:
     using ErrorDisplay = std::function<void(const QString &)>;
 
-    DatabaseWorker(DatabaseTimeouts timeouts, ErrorDisplay show_error, QObject *parent = nullptr);
+    DatabaseWorker(DatabaseSettings settings, ErrorDisplay show_error, QObject *parent = nullptr);
     ~DatabaseWorker() override;
 
     // Runs work(Database &) on the worker thread, then done(Outcome<R>) on the

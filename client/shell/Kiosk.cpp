@@ -34,7 +34,7 @@
 
 Kiosk::Kiosk(platform::Platform &platform, QObject *parent) : QObject(parent), platform_(platform) {
     worker_ = std::make_unique<DatabaseWorker>(
-        database_timeouts(platform.settings),
+        database_settings(platform.settings),
         [&platform](const QString &error) { platform.messages->show_error(error); });
     window_ = std::make_unique<KioskWindow>(*platform.screen, *platform.power, *platform.messages);
     identity_ = std::make_unique<WorkstationIdentity>();

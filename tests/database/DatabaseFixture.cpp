@@ -5,6 +5,13 @@ void DatabaseFixture::SetUpTestSuite() {
         QString("CREATE TABLE IF NOT EXISTS `%1` (`id` BIGINT NOT NULL AUTO_INCREMENT, "
                 "`label` TEXT NOT NULL, PRIMARY KEY (`id`)) DEFAULT CHARSET=latin1")
             .arg(probe_table));
+    // The access object's tests use the probe table and a few shared tables as
+    // samples of every kind of statement: on this test program's own database
+    // the workstation's role may run them (tests/workstation_rights holds it to
+    // its own rights).
+    for (const char *table : {probe_table, "tab_config", "tab_salle", "tab_computer", "tab_user", "tab_resa"})
+        TestDatabase::instance().exec(
+            QString("GRANT SELECT, INSERT, UPDATE, DELETE ON `%1` TO kiolan_workstation").arg(table));
 }
 
 void DatabaseFixture::SetUp() {

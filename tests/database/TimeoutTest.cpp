@@ -23,7 +23,7 @@ protected:
         const TestDatabase &t = TestDatabase::instance();
         ASSERT_TRUE(write_db_config({t.name(), host, t.user(), t.password()}));
     }
-    Database quick{database_timeouts(one_second_timeouts())};
+    Database quick{database_settings(one_second_timeouts())};
 };
 
 // The test server listens on 127.0.0.1 only; the rest of 127/8 is loopback with nothing on that port.
@@ -44,15 +44,19 @@ TEST_F(TimeoutTest, HostThatNeverAnswersFails) {
     EXPECT_TRUE(quick.first_row("SELECT 1").failed());
 }
 
-TEST(DatabaseTimeouts, AreTheLocalSettingsOnes) {
+TEST(DatabaseSettings, AreTheLocalSettingsOnes) {
     platform::LocalSettings settings;
     settings.db_connect_timeout = 3;
     settings.db_read_timeout = 40;
     settings.db_write_timeout = 500;
-    const DatabaseTimeouts timeouts = database_timeouts(settings);
-    EXPECT_EQ(timeouts.connect, 3);
-    EXPECT_EQ(timeouts.read, 40);
-    EXPECT_EQ(timeouts.write, 500);
+    settings.db_tls_required = true;
+    settings.db_tls_ca = "/etc/kiolan/ca.pem";
+    const DatabaseSettings database = database_settings(settings);
+    EXPECT_EQ(database.connect, 3);
+    EXPECT_EQ(database.read, 40);
+    EXPECT_EQ(database.write, 500);
+    EXPECT_TRUE(database.tls_required);
+    EXPECT_EQ(database.tls_ca, "/etc/kiolan/ca.pem");
 }
 
 TEST_F(TimeoutTest, AnswerThatNeverComesFailsTheStatement) {

@@ -18,10 +18,12 @@
 
 namespace {
 
-// Writes an espace of that name on a connection of its own; its id, -1 when the statement fails.
-std::int32_t add_espace(Database &db, const QString &nom_espace) {
+// Writes a registration of that name on a connection of its own; its id, -1 when the statement fails.
+std::int32_t add_registration(Database &db, const QString &nom_inscription_user) {
     const ScopedConnection connection(db);
-    return db.insert_with_id("INSERT INTO `tab_config` (`nom_espace`) VALUES ('%s')", nom_espace)
+    return db
+        .insert_with_id("INSERT INTO `tab_inscription_user` (`nom_inscription_user`) VALUES ('%s')",
+                        nom_inscription_user)
         .value_or(-1);
 }
 
@@ -44,7 +46,7 @@ protected:
     QObject window;
     QStringList shown;
     std::unique_ptr<DatabaseWorker> worker =
-        std::make_unique<DatabaseWorker>(DatabaseTimeouts{}, [this](const QString &text) { shown << text; });
+        std::make_unique<DatabaseWorker>(DatabaseSettings{}, [this](const QString &text) { shown << text; });
 };
 
 TEST_F(DatabaseWorkerTest, WorkRunsInOrderAwayFromTheWindowAndComesBackOnItsThread) {
@@ -60,7 +62,7 @@ TEST_F(DatabaseWorkerTest, WorkRunsInOrderAwayFromTheWindowAndComesBackOnItsThre
             &window,
             [&work_on_window_thread, window_thread, name](Database &db) {
                 work_on_window_thread += std::this_thread::get_id() == window_thread;
-                return add_espace(db, name);
+                return add_registration(db, name);
             },
             [&, name](Outcome<std::int32_t> outcome) {
                 done_off_window_thread += std::this_thread::get_id() != window_thread;
@@ -76,27 +78,36 @@ TEST_F(DatabaseWorkerTest, WorkRunsInOrderAwayFromTheWindowAndComesBackOnItsThre
     EXPECT_EQ(done_off_window_thread, 0);
     EXPECT_EQ(names_done, names);
     EXPECT_TRUE(std::is_sorted(ids.begin(), ids.end()) && ids.front() > 0);
-    EXPECT_EQ(
-        server.value("SELECT GROUP_CONCAT(`nom_espace` ORDER BY `id_espace`) FROM `tab_config`").toString(),
-        names.join(','));
+    EXPECT_EQ(server
+                  .value("SELECT GROUP_CONCAT(`nom_inscription_user` ORDER BY `id_inscription_user`) FROM "
+                         "`tab_inscription_user`")
+                  .toString(),
+              names.join(','));
     EXPECT_TRUE(shown.isEmpty());
 }
 
 // row.integer(0) of a text column raises inside the work; the worker shows it
 // once, hands back an outcome that is not ok and goes on with the next work.
 TEST_F(DatabaseWorkerTest, ErrorRaisedByWorkIsShownOnceAndTheOutcomeIsNotOk) {
-    server.exec("INSERT INTO `tab_config` (`id_espace`, `nom_espace`) VALUES (4, 'Mairie')");
+    server.exec("INSERT INTO `tab_inscription_user` (`id_inscription_user`, `nom_inscription_user`) VALUES "
+                "(4, 'Mairie')");
     std::optional<Outcome<std::int32_t>> failed, next;
     qsizetype shown_before_done = -1;
 
     worker->run(
-        &window, [](Database &db) { return first_number(db, "SELECT `nom_espace` FROM `tab_config`"); },
+        &window,
+        [](Database &db) {
+            return first_number(db, "SELECT `nom_inscription_user` FROM `tab_inscription_user`");
+        },
         [&](Outcome<std::int32_t> outcome) {
             shown_before_done = shown.size();
             failed = std::move(outcome);
         });
     worker->run(
-        &window, [](Database &db) { return first_number(db, "SELECT `id_espace` FROM `tab_config`"); },
+        &window,
+        [](Database &db) {
+            return first_number(db, "SELECT `id_inscription_user` FROM `tab_inscription_user`");
+        },
         [&](Outcome<std::int32_t> outcome) { next = std::move(outcome); });
     worker->wait_until_idle();
 
@@ -115,14 +126,16 @@ TEST_F(DatabaseWorkerTest, DoneIsNotCalledOnceTheReceiverIsGone) {
     bool done_called = false;
 
     worker->run(
-        receiver.get(), [](Database &db) { return add_espace(db, "Sans fenêtre"); },
+        receiver.get(), [](Database &db) { return add_registration(db, "Sans fenêtre"); },
         [&](Outcome<std::int32_t>) { done_called = true; });
     receiver.reset();
     worker->wait_until_idle();
 
     EXPECT_EQ(worker->pending(), 0);
     EXPECT_FALSE(done_called);
-    EXPECT_EQ(server.count("SELECT COUNT(*) FROM `tab_config` WHERE `nom_espace`='Sans fenêtre'"), 1);
+    EXPECT_EQ(server.count(
+                  "SELECT COUNT(*) FROM `tab_inscription_user` WHERE `nom_inscription_user`='Sans fenêtre'"),
+              1);
 }
 
 TEST_F(DatabaseWorkerTest, DestroyingTheWorkerDropsQueuedWorkAndWaitsForTheRunningOne) {
@@ -137,7 +150,8 @@ TEST_F(DatabaseWorkerTest, DestroyingTheWorkerDropsQueuedWorkAndWaitsForTheRunni
             started.count_down();
             // Still running when the worker is destroyed.
             db.first_row("SELECT SLEEP(0.5)");
-            db.write("INSERT INTO `tab_config` (`nom_espace`) VALUES ('%s')", QString("En cours"));
+            db.write("INSERT INTO `tab_inscription_user` (`nom_inscription_user`) VALUES ('%s')",
+                     QString("En cours"));
         },
         [&](Outcome<std::monostate>) { done_called = true; });
     started.wait();
@@ -146,7 +160,9 @@ TEST_F(DatabaseWorkerTest, DestroyingTheWorkerDropsQueuedWorkAndWaitsForTheRunni
         [&](Outcome<std::monostate>) { done_called = true; });
     worker.reset();
 
-    EXPECT_EQ(server.count("SELECT COUNT(*) FROM `tab_config` WHERE `nom_espace`='En cours'"), 1);
+    EXPECT_EQ(
+        server.count("SELECT COUNT(*) FROM `tab_inscription_user` WHERE `nom_inscription_user`='En cours'"),
+        1);
     QCoreApplication::processEvents();
     EXPECT_FALSE(queued_work_ran);
     EXPECT_FALSE(done_called);

@@ -192,3 +192,49 @@ INSTANTIATE_TEST_SUITE_P(Cases, RefusedSigningKeys,
                          CaseLabelName());
 
 } // namespace
+
+namespace {
+
+struct TlsSettingCase {
+    const char *label;
+    const char *ini; // the [database] section's lines
+    bool required;
+    const char *ca;
+    bool refused;
+};
+
+void PrintTo(const TlsSettingCase &c, std::ostream *os) {
+    *os << c.label;
+}
+
+class TlsSettingValues : public ::testing::TestWithParam<TlsSettingCase> {};
+
+// A refused value asks for TLS: whoever wrote it meant some protection.
+TEST_P(TlsSettingValues, AreOffRequiredOrRefusedInFavourOfRequired) {
+    const TlsSettingCase &c = GetParam();
+    WorkingFolder folder;
+    write_ini(folder, QByteArray("[database]\n") + c.ini);
+
+    const auto settings = platform::LocalSettings::load();
+
+    EXPECT_EQ(settings.db_tls_required, c.required);
+    EXPECT_EQ(settings.db_tls_ca, c.ca);
+    ASSERT_EQ(settings.problems.size(), c.refused ? 1 : 0) << settings.problems.join('\n').toStdString();
+    if (c.refused) {
+        EXPECT_TRUE(settings.problems.front().contains("database/tls="))
+            << settings.problems.front().toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TlsSettingValues,
+    ::testing::Values(TlsSettingCase{"absent", "", false, "", false},
+                      TlsSettingCase{"off", "tls=off\n", false, "", false},
+                      TlsSettingCase{"required", "tls=required\ntls_ca=/etc/kiolan/ca.pem\n", true,
+                                     "/etc/kiolan/ca.pem", false},
+                      TlsSettingCase{"required in capitals", "tls=Required\n", true, "", false},
+                      TlsSettingCase{"yes", "tls=yes\n", true, "", true},
+                      TlsSettingCase{"empty", "tls=\n", true, "", true}),
+    CaseLabelName());
+
+} // namespace

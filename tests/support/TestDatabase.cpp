@@ -13,6 +13,11 @@ QString env(const char *name, const char *fallback) {
     return value.isEmpty() ? QString(fallback) : QString::fromUtf8(value);
 }
 
+QString file_text(const QString &path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
 [[noreturn]] void fail(const QString &what) {
     throw std::runtime_error(what.toStdString());
 }
@@ -26,35 +31,40 @@ TestDatabase &TestDatabase::instance() {
 
 TestDatabase::TestDatabase()
     : name_("kiolan_test_" + env("KIOLAN_TEST_AREA", "misc")), host_(env("KIOLAN_TEST_DB_HOST", "127.0.0.1")),
-      user_(env("KIOLAN_TEST_DB_USER", "")) {
-    QFile password_file(env("KIOLAN_TEST_DB_PASSWORD_FILE", ""));
-    if (password_file.open(QIODevice::ReadOnly))
-        password_ = QString::fromUtf8(password_file.readAll());
-    if (user_.isEmpty() || qgetenv("MYSQL_TCP_PORT").isEmpty())
+      tls_ca_(env("KIOLAN_TEST_DB_TLS_CA", "")) {
+    const QString admin_user = env("KIOLAN_TEST_DB_USER", "");
+    const QString admin_password = file_text(env("KIOLAN_TEST_DB_PASSWORD_FILE", ""));
+    if (admin_user.isEmpty() || qgetenv("MYSQL_TCP_PORT").isEmpty())
         fail("no test database: run the tests through scripts/test.sh, which starts the private server");
     handle_.reset(mysql_init(nullptr));
     mysql_options(handle_.get(), MYSQL_SET_CHARSET_NAME, "utf8mb4");
-    if (!mysql_real_connect(handle_.get(), host_.toUtf8(), user_.toUtf8(), password_.toUtf8(), nullptr, 0,
-                            nullptr, CLIENT_MULTI_STATEMENTS))
+    if (!mysql_real_connect(handle_.get(), host_.toUtf8(), admin_user.toUtf8(), admin_password.toUtf8(),
+                            nullptr, 0, nullptr, CLIENT_MULTI_STATEMENTS))
         fail(QString("cannot reach the test server: %1").arg(mysql_error(handle_.get())));
     exec(QString("DROP DATABASE IF EXISTS `%1`").arg(name_));
     exec(QString("CREATE DATABASE `%1` CHARACTER SET latin1").arg(name_));
     exec(QString("USE `%1`").arg(name_));
-    load_schema();
+    run_file("db/schema.sql");
+
+    user_ = env("KIOLAN_TEST_DB_STATION_USER", "");
+    if (user_.isEmpty())
+        fail("no workstation account on the test server: start it again with scripts/db-server.sh");
+    password_ = file_text(env("KIOLAN_TEST_DB_STATION_PASSWORD_FILE", ""));
+    run_file("db/workstation-grants.sql");
 }
 
-void TestDatabase::load_schema() {
-    QFile file(QString(KIOLAN_SOURCE_DIR) + "/db/schema.sql");
+void TestDatabase::run_file(const QString &relative_path) {
+    QFile file(QString(KIOLAN_SOURCE_DIR) + "/" + relative_path);
     if (!file.open(QIODevice::ReadOnly))
-        fail("cannot read db/schema.sql");
+        fail("cannot read " + relative_path);
     const QByteArray sql = file.readAll();
     if (mysql_real_query(handle_.get(), sql.constData(), sql.size()) != 0)
-        fail(QString("schema.sql: %1").arg(mysql_error(handle_.get())));
+        fail(QString("%1: %2").arg(relative_path, mysql_error(handle_.get())));
     do {
         if (MYSQL_RES *result = mysql_store_result(handle_.get()))
             mysql_free_result(result);
         if (mysql_errno(handle_.get()))
-            fail(QString("schema.sql: %1").arg(mysql_error(handle_.get())));
+            fail(QString("%1: %2").arg(relative_path, mysql_error(handle_.get())));
     } while (mysql_next_result(handle_.get()) == 0);
 }
 

@@ -10,14 +10,21 @@
 // The private MariaDB server that scripts/test.sh starts. Each test program
 // gets a database of its own (kiolan_test_<area>), loaded from db/schema.sql at
 // its first use, so that test programs may run side by side.
+//
+// The tests set up with the server's all-rights account (KIOLAN_TEST_DB_USER);
+// the client is given the workstation's account (KIOLAN_TEST_DB_STATION_USER),
+// which holds only the rights of db/workstation-grants.sql on this database.
 class TestDatabase {
 public:
     static TestDatabase &instance();
 
     QString name() const { return name_; }
     QString host() const { return host_; }
+    // The account the client's configuration names.
     QString user() const { return user_; }
     QString password() const { return password_; }
+    // The authority of the server's TLS certificate (a PEM file), empty when unknown.
+    QString tls_ca() const { return tls_ca_; }
 
     // Empties every table; a test writes the few rows it needs.
     void clear_tables();
@@ -29,11 +36,12 @@ public:
 
 private:
     TestDatabase();
-    void load_schema();
+    // Runs the statements of a file of the source tree.
+    void run_file(const QString &relative_path);
 
     struct Closer {
         void operator()(MYSQL *m) const { mysql_close(m); }
     };
     std::unique_ptr<MYSQL, Closer> handle_;
-    QString name_, host_, user_, password_;
+    QString name_, host_, user_, password_, tls_ca_;
 };
