@@ -254,3 +254,7 @@ std::int32_t Database::last_insert_id() {
     const auto id = static_cast<unsigned long long>(mysql_insert_id(handle_.get()));
     return to_int32(QByteArray::number(id));
 }
+
+bool database_answers(Database &db) {
+    return ScopedConnection(db).connected();
+}

@@ -162,3 +162,6 @@ private:
     Database &db_;
     bool connected_;
 };
+
+// Whether a connection can be opened now (it is closed again at once).
+bool database_answers(Database &db);

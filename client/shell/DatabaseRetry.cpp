@@ -9,14 +9,12 @@ void DatabaseRetry::try_to_connect() {
     if (pending_)
         return;
     pending_ = true;
-    worker_.run(
-        this, [](Database &db) { return ScopedConnection(db).connected(); },
-        [this](const Outcome<bool> &connected) {
-            pending_ = false;
-            // Stopped meanwhile: the set-up screen is gone.
-            if (!is_running() || !connected.ok() || !connected.value())
-                return;
-            stop();
-            emit database_answers();
-        });
+    worker_.run(this, ::database_answers, [this](const Outcome<bool> &connected) {
+        pending_ = false;
+        // Stopped meanwhile: the set-up screen is gone.
+        if (!is_running() || !connected.ok() || !connected.value())
+            return;
+        stop();
+        emit database_answers();
+    });
 }

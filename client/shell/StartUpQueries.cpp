@@ -143,6 +143,6 @@ StartUpFindings look_up_workstation(Database &db, const platform::Network &netwo
     if (!found.setup_required)
         read_usage(db, found, version, app_dir, update_server);
     if (found.setup_required)
-        found.db_unreachable = !ScopedConnection(db).connected();
+        found.db_unreachable = !database_answers(db);
     return found;
 }

@@ -79,13 +79,11 @@ void UpdateCheck::check_for_update() {
 
 void UpdateCheck::probe_database() {
     pending_ = true;
-    worker_.run(
-        this, [](Database &db) { return ScopedConnection(db).connected(); },
-        [this](const Outcome<bool> &connected) {
-            pending_ = false;
-            if (is_running() && connected.ok() && connected.value())
-                skip_to_last_tick();
-        });
+    worker_.run(this, ::database_answers, [this](const Outcome<bool> &connected) {
+        pending_ = false;
+        if (is_running() && connected.ok() && connected.value())
+            skip_to_last_tick();
+    });
 }
 
 void UpdateCheck::skip_to_last_tick() {
