@@ -21,13 +21,12 @@ else
   "$top/scripts/db-server.sh" sql "$db" kiolan_demo \
     "UPDATE tab_computer SET adresse_mac_computer='$mac', nom_hote_computer='$(hostname | tr -dc 'A-Za-z0-9.-')' WHERE id_computer=$computer"
   "$build/kiolan-config" --dir "$station" mac "$mac" >/dev/null
-  # At start kiolan looks up this machine's IPv4 address through its host name,
-  # and goes to the set-up screen where that name does not resolve.
+  # At start kiolan needs an IPv4 address for the workstation: its adapter's,
+  # its host name's, or any adapter's. Without any it shows the set-up screen.
   host=$(uname -n)
-  if ! getent ahostsv4 "$host" >/dev/null; then
-    echo "This machine's host name \"$host\" does not resolve to an IPv4 address (no line for it in" \
-      "/etc/hosts): kiolan cannot find its address and the demo shows the set-up screen." \
-      "A line \"127.0.1.1 $host\" in /etc/hosts, as the Debian installer writes, brings the visitor login." >&2
+  if ! getent ahostsv4 "$host" >/dev/null && ! ip -4 -o addr show scope global 2>/dev/null | grep -q inet; then
+    echo "This machine has no IPv4 address (no adapter with one, and its host name \"$host\" does not" \
+      "resolve): kiolan cannot record its address and the demo shows the set-up screen." >&2
   fi
 fi
 

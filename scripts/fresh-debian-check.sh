@@ -138,6 +138,9 @@ else
     [ -z "$(ls -A "$root")" ] || { echo "$root is not empty (give an empty folder, or --reuse a kept root)" >&2; exit 2; }
     root=$(cd "$root" && pwd)
   fi
+  # The root's "/" as a system has it: mktemp's 0700 would keep every account
+  # but root out of the whole system inside it.
+  chmod 755 "$root"
   made_root=1
 
   if ! command -v debootstrap >/dev/null; then

@@ -12,9 +12,13 @@ QString mac_text(const std::array<std::uint8_t, 6> &address) {
                              address[4], address[5]);
 }
 
-} // namespace
-
-namespace {
+// The first IPv4 address of any adapter; empty when none has one.
+QString first_adapter_ipv4(const platform::Network &network) {
+    for (const platform::NetworkAdapter &adapter : network.adapters())
+        if (!adapter.ipv4.isEmpty())
+            return adapter.ipv4;
+    return {};
+}
 
 // The IPv4 address of the adapter with that MAC text; empty when there is none.
 QString adapter_ipv4(const platform::Network &network, const QString &adresse_mac) {
@@ -53,11 +57,10 @@ HostIdentity get_host_identity(const platform::Network &network, const QString &
     // The full name is resolved; only the recorded copy is cut to its column.
     identity.nom_hote = name->left(host_name_capacity);
     identity.adresse_ip = adapter_ipv4(network, adresse_mac);
-    if (identity.adresse_ip.isEmpty()) {
-        if (const auto address = network.ipv4_address(*name))
-            identity.adresse_ip = *address;
-        else
-            identity.failed = true;
-    }
+    if (identity.adresse_ip.isEmpty())
+        identity.adresse_ip = network.ipv4_address(*name).value_or(QString());
+    if (identity.adresse_ip.isEmpty())
+        identity.adresse_ip = first_adapter_ipv4(network);
+    identity.failed = identity.adresse_ip.isEmpty();
     return identity;
 }

@@ -25,7 +25,9 @@ struct HostIdentity {
     bool failed = false; // the name or an address could not be obtained
 };
 // The address is that of the adapter with the MAC text adresse_mac, the one the
-// workstation is known by; only when that adapter has none, the first IPv4
-// address the host name resolves to. (On Debian the host name resolves to a
-// loopback address, 127.0.1.1, and a machine may have no entry for it at all.)
+// workstation is known by; when that adapter has none, the first IPv4 address
+// the host name resolves to; when the name does not resolve either, the first
+// address of any adapter. (On Debian the host name resolves to a loopback
+// address, 127.0.1.1, and a machine may have no entry for it at all.) It fails
+// only without a host name or without any address.
 HostIdentity get_host_identity(const platform::Network &network, const QString &adresse_mac);

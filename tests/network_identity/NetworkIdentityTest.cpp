@@ -184,6 +184,12 @@ INSTANTIATE_TEST_SUITE_P(
                                    n.set_unresolvable_host();
                                },
                                "10.1.1.2", "poste-01", false},
+                      HostCase{"name unresolved, another adapter's address",
+                               [](FakeNetwork &n) {
+                                   n.add_adapter("eth1", {0x3C, 0x97, 0x0E, 0x12, 0xAB, 0xCD}, "10.1.1.1");
+                                   n.set_unresolvable_host();
+                               },
+                               "10.1.1.1", "poste-01", false},
                       HostCase{"another adapter's address only",
                                [](FakeNetwork &n) {
                                    n.add_adapter("eth1", {0x3C, 0x97, 0x0E, 0x12, 0xAB, 0xCD}, "10.1.1.1");
