@@ -3,9 +3,11 @@
 # error; prints its warnings and notes. As root it runs lintian as nobody when
 # nobody can read the package (lintian advises against running as root).
 set -euo pipefail
-package=${1:?usage: lint-package.sh PACKAGE.deb}
+package=$(realpath "${1:?usage: lint-package.sh PACKAGE.deb}")
 as=()
 if [ "$(id -u)" -eq 0 ] && runuser -u nobody -- test -r "$package" 2>/dev/null; then
   as=(runuser -u nobody --)
 fi
+# From /: nobody may not enter the caller's folder (a checkout under /root, say).
+cd /
 "${as[@]}" lintian --fail-on error "$package"
