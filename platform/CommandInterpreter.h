@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 namespace platform {
@@ -8,16 +9,21 @@ namespace platform {
 class CommandInterpreter {
 public:
     virtual ~CommandInterpreter() = default;
-    // Runs command and waits for the interpreter to end. Its exit status, or -1
-    // when it could not be started or did not exit normally.
-    virtual int run(const QString &command) = 0;
+    // Runs command with input as its standard input (none when empty) and
+    // waits for the interpreter to end. Its exit status, or -1 when it could
+    // not be started or did not exit normally.
+    virtual int run(const QString &command, const QByteArray &input) = 0;
+    int run(const QString &command) { return run(command, QByteArray()); }
 };
 
 // /bin/sh -c command. A command that must outlive the wait (a desktop shell
-// started again) puts itself in the background with "&".
+// started again) puts itself in the background with "&". The input reaches it
+// through an anonymous file in memory, never through its arguments or its
+// environment, which other processes may read.
 class ShellCommandInterpreter : public CommandInterpreter {
 public:
-    int run(const QString &command) override;
+    using CommandInterpreter::run;
+    int run(const QString &command, const QByteArray &input) override;
 };
 
 } // namespace platform

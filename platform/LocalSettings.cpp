@@ -1,10 +1,49 @@
 #include "platform/LocalSettings.h"
 
+#include <QFile>
+#include <QSet>
 #include <QSettings>
 
 namespace platform {
 
 namespace {
+
+// Whether a raw value holds a ';' outside double quotes, where the INI format
+// ends the value and takes the rest for a comment.
+bool cut_by_semicolon(const QByteArray &value) {
+    bool quoted = false;
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        if (quoted && value[i] == '\\')
+            ++i; // an escaped character inside quotes
+        else if (value[i] == '"')
+            quoted = !quoted;
+        else if (!quoted && value[i] == ';')
+            return true;
+    }
+    return false;
+}
+
+// The section/key names of the file whose value a ';' cuts short.
+QSet<QString> cut_values(const QString &path) {
+    QSet<QString> cut;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return cut;
+    QString section;
+    while (!file.atEnd()) {
+        const QByteArray line = file.readLine().trimmed();
+        if (line.startsWith('[') && line.endsWith(']')) {
+            section = QString::fromUtf8(line.mid(1, line.size() - 2)).trimmed();
+            continue;
+        }
+        const qsizetype equals = line.indexOf('=');
+        if (line.startsWith(';') || line.startsWith('#') || equals <= 0)
+            continue;
+        if (cut_by_semicolon(line.mid(equals + 1)))
+            cut.insert(section + '/' + QString::fromUtf8(line.left(equals)).trimmed());
+    }
+    return cut;
+}
 
 // QSettings reads an unquoted value with commas as a list; a command keeps them.
 QString text(const QSettings &ini, const char *key, const QString &fallback) {
@@ -80,11 +119,25 @@ QStringList names(const QSettings &ini, const char *key) {
     return list;
 }
 
+// A command, read whole or not at all: a command cut short at a ';' would do
+// something else than what was written.
+QString command(const QSettings &ini, const QSet<QString> &cut, const char *key, const QString &fallback,
+                QStringList &problems) {
+    if (!cut.contains(key))
+        return text(ini, key, fallback);
+    problems << QString("%1: %2 holds a ';' outside double quotes, where the value would end; it is refused "
+                        "and \"%3\" is used: write the whole command between double quotes")
+                    .arg(ini.fileName(), key, fallback);
+    return fallback;
+}
+
 } // namespace
 
 LocalSettings LocalSettings::load(const QString &path) {
     LocalSettings s;
-    const QSettings ini(path.isEmpty() ? QString(file_name) : path, QSettings::IniFormat);
+    const QString file = path.isEmpty() ? QString(file_name) : path;
+    const QSettings ini(file, QSettings::IniFormat);
+    const QSet<QString> cut = cut_values(file);
     s.db_connect_timeout = timeout_seconds(ini, "database/connect_timeout", s.db_connect_timeout, s.problems);
     s.db_read_timeout = timeout_seconds(ini, "database/read_timeout", s.db_read_timeout, s.problems);
     s.db_write_timeout = timeout_seconds(ini, "database/write_timeout", s.db_write_timeout, s.problems);
@@ -98,17 +151,18 @@ LocalSettings LocalSettings::load(const QString &path) {
     s.update_server = text(ini, "update/server", s.update_server).trimmed();
     s.update_public_key = public_key(ini, "update/signing_public_key", s.problems);
     s.desktop_shell_processes = names(ini, "desktop/shell_processes");
-    s.desktop_shell_start_command = text(ini, "desktop/shell_start_command", s.desktop_shell_start_command);
+    s.desktop_shell_start_command =
+        command(ini, cut, "desktop/shell_start_command", s.desktop_shell_start_command, s.problems);
     s.desktop_visitor_account = text(ini, "desktop/visitor_account", s.desktop_visitor_account).trimmed();
     s.desktop_visitor_start_command =
-        text(ini, "desktop/visitor_start_command", s.desktop_visitor_start_command);
+        command(ini, cut, "desktop/visitor_start_command", s.desktop_visitor_start_command, s.problems);
     s.desktop_visitor_stop_command =
-        text(ini, "desktop/visitor_stop_command", s.desktop_visitor_stop_command);
-    s.desktop_reset_visitor_home_command =
-        text(ini, "desktop/reset_visitor_home_command", s.desktop_reset_visitor_home_command);
-    s.power_off_command = text(ini, "power/power_off_command", s.power_off_command);
-    s.reboot_command = text(ini, "power/reboot_command", s.reboot_command);
-    s.log_off_command = text(ini, "power/log_off_command", s.log_off_command);
+        command(ini, cut, "desktop/visitor_stop_command", s.desktop_visitor_stop_command, s.problems);
+    s.desktop_reset_visitor_home_command = command(ini, cut, "desktop/reset_visitor_home_command",
+                                                   s.desktop_reset_visitor_home_command, s.problems);
+    s.power_off_command = command(ini, cut, "power/power_off_command", s.power_off_command, s.problems);
+    s.reboot_command = command(ini, cut, "power/reboot_command", s.reboot_command, s.problems);
+    s.log_off_command = command(ini, cut, "power/log_off_command", s.log_off_command, s.problems);
     s.power_buttons_chord = text(ini, "login/power_buttons_chord", s.power_buttons_chord);
     s.first_warning_minutes =
         warning_minutes(ini, "session/first_warning_minutes", s.first_warning_minutes, s.problems);

@@ -2,6 +2,7 @@
 
 #include "platform/Clock.h"
 #include "platform/CommandInterpreter.h"
+#include "platform/DisplayAccess.h"
 #include "platform/Downloader.h"
 #include "platform/MessageBoxes.h"
 #include "platform/Network.h"
@@ -22,6 +23,7 @@ struct LinuxPlatform::Services {
     DetachedProgramStarter programs;
     LinuxProcessTable processes;
     ShellCommandInterpreter commands;
+    X11DisplayAccess display;
 };
 
 LinuxPlatform::LinuxPlatform() : services_(std::make_unique<Services>()) {
@@ -34,6 +36,7 @@ LinuxPlatform::LinuxPlatform() : services_(std::make_unique<Services>()) {
     platform_.programs = &services_->programs;
     platform_.processes = &services_->processes;
     platform_.commands = &services_->commands;
+    platform_.display = &services_->display;
     platform_.settings = LocalSettings::load();
 }
 

@@ -15,6 +15,7 @@ class Downloader;
 class ProgramStarter;
 class ProcessTable;
 class CommandInterpreter;
+class DisplayAccess;
 
 // The operating-system services the client uses, passed in at construction so
 // that tests can replace any of them. Non-owning: whoever builds a Platform
@@ -29,6 +30,7 @@ struct Platform {
     ProgramStarter *programs = nullptr;
     ProcessTable *processes = nullptr;
     CommandInterpreter *commands = nullptr;
+    DisplayAccess *display = nullptr;
     LocalSettings settings;
 };
 

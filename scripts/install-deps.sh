@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config
-  qt6-base-dev libgl-dev
+  qt6-base-dev libgl-dev libx11-dev libxext-dev libxau-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libmariadb-dev mariadb-server mariadb-client
   libcurl4-openssl-dev libzip-dev libssl-dev
@@ -12,7 +12,7 @@ packages=(
   python3 iproute2
   zip openssl
   dpkg-dev lintian
-  openbox
+  openbox xterm
   sudo rsync
 )
 

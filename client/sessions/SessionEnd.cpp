@@ -24,8 +24,6 @@ SessionEnd::SessionEnd(Session &session, SessionTick &session_tick, StartUp &sta
 void SessionEnd::end_session() {
     Session &s = session_;
     if (s.status_user == account_kind::visitor) {
-        // The workstation is locked at once, whatever the database does.
-        start_up_.lock_screen();
         session_tick_.stop_watching();
         s.elapsed_seconds = charged_minutes(s.elapsed_seconds);
         s.status_resa_end = 1;

@@ -29,6 +29,7 @@
 #include "client/shell/WaitingScreen.h"
 #include "client/shell/WorkstationIdentity.h"
 #include "client/update/UpdateCheck.h"
+#include "platform/CommandWorker.h"
 #include "platform/MessageBoxes.h"
 #include "platform/Platform.h"
 
@@ -36,20 +37,21 @@ Kiosk::Kiosk(platform::Platform &platform, QObject *parent) : QObject(parent), p
     worker_ = std::make_unique<DatabaseWorker>(
         database_settings(platform.settings),
         [&platform](const QString &error) { platform.messages->show_error(error); });
+    commands_ = std::make_unique<platform::CommandWorker>();
     window_ = std::make_unique<KioskWindow>(*platform.screen, *platform.power, *platform.messages);
     identity_ = std::make_unique<WorkstationIdentity>();
     session_ = std::make_unique<Session>();
     build_screens();
 
     heartbeat_ = new Heartbeat(*worker_, *platform.clock, *identity_, this);
-    desktop_lock_ = new DesktopLock(platform, *window_, this);
+    desktop_lock_ = new DesktopLock(platform, *commands_, *window_, this);
     tray_keeper_ = new TrayKeeper(*tray_icon_, this);
     database_retry_ = new DatabaseRetry(*worker_, this);
-    update_check_ = new UpdateCheck(platform, *worker_, *waiting_screen_, this);
-    power_actions_ = new PowerActions(platform, *worker_, *window_, *login_screen_, *desktop_lock_, this);
+    update_check_ = new UpdateCheck(platform, *worker_, *commands_, *waiting_screen_, this);
+    power_actions_ = new PowerActions(platform, *commands_, *window_, *login_screen_, *desktop_lock_, this);
     hand_over_ = new HandOver(*platform.screen, *window_, *tray_icon_, *tray_keeper_, *staff_screen_, this);
-    start_up_ = new StartUp({platform, *worker_, *window_, *login_screen_, *setup_screen_, *identity_,
-                             *heartbeat_, *desktop_lock_, *database_retry_, *session_},
+    start_up_ = new StartUp({platform, *worker_, *window_, *login_screen_, *waiting_screen_, *setup_screen_,
+                             *identity_, *heartbeat_, *desktop_lock_, *database_retry_, *session_},
                             this);
     session_tick_ = new SessionTick(
         {*worker_, *session_, *start_up_, *counter_strip_, *window_, platform.settings}, this);
@@ -64,8 +66,9 @@ Kiosk::Kiosk(platform::Platform &platform, QObject *parent) : QObject(parent), p
 }
 
 Kiosk::~Kiosk() {
-    // First, so that no answer of the database reaches a part being destroyed.
+    // First, so that no answer of the database or of a command reaches a part being destroyed.
     worker_.reset();
+    commands_.reset();
     // The keyboard and the other screens are given back before the window goes.
     delete screen_lock_;
 }
@@ -121,6 +124,14 @@ void Kiosk::wire() {
     connect(staff_screen_, &StaffScreen::settings_requested, setup_, &Setup::open_settings);
     connect(reservation_poll_, &ReservationPoll::reservation_found, session_start_,
             &SessionStart::start_reserved_session);
+    // A client started again during a session (after a crash, say) takes the
+    // session back at once, before anyone can log in over it.
+    connect(start_up_, &StartUp::finished, this, [this] {
+        if (!first_login_polled_ && reservation_poll_->is_running()) {
+            first_login_polled_ = true;
+            reservation_poll_->tick();
+        }
+    });
     connect(reservation_poll_, &ReservationPoll::workshop_found, this, [this](std::uint32_t id_atelier) {
         reservation_poll_->stop();
         workshop_watch_->start_workshop(id_atelier);

@@ -35,8 +35,9 @@ struct Session;
 struct WorkstationIdentity;
 
 namespace platform {
+class CommandWorker;
 struct Platform;
-}
+} // namespace platform
 
 // The client put together: the window with its screens, the duties, the
 // start-up and the database worker, wired to one another. It lives as long as
@@ -53,6 +54,7 @@ public:
     void show_waiting_screen();
 
     DatabaseWorker &worker() { return *worker_; }
+    platform::CommandWorker &commands() { return *commands_; }
     KioskWindow &window() { return *window_; }
     WaitingScreen &waiting_screen() { return *waiting_screen_; }
     LoginScreen &login_screen() { return *login_screen_; }
@@ -89,6 +91,7 @@ private:
 
     platform::Platform &platform_;
     std::unique_ptr<DatabaseWorker> worker_;
+    std::unique_ptr<platform::CommandWorker> commands_;
     std::unique_ptr<KioskWindow> window_;
     WaitingScreen *waiting_screen_;
     LoginScreen *login_screen_;
@@ -118,4 +121,6 @@ private:
     WorkshopWatch *workshop_watch_;
     ScreenLock *screen_lock_;
     Registration *registration_;
+    // Whether the first visitor login has looked for an open session yet.
+    bool first_login_polled_ = false;
 };

@@ -1,15 +1,16 @@
 #include "client/shell/PowerActions.h"
 
-#include "client/database/DatabaseWorker.h"
 #include "client/shell/DesktopLock.h"
 #include "client/shell/KioskWindow.h"
 #include "client/shell/LoginScreen.h"
 #include "platform/CommandInterpreter.h"
+#include "platform/CommandWorker.h"
 #include "platform/Platform.h"
 
-PowerActions::PowerActions(const platform::Platform &platform, DatabaseWorker &worker, KioskWindow &window,
-                           LoginScreen &login_screen, DesktopLock &desktop_lock, QObject *parent)
-    : QObject(parent), platform_(platform), worker_(worker), window_(window), login_screen_(login_screen),
+PowerActions::PowerActions(const platform::Platform &platform, platform::CommandWorker &commands,
+                           KioskWindow &window, LoginScreen &login_screen, DesktopLock &desktop_lock,
+                           QObject *parent)
+    : QObject(parent), platform_(platform), commands_(commands), window_(window), login_screen_(login_screen),
       desktop_lock_(desktop_lock) {
     connect(&login_screen_, &LoginScreen::quit_requested, this, &PowerActions::quit_client);
     connect(&login_screen_, &LoginScreen::power_off_requested, this, &PowerActions::power_off);
@@ -49,9 +50,9 @@ void PowerActions::run_power_command(const QString &command) {
     running_ = true;
     window_.set_busy(true);
     login_screen_.set_power_buttons_enabled(false);
-    worker_.run(
-        this, [&commands = *platform_.commands, command](Database &) { commands.run(command); },
-        [this](const auto &) {
+    commands_.run(
+        this, [&commands = *platform_.commands, command] { commands.run(command); },
+        [this](std::monostate) {
             running_ = false;
             window_.set_busy(false);
             login_screen_.set_power_buttons_enabled(true);

@@ -5,26 +5,26 @@
 
 #include <vector>
 
-class DatabaseWorker;
 class DesktopLock;
 class Duty;
 class KioskWindow;
 class LoginScreen;
 
 namespace platform {
+class CommandWorker;
 struct Platform;
-}
+} // namespace platform
 
 // What the four hidden buttons of the login screen do: quit the client (the
 // desktop shell started again first), or shut down, restart or log off the
 // workstation with the commands of the local settings, after which the client
-// closes whether or not the command succeeded. A command runs on the worker
-// thread; meanwhile the window shows that it waits and the buttons are off.
+// closes whether or not the command succeeded. A command runs on the command
+// worker; meanwhile the window shows that it waits and the buttons are off.
 class PowerActions : public QObject {
     Q_OBJECT
 
 public:
-    PowerActions(const platform::Platform &platform, DatabaseWorker &worker, KioskWindow &window,
+    PowerActions(const platform::Platform &platform, platform::CommandWorker &commands, KioskWindow &window,
                  LoginScreen &login_screen, DesktopLock &desktop_lock, QObject *parent = nullptr);
 
     // Duties stopped when the client quits, besides the desktop lock.
@@ -40,7 +40,7 @@ private:
     void close_window();
 
     const platform::Platform &platform_;
-    DatabaseWorker &worker_;
+    platform::CommandWorker &commands_;
     KioskWindow &window_;
     LoginScreen &login_screen_;
     DesktopLock &desktop_lock_;

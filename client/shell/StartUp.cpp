@@ -11,6 +11,7 @@
 #include "client/shell/KioskWindow.h"
 #include "client/shell/LoginScreen.h"
 #include "client/shell/StartUpQueries.h"
+#include "client/shell/WaitingScreen.h"
 #include "client/update/UpdaterFile.h"
 #include "platform/MessageBoxes.h"
 #include "platform/Platform.h"
@@ -83,9 +84,16 @@ void StartUp::start_up_sequence() {
 void StartUp::close_reservation_then_start_up(const ReservationClose &close) {
     // On the disk before anything else, so that a charge survives even the end of the program.
     keep_reservation_close(close);
-    // The next visitor finds nothing of this one's.
-    parts_.desktop_lock.reset_visitor_home(parts_.worker);
-    start_up_sequence();
+    stop_duties();
+    parts_.window.set_window_mode(WindowMode::waiting);
+    parts_.window.show_screen(&parts_.waiting_screen);
+    // The login comes back once nothing of the visitor's is left; a start-up
+    // asked for meanwhile takes over.
+    const std::uint64_t ending = ++attempt_;
+    parts_.desktop_lock.end_visitor_session(this, [this, ending] {
+        if (ending == attempt_)
+            start_up_sequence();
+    });
 }
 
 void StartUp::keep_reservation_close(const ReservationClose &close) {
@@ -102,10 +110,6 @@ void StartUp::reopen_setup_screen() {
     enter_setup_window();
     staff_only_login_ = true;
     parts_.window.show_screen(&parts_.setup_screen);
-}
-
-void StartUp::lock_screen() {
-    show_visitor_login(message_text_, message_present_);
 }
 
 void StartUp::reset() {

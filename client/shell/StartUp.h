@@ -17,6 +17,7 @@ class Heartbeat;
 class KioskWindow;
 class LoginScreen;
 class SetupScreen;
+class WaitingScreen;
 struct Session;
 struct StartUpFindings;
 
@@ -42,6 +43,7 @@ public:
         DatabaseWorker &worker;
         KioskWindow &window;
         LoginScreen &login_screen;
+        WaitingScreen &waiting_screen;
         SetupScreen &setup_screen;
         WorkstationIdentity &identity; // filled here
         Heartbeat &heartbeat;
@@ -65,13 +67,13 @@ public:
     void start_up_sequence();
     // The end of a session: its reservation row's close is kept in the charge
     // journal, then written by the start-up sequence that follows, or later,
-    // when the database answers again. The visitor's home is put back meanwhile.
+    // when the database answers again. The waiting screen shows until the
+    // visitor's programs are ended, the display's access taken back and the
+    // home put back; the start-up follows.
     void close_reservation_then_start_up(const ReservationClose &close);
     // A close of a reservation row that could not be written now: kept in the
     // charge journal, written by the next start-up sequence.
     void keep_reservation_close(const ReservationClose &close);
-    // The visitor login put up again at once, with what the last start-up found.
-    void lock_screen();
     // The set-up screen over a staff session ("Paramètres"): the set-up
     // window, and the staff-only login for whatever follows it.
     void reopen_setup_screen();

@@ -3,6 +3,7 @@
 #include "client/database/DatabaseWorker.h"
 #include "client/shell/WaitingScreen.h"
 #include "client/update/UpdaterFile.h"
+#include "platform/CommandWorker.h"
 #include "platform/Downloader.h"
 #include "platform/Platform.h"
 #include "platform/ProgramStarter.h"
@@ -31,9 +32,10 @@ bool update_offered(platform::Downloader &downloader, int timeout) {
 
 } // namespace
 
-UpdateCheck::UpdateCheck(const platform::Platform &platform, DatabaseWorker &worker, WaitingScreen &screen,
-                         QObject *parent)
-    : Duty("Timer7", 1000, parent), platform_(platform), worker_(worker), screen_(screen) {}
+UpdateCheck::UpdateCheck(const platform::Platform &platform, DatabaseWorker &worker,
+                         platform::CommandWorker &commands, WaitingScreen &screen, QObject *parent)
+    : Duty("Timer7", 1000, parent), platform_(platform), worker_(worker), commands_(commands),
+      screen_(screen) {}
 
 void UpdateCheck::begin() {
     update_ticks_ = 0;
@@ -65,14 +67,14 @@ void UpdateCheck::tick() {
 void UpdateCheck::check_for_update() {
     pending_ = true;
     update_available_ = false;
-    worker_.run(
+    commands_.run(
         this,
-        [&downloader = *platform_.downloader, timeout = platform_.settings.download_timeout](Database &) {
+        [&downloader = *platform_.downloader, timeout = platform_.settings.download_timeout] {
             return update_offered(downloader, timeout);
         },
-        [this](const Outcome<bool> &offered) {
+        [this](bool offered) {
             pending_ = false;
-            update_available_ = offered.ok() && offered.value();
+            update_available_ = offered;
             update_check_done_ = true;
         });
 }

@@ -6,20 +6,21 @@ class DatabaseWorker;
 class WaitingScreen;
 
 namespace platform {
+class CommandWorker;
 struct Platform;
-}
+} // namespace platform
 
 // The waiting screen's ticks, once a second: the update check on the first
 // tick, a hand-over to the updater when the update server offers another
 // version, and the end of the waiting screen once the database answers, at the
-// latest on the 15th tick. The download and the database probe run on the
-// worker, so that the progress bar keeps moving.
+// latest on the 15th tick. The download runs on the command worker and the
+// database probe on the database worker, so that the progress bar keeps moving.
 class UpdateCheck : public Duty {
     Q_OBJECT
 
 public:
-    UpdateCheck(const platform::Platform &platform, DatabaseWorker &worker, WaitingScreen &screen,
-                QObject *parent = nullptr);
+    UpdateCheck(const platform::Platform &platform, DatabaseWorker &worker, platform::CommandWorker &commands,
+                WaitingScreen &screen, QObject *parent = nullptr);
 
     // From the first tick again, nothing checked yet.
     void begin();
@@ -42,6 +43,7 @@ private:
 
     const platform::Platform &platform_;
     DatabaseWorker &worker_;
+    platform::CommandWorker &commands_;
     WaitingScreen &screen_;
     int update_ticks_ = 0;
     bool update_available_ = false;

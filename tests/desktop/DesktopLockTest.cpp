@@ -61,12 +61,14 @@ TEST_F(DesktopLockTest, OtherProcessesAreLeftAlone) {
 TEST_F(DesktopLockTest, ASessionStartWithTheShellRunningStartsNoSecondOne) {
     QProcess &running = shell.start("explorer.exe");
     lock().ensure_shell_running();
+    settle();
     EXPECT_TRUE(fake.commands.commands.isEmpty());
     EXPECT_EQ(running.state(), QProcess::Running);
 }
 
 TEST_F(DesktopLockTest, ASessionStartWithoutTheShellStartsIt) {
     lock().ensure_shell_running();
+    settle();
     EXPECT_EQ(fake.commands.commands, QStringList{"start-the-shell"});
 }
 
@@ -99,22 +101,49 @@ protected:
     }
 };
 
-TEST_F(VisitorAccountLockTest, TheLockRunsTheStopCommandUntilItSucceeds) {
+// Nothing of the visitor's account may start again behind the login: the stop
+// command runs every second for as long as the login is up, success or not,
+// on the command worker, and never twice at once.
+TEST_F(VisitorAccountLockTest, TheLockRunsTheStopCommandEverySecondWhileTheLoginIsUp) {
     QProcess &own_shell = shell.start("explorer.exe");
     fake.commands.exit_status = 1;
     lock().start();
     lock().tick();
-    EXPECT_TRUE(lock().is_running());
+    lock().tick(); // the first one still pending: not queued again
+    settle();
     fake.commands.exit_status = 0;
     lock().tick();
-    EXPECT_FALSE(lock().is_running());
-    EXPECT_EQ(fake.commands.commands, QStringList({"stop-visitor-desktop", "stop-visitor-desktop"}));
+    settle();
+    lock().tick();
+    settle();
+    EXPECT_TRUE(lock().is_running());
+    EXPECT_EQ(fake.commands.commands, QStringList(3, "stop-visitor-desktop"));
     EXPECT_EQ(own_shell.state(), QProcess::Running);
 }
 
-TEST_F(VisitorAccountLockTest, ASessionStartRunsTheStartCommand) {
+// The desktop gets an untrusted authorization to the display on its standard
+// input, one per start, and every one is taken back at the session's end,
+// after the stop and before the home is put back.
+TEST_F(VisitorAccountLockTest, ASessionStartGivesTheDesktopAnUntrustedAuthorizationTakenBackAtTheEnd) {
     lock().ensure_shell_running();
+    settle();
     EXPECT_EQ(fake.commands.commands, QStringList{"start-visitor-desktop"});
+    EXPECT_EQ(fake.commands.inputs, QList<QByteArray>{QByteArray(16, '\x01').toHex() + '\n'});
+    lock().ensure_shell_running();
+    bool done = false;
+    lock().end_visitor_session(kiosk.get(), [&done] { done = true; });
+    settle();
+    EXPECT_TRUE(done);
+    EXPECT_EQ(fake.display.revoked, (std::vector<unsigned long>{1, 2}));
+    EXPECT_EQ(fake.commands.commands,
+              QStringList({"start-visitor-desktop", "start-visitor-desktop", "stop-visitor-desktop"}));
+}
+
+TEST_F(VisitorAccountLockTest, WithoutTheSecurityExtensionTheDesktopIsStartedWithNoAuthorization) {
+    fake.display.available = false;
+    lock().ensure_shell_running();
+    settle();
+    EXPECT_EQ(fake.commands.inputs, QList<QByteArray>{QByteArray()});
 }
 
 TEST(LinuxProcessTableTest, NeverEndsTheClientItself) {

@@ -59,6 +59,30 @@ TEST(DesktopSettingsTest, TheIniFileNamesTheShellAndItsCommands) {
     EXPECT_EQ(settings.log_off_command, "loginctl terminate-session ${XDG_SESSION_ID:-self}");
 }
 
+// A command holding ';' or ',' is read whole between double quotes; written
+// without them, the INI format would end it at the ';': it is refused by name
+// and the default kept, rather than a shorter command run.
+TEST(DesktopSettingsTest, CommandsWithSemicolonsAreReadWholeWhenQuotedAndRefusedOtherwise) {
+    WorkingFolder folder;
+    write_ini(folder,
+              "[desktop]\n"
+              "visitor_stop_command=\"sudo -n /usr/lib/kiolan/kiolan-visitor-stop v; echo done, ok\"\n"
+              "reset_visitor_home_command=sudo -n reset v; rm -rf /tmp/x\n"
+              "[power]\n"
+              "reboot_command=\"systemctl reboot || { logger \\\"no reboot\\\"; exit 1; }\"\n"
+              "; a comment line with = and ; in it\n"
+              "power_off_command=systemctl poweroff ; stop here\n");
+    const auto settings = platform::LocalSettings::load();
+    EXPECT_EQ(settings.desktop_visitor_stop_command,
+              "sudo -n /usr/lib/kiolan/kiolan-visitor-stop v; echo done, ok");
+    EXPECT_EQ(settings.reboot_command, "systemctl reboot || { logger \"no reboot\"; exit 1; }");
+    EXPECT_EQ(settings.desktop_reset_visitor_home_command, "");
+    EXPECT_EQ(settings.power_off_command, "systemctl poweroff");
+    ASSERT_EQ(settings.problems.size(), 2);
+    EXPECT_TRUE(settings.problems[0].contains("desktop/reset_visitor_home_command holds a ';'"));
+    EXPECT_TRUE(settings.problems[1].contains("power/power_off_command holds a ';'"));
+}
+
 TEST(TimeoutSettingsTest, AbsentKeysGiveTheDefaultsWithoutProblem) {
     WorkingFolder folder;
     const auto settings = platform::LocalSettings::load();

@@ -61,11 +61,13 @@ TEST_P(LoginRefusalTest, AnswersWithItsMessageAndEmptiesTheFields) {
     const RefusalCase c = GetParam();
     if (c.other_status)
         add_user(13, "autre", "autre", c.other_status);
-    if (c.open_row_user)
-        open_row(c.open_row_user, c.open_row_computer);
     if (c.credit_minutes >= 0)
         give_daily_credit(visitor, c.credit_minutes);
     run_start_up();
+    // Opened once the login is up (by the web application, say): an open row
+    // found by the start-up itself is a session taken back.
+    if (c.open_row_user)
+        open_row(c.open_row_user, c.open_row_computer);
     const int rows_before = sql.count("SELECT COUNT(*) FROM tab_resa");
 
     log_in(c.login, c.password);

@@ -95,16 +95,20 @@ TEST_P(VisitorDesktopTest, TheEndOfASessionPutsTheVisitorsHomeBackAndTheClientGo
     write_file(home() + "/.bashrc", "alias ls=rm");
 
     GetParam().end(*kiosk);
+    // Until the visitor's side is done, the waiting screen, never an empty window.
+    EXPECT_EQ(visible_screens(), QStringList{"Fenetre_patiente"});
     settle();
 
+    // The visitor's programs are ended before the home is put back.
     EXPECT_TRUE(on_login_screen());
-    EXPECT_EQ(commands_run(), (QStringList{"start", "reset"}));
+    EXPECT_EQ(commands_run(), (QStringList{"start", "stop", "reset"}));
     EXPECT_EQ(entries(home()), entries(template_dir()));
     EXPECT_EQ(read_file(home() + "/.bashrc"), "PS1='$ '");
-    // The lock stops the visitor's desktop through its command, and the next login works.
+    // The lock goes on stopping the visitor's desktop while the login is up, and the next login works.
     kiosk->desktop_lock().tick();
-    EXPECT_EQ(commands_run(), (QStringList{"start", "reset", "stop"}));
-    EXPECT_FALSE(kiosk->desktop_lock().is_running());
+    settle();
+    EXPECT_EQ(commands_run(), (QStringList{"start", "stop", "reset", "stop"}));
+    EXPECT_TRUE(kiosk->desktop_lock().is_running());
     log_in("cmartin", "secret");
     EXPECT_EQ(visible_screens(), QStringList{"Compteur_temps"});
 }

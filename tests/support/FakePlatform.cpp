@@ -10,6 +10,7 @@ FakePlatform::FakePlatform() {
     platform_.programs = &programs;
     platform_.processes = &processes;
     platform_.commands = &commands;
+    platform_.display = &display;
 }
 
 FakeNetwork::FakeNetwork() {

@@ -2,6 +2,7 @@
 
 #include "platform/Clock.h"
 #include "platform/CommandInterpreter.h"
+#include "platform/DisplayAccess.h"
 #include "platform/Downloader.h"
 #include "platform/MessageBoxes.h"
 #include "platform/Network.h"
@@ -93,15 +94,38 @@ public:
     bool succeed = true;
 };
 
-// Records the commands it was asked to run; runs nothing.
+// Records the commands it was asked to run, with their standard input; runs
+// nothing. Called on the client's command worker: read it once the fixture has settled.
 class RecordingCommandInterpreter : public platform::CommandInterpreter {
 public:
-    int run(const QString &command) override {
+    using platform::CommandInterpreter::run;
+    int run(const QString &command, const QByteArray &input) override {
         commands << command;
+        inputs << input;
         return exit_status;
     }
     QStringList commands;
+    QList<QByteArray> inputs;
     int exit_status = 0;
+};
+
+// Hands out numbered authorizations with a cookie of their number's bytes,
+// and records what was revoked.
+class RecordingDisplayAccess : public platform::DisplayAccess {
+public:
+    std::optional<platform::DisplayAuthorization> grant_untrusted() override {
+        if (!available)
+            return std::nullopt;
+        ++last_id;
+        return platform::DisplayAuthorization{last_id, QByteArray(16, static_cast<char>(last_id))};
+    }
+    bool revoke(unsigned long id) override {
+        revoked.push_back(id);
+        return true;
+    }
+    bool available = true;
+    unsigned long last_id = 0;
+    std::vector<unsigned long> revoked;
 };
 
 class FakePlatform {
@@ -118,6 +142,7 @@ public:
     RecordingProgramStarter programs;
     platform::LinuxProcessTable processes; // real: tests start harmless processes of their own
     RecordingCommandInterpreter commands;
+    RecordingDisplayAccess display;
 
 private:
     platform::Platform platform_;

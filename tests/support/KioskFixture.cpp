@@ -6,6 +6,7 @@
 #include "client/shell/StartUp.h"
 #include "client/update/UpdateCheck.h"
 #include "client/update/UpdaterFile.h"
+#include "platform/CommandWorker.h"
 
 #include <QFile>
 #include <QTimer>
@@ -60,7 +61,11 @@ void KioskFixture::run_start_up() {
 }
 
 void KioskFixture::settle() {
-    kiosk->worker().wait_until_idle();
+    // Work on one worker may ask for work on the other.
+    do {
+        kiosk->worker().wait_until_idle();
+        kiosk->commands().wait_until_idle();
+    } while (kiosk->worker().pending() > 0 || kiosk->commands().pending() > 0);
 }
 
 QStringList KioskFixture::visible_screens() const {

@@ -3,6 +3,7 @@
 #include "client/shell/KioskWindow.h"
 #include "client/shell/WaitingScreen.h"
 #include "client/update/UpdaterFile.h"
+#include "platform/CommandWorker.h"
 #include "tests/support/CaseLabelName.h"
 #include "tests/support/KioskFixture.h"
 #include "tests/support/LoopbackHttpServer.h"
@@ -202,12 +203,14 @@ TEST_F(WaitingScreenTest, TheBarMovesOnWhileTheUpdateServerKeepsSilent) {
     write_hand_over(hand_over(QString("127.0.0.1:%1").arg(silent.serverPort())));
     server->publish(description_path, description("1.4.0"));
 
-    // The download runs on the worker; the ticks meanwhile only move the bar.
+    // The download runs on the command worker, beside the database's queue;
+    // the ticks meanwhile only move the bar.
     for (int tick_number = 1; tick_number <= 3; ++tick_number)
         check().tick();
     EXPECT_EQ(progress(), 3);
     EXPECT_FALSE(check().update_check_done());
-    EXPECT_EQ(kiosk->worker().pending(), 1);
+    EXPECT_EQ(kiosk->commands().pending(), 1);
+    EXPECT_EQ(kiosk->worker().pending(), 0);
 
     settle();
     EXPECT_TRUE(check().update_check_done());
