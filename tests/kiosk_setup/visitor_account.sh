@@ -169,7 +169,7 @@ EOF
 chmod 644 "$work/hop"
 hops=$work/hops
 start_resisting_programs() {
-  as_visitor sh -c 'trap "" TERM; exec sleep 300' &
+  (as_visitor sh -c 'trap "" TERM; exec sleep 300' &)
   as_visitor setsid -f sleep 300
   as_visitor sh -c '(setsid sleep 300 &) &'
   as_visitor setsid -f bash "$work/hop" >"$hops"
@@ -193,7 +193,6 @@ pid=$(pgrep -u "$visitor" -x sleep | head -n 1)
 if as_client "kill -KILL $pid" 2>/dev/null; then fail "the client could signal the visitor's account directly"; fi
 as_client "$stop_command" || fail "the stop command failed: $stop_command"
 all_gone "the stop command succeeded, but the visitor's account still runs"
-wait
 
 # Nothing of the caller's environment steers the helpers: neither PATH nor
 # BASH_ENV nor an exported function.
@@ -203,10 +202,10 @@ for program in setpriv kill sleep; do
   chmod 755 "$work/evil/$program"
 done
 printf 'touch %s/evil-ran\n' "$work" >"$work/evil.sh"
-as_visitor sleep 300 &
+(as_visitor sleep 300 &)
+for _ in $(seq 50); do pgrep -u "$visitor" -x sleep >/dev/null && break; sleep 0.1; done
 env -i PATH="$work/evil" BASH_ENV="$work/evil.sh" 'BASH_FUNC_setpriv%%=() { touch '"$work"'/evil-ran; }' \
   "$helpers/kiolan-visitor-stop" "$visitor" || fail "the stop helper failed in a hostile environment"
-wait
 [ ! -e "$work/evil-ran" ] || fail "the stop helper ran a program of the caller's environment"
 none_running "the stop helper in a hostile environment left processes"
 
@@ -258,7 +257,6 @@ ipc_of_visitor() {
 start_resisting_programs
 as_client "$reset_command" || fail "the reset command failed: $reset_command"
 all_gone "the reset succeeded, but the visitor's account still runs"
-wait
 
 listing() { (cd "$1" && find . -mindepth 1 -printf '%P %y %m %s %T@ %l\n' | sort); }
 diff <(listing "$template") <(listing "$visitor_home") >"$work/listing.diff" ||
