@@ -18,7 +18,7 @@ if [ "$(id -u)" -ne 0 ]; then
   echo "skipped: makes two accounts and a sudo rule, as root only"
   exit 77
 fi
-for tool in sudo visudo useradd userdel runuser pgrep setpriv xauth ipcmk; do
+for tool in sudo visudo useradd userdel runuser pgrep setpriv xauth ipcmk Xvfb xdpyinfo; do
   command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
 done
 fail() { echo "FAILED: $*" >&2; exit 1; }
@@ -29,7 +29,9 @@ kiosk=kiolan-test$$k
 visitor=kiolan-test$$v
 rule=/etc/sudoers.d/kiolan-test-$$
 freezer=/sys/fs/cgroup/freezer/kiolan-test-$$
+xvfb=''
 cleanup() {
+  if [ -n "$xvfb" ]; then kill "$xvfb" 2>/dev/null || true; fi
   if [ -d "$freezer" ]; then
     echo THAWED >"$freezer/freezer.state" 2>/dev/null || true
   fi
@@ -124,26 +126,40 @@ if as_client "sudo -n ${stop_command#*sudo -n } root" 2>/dev/null; then fail "th
 # The desktop, started as the client starts it: the authorization's data on
 # standard input, the display in DISPLAY. It returns at once while the
 # desktop runs on, detached, with the authorization in a ~/.Xauthority of
-# the visitor's alone that xauth reads.
-cookie=00112233445566778899aabbccddeeff
+# the visitor's alone that xauth reads, and its programs reach an X server
+# that takes no other authorization.
+cookie=$(head -c 16 /dev/urandom | od -An -tx1 | tr -d ' \n')
+xauth -q -f "$work/server.auth" add :0 MIT-MAGIC-COOKIE-1 "$cookie" 2>/dev/null
+Xvfb -displayfd 3 -auth "$work/server.auth" -nolisten tcp -screen 0 640x480x24 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb=$!
+for _ in $(seq 100); do
+  [ -s "$work/display" ] && break
+  sleep 0.1
+done
+[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+display=:$(head -n 1 "$work/display")
+if as_visitor env XAUTHORITY=/dev/null DISPLAY="$display" xdpyinfo >/dev/null 2>&1; then
+  fail "the X server lets a program in without the authorization"
+fi
 cat >"$work/visitor-desktop" <<'EOF'
-echo "$DISPLAY $XAUTHORITY" >"$HOME/desktop-started"
+if xdpyinfo >/dev/null 2>&1; then reached=yes; else reached=no; fi
+echo "$DISPLAY $XAUTHORITY $reached" >"$HOME/desktop-started"
 exec sleep 300
 EOF
 chmod 644 "$work/visitor-desktop"
-start() { runuser -u "$kiosk" -- env DISPLAY=:93 sh -c "$start_command"; }
+start() { runuser -u "$kiosk" -- env DISPLAY="$display" sh -c "$start_command"; }
 printf '%s\n' "$cookie" | start 2>"$work/start.err" || fail "the start command failed: $(cat "$work/start.err")"
 for _ in $(seq 50); do
   [ -s "$visitor_home/desktop-started" ] && break
   sleep 0.1
 done
-[ "$(cat "$visitor_home/desktop-started" 2>/dev/null)" = ":93 $visitor_home/.Xauthority" ] ||
-  fail "the desktop did not start on the display with its authorization"
+[ "$(cat "$visitor_home/desktop-started" 2>/dev/null)" = "$display $visitor_home/.Xauthority yes" ] ||
+  fail "the desktop did not reach the display with its authorization: $(cat "$visitor_home/desktop-started" 2>&1)"
 [ -n "$(pgrep -u "$visitor" -x sleep)" ] || fail "the desktop did not run on after the start command returned"
 [ "$(stat -c '%a %U' "$visitor_home/.Xauthority")" = "600 $visitor" ] ||
   fail "the authorization file is open to others: $(stat -c '%a %U' "$visitor_home/.Xauthority")"
 as_visitor xauth -f "$visitor_home/.Xauthority" list >"$work/xauth.list"
-grep -q "unix:93 *MIT-MAGIC-COOKIE-1 *$cookie\$" "$work/xauth.list" ||
+grep -q "unix$display *MIT-MAGIC-COOKIE-1 *$cookie\$" "$work/xauth.list" ||
   fail "xauth does not list the authorization: $(cat "$work/xauth.list")"
 for pid in $(pgrep -u "$visitor"); do
   if tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null | grep -q "$cookie"; then fail "the authorization is on a command line"; fi
