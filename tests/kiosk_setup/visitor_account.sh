@@ -258,9 +258,9 @@ as_visitor sh -c '
   fail "the edited file does not keep its size"
 lock_file=''
 if [ -d /run/lock ] && as_visitor sh -c "echo t >/run/lock/kiolan-test-$$" 2>/dev/null; then lock_file=/run/lock/kiolan-test-$$; fi
-for kind in -M -S -Q; do
-  case $kind in -M) size=4096 ;; -S) size=1 ;; -Q) size='' ;; esac
-  as_visitor ipcmk $kind $size >/dev/null || fail "ipcmk $kind failed"
+for kind in "-M 4096" "-S 1" "-Q"; do
+  read -r -a arguments <<<"$kind"
+  as_visitor ipcmk "${arguments[@]}" >/dev/null || fail "ipcmk $kind failed"
 done
 ipc_of_visitor() {
   local table
