@@ -78,6 +78,7 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # xset turns the screen's power saving off; the kiosk session needs LightDM and openbox.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "x11-xserver-utils")
-# The kiosk's visitor account: its processes ended and its home put back through sudo, with rsync.
-set(CPACK_DEBIAN_PACKAGE_SUGGESTS "lightdm, openbox, sudo, rsync")
+# The kiosk's visitor account: its processes ended and its home put back through sudo;
+# xauth writes the authorization its desktop gets on the display.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "lightdm, openbox, sudo, xauth")
 include(CPack)

@@ -13,7 +13,7 @@ packages=(
   zip openssl
   dpkg-dev lintian
   openbox xterm
-  sudo rsync
+  sudo rsync xauth
 )
 
 as_root() {

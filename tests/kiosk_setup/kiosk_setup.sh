@@ -65,10 +65,15 @@ if command -v visudo >/dev/null; then visudo -cf "$sudoers" >/dev/null || fail "
 [ -d "$root/var/lib/kiolan/visitor-template" ] || fail "no template of the visitor's home"
 [ "$(stat -c %a "$root/var/lib/kiolan/visitor-template")" = 700 ] || fail "the template is open to others"
 ini=$root/var/lib/kiolan/poste/kiolan.ini
-has_line "$ini" "visitor_account=borne-v"
-has_line "$ini" "visitor_start_command=/usr/bin/xhost +SI:localuser:borne-v && /usr/bin/sudo -n -u borne-v $helpers/kiolan-visitor-desktop \$DISPLAY &"
-has_line "$ini" "visitor_stop_command=/usr/bin/sudo -n $helpers/kiolan-visitor-stop borne-v"
-has_line "$ini" "reset_visitor_home_command=/usr/bin/sudo -n $helpers/kiolan-visitor-reset borne-v /var/lib/kiolan/visitor-template"
+# Values between double quotes, which the client reads whole; the start
+# command gives the display no other account and runs in the foreground.
+has_line "$ini" 'visitor_account="borne-v"'
+has_line "$ini" "visitor_start_command=\"/usr/bin/sudo -n -u borne-v $helpers/kiolan-visitor-desktop \$DISPLAY\""
+has_line "$ini" "visitor_stop_command=\"/usr/bin/sudo -n $helpers/kiolan-visitor-stop borne-v\""
+has_line "$ini" "reset_visitor_home_command=\"/usr/bin/sudo -n $helpers/kiolan-visitor-reset borne-v /var/lib/kiolan/visitor-template\""
+# The visitor's account may leave no cron or at job behind.
+has_line "$etc/cron.deny" "borne-v"
+has_line "$etc/at.deny" "borne-v"
 
 # The session the autologin names is the installed one.
 desktop=$stage/share/xsessions/kiolan-kiosk.desktop
@@ -118,13 +123,30 @@ refuses --user borne --visitor borne
 refuses --visitor "borne-v;reboot"
 [ -z "$(ls -A "$refused")" ] || fail "a refused run wrote files"
 
+# Deny files that were there already: the visitor's account added once, taken
+# out again by --remove, the other lines and the files kept.
+denied=$work/denied
+mkdir -p "$denied/etc"
+printf 'daemon\nbin\n' >"$denied/etc/at.deny"
+chmod 640 "$denied/etc/at.deny"
+"$setup" --root "$denied" >"$work/denied.out"
+"$setup" --root "$denied" >/dev/null
+[ "$(cat "$denied/etc/at.deny")" = "$(printf 'daemon\nbin\nkiosk-visiteur')" ] ||
+  fail "the visitor's account was not added once to an existing at.deny: $(cat "$denied/etc/at.deny")"
+has_line "$work/denied.out" "added kiosk-visiteur to $denied/etc/at.deny"
+[ "$(cat "$denied/etc/cron.deny")" = kiosk-visiteur ] || fail "no cron.deny for the visitor's account"
+"$setup" --root "$denied" --remove >/dev/null
+[ "$(cat "$denied/etc/at.deny")" = "$(printf 'daemon\nbin')" ] || fail "--remove changed the other lines of at.deny"
+[ "$(stat -c %a "$denied/etc/at.deny")" = 640 ] || fail "--remove changed the mode of at.deny"
+[ ! -e "$denied/etc/cron.deny" ] || fail "--remove left the cron.deny it made"
+
 # A kiolan.ini of the administrator's is left as it is, and the lines it needs are said.
 own=$work/own
 mkdir -p "$own/var/lib/kiolan/poste"
 echo "[power]" >"$own/var/lib/kiolan/poste/kiolan.ini"
 "$setup" --root "$own" >/dev/null 2>"$work/own.err"
 [ "$(cat "$own/var/lib/kiolan/poste/kiolan.ini")" = "[power]" ] || fail "the administrator's kiolan.ini was changed"
-has_line "$work/own.err" "visitor_account=kiosk-visiteur"
+has_line "$work/own.err" 'visitor_account="kiosk-visiteur"'
 
 # The session, with stand-ins for the client, the window manager and xset that
 # record what they were given. The client dies by a signal, then fails, then

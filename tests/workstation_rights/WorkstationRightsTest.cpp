@@ -18,6 +18,10 @@ void PrintTo(const ForbiddenCase &c, std::ostream *os) {
 const ForbiddenCase forbidden_cases[] = {
     {"delete_account", "DELETE FROM `tab_user`", "tab_user"},
     {"change_password", "UPDATE `tab_user` SET `pass_user`='x'", "tab_user"},
+    // UPDATE reaches only the columns the client sets.
+    {"rename_computer", "UPDATE `tab_computer` SET `nom_computer`='Autre'", "tab_computer"},
+    {"move_reservation", "UPDATE `tab_resa` SET `id_user_resa`='2'", "tab_resa"},
+    {"reprice_plan", "UPDATE `tab_forfait` SET `prix_forfait`='0'", "tab_forfait"},
     {"new_space", "INSERT INTO `tab_config` (`nom_espace`) VALUES ('Ailleurs')", "tab_config"},
     {"delete_reservation", "DELETE FROM `tab_resa`", "tab_resa"},
     {"drop_table", "DROP TABLE `tab_resa`", "tab_resa"},
