@@ -33,15 +33,22 @@ void Login::log_in(const QString &login, const QString &password) {
     parts_.login_screen.set_waiting(true);
     const StartUp &start_up = parts_.start_up;
     const QDateTime now = parts_.platform.clock->now();
+    const StateEpoch::Token token = parts_.epoch.token();
     parts_.worker.run(
         this,
         [login, hash = password_hash(password), id_computer = start_up.identity().id_computer,
          nom_espace = start_up.identity().nom_espace, setup_required = start_up.setup_required(),
-         staff_only = start_up.staff_only_login(), now](Database &db) {
+         staff_only = start_up.staff_only_login(), now, epoch = parts_.epoch, token](Database &db) {
             Answer answer;
             answer.check = check_login(db, login, hash, id_computer, setup_required);
             if (answer.check.login_result != LoginResult::accepted)
                 return answer;
+            // A pick-up that ran first has the workstation: no row is opened.
+            answer.claimed = epoch.claim(token);
+            if (!answer.claimed) {
+                answer.superseded = true;
+                return answer;
+            }
             const std::uint32_t kind = answer.check.status_user;
             if (account_kind::is_staff(kind) && !setup_required)
                 answer.staff_id_resa =
@@ -50,12 +57,15 @@ void Login::log_in(const QString &login, const QString &password) {
                 answer.credit = compute_credit(db, answer.check.id_user, nom_espace, now.date());
             return answer;
         },
-        [this](const Outcome<Answer> &answer) {
+        [this, token](const Outcome<Answer> &answer) {
             pending_ = false;
             parts_.window.set_busy(false);
             parts_.login_screen.set_waiting(false);
-            if (answer.ok())
-                apply(answer.value());
+            // A workshop or a session picked up meanwhile has the workstation.
+            if (!answer.ok() || answer->superseded ||
+                !parts_.epoch.is_current(answer->claimed.value_or(token)))
+                return;
+            apply(answer.value());
         });
 }
 

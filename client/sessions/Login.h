@@ -2,6 +2,7 @@
 
 #include "client/sessions/LoginCheck.h"
 #include "client/sessions/TimeCredit.h"
+#include "client/shell/StateEpoch.h"
 
 #include <QObject>
 
@@ -42,6 +43,7 @@ public:
         DesktopLock &desktop_lock;
         HandOver &hand_over;
         Duty &reservation_poll;
+        StateEpoch &epoch;
     };
 
     explicit Login(Parts parts, QObject *parent = nullptr);
@@ -59,6 +61,9 @@ private:
         LoginCheck check;
         std::optional<TimeCredit> credit;           // asked for a visitor on the visitor login
         std::optional<std::uint32_t> staff_id_resa; // the row a staff session opened
+        // An accepted login took the workstation: the token its answer must find.
+        std::optional<StateEpoch::Token> claimed;
+        bool superseded = false; // something else took the workstation first: nothing done
     };
 
     void apply(const Answer &answer);

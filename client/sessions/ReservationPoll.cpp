@@ -9,13 +9,14 @@ namespace {
 struct Findings {
     std::optional<OpenReservation> reservation;
     std::optional<std::uint32_t> workshop;
+    std::optional<StateEpoch::Token> claimed;
 };
 
 } // namespace
 
 ReservationPoll::ReservationPoll(DatabaseWorker &worker, const platform::Clock &clock,
-                                 const WorkstationIdentity &identity, QObject *parent)
-    : Duty("Timer2", 30000, parent), worker_(worker), clock_(clock), identity_(identity) {}
+                                 const WorkstationIdentity &identity, StateEpoch &epoch, QObject *parent)
+    : Duty("Timer2", 30000, parent), worker_(worker), clock_(clock), identity_(identity), epoch_(epoch) {}
 
 void ReservationPoll::tick() {
     if (pending_)
@@ -23,17 +24,19 @@ void ReservationPoll::tick() {
     pending_ = true;
     worker_.run(
         this,
-        [id_computer = identity_.id_computer, nom_espace = identity_.nom_espace,
-         now = clock_.now()](Database &db) {
+        [id_computer = identity_.id_computer, nom_espace = identity_.nom_espace, now = clock_.now(),
+         epoch = epoch_, token = epoch_.token()](Database &db) {
             Findings found;
             found.reservation = find_open_reservation(db, id_computer, nom_espace, now);
             found.workshop = find_running_workshop(db, id_computer, now);
+            if (found.reservation || found.workshop)
+                found.claimed = epoch.claim(token);
             return found;
         },
         [this](const Outcome<Findings> &found) {
             pending_ = false;
-            // Stopped meanwhile: a login or a start-up has taken the workstation.
-            if (!is_running() || !found.ok())
+            // Stopped meanwhile, or a login has taken the workstation first.
+            if (!is_running() || !found.ok() || !found->claimed || !epoch_.is_current(*found->claimed))
                 return;
             if (found->reservation)
                 emit reservation_found(*found->reservation);

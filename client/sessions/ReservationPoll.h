@@ -2,6 +2,7 @@
 
 #include "client/sessions/PickUpQueries.h"
 #include "client/shell/Duty.h"
+#include "client/shell/StateEpoch.h"
 
 class DatabaseWorker;
 struct WorkstationIdentity;
@@ -12,14 +13,15 @@ class Clock;
 
 // Every 30 seconds while the visitor login is up: a reservation row opened for
 // this workstation from elsewhere starts its session, and a workshop booked on
-// it that has begun unlocks it. Both are asked in one piece of database work;
-// an answer that comes back after the poll was stopped is dropped.
+// it that has begun unlocks it. Both are asked in one piece of database work,
+// which claims the workstation when it finds either; an answer that comes back
+// after the poll was stopped, or after something else took the workstation, is dropped.
 class ReservationPoll : public Duty {
     Q_OBJECT
 
 public:
     ReservationPoll(DatabaseWorker &worker, const platform::Clock &clock, const WorkstationIdentity &identity,
-                    QObject *parent = nullptr);
+                    StateEpoch &epoch, QObject *parent = nullptr);
 
     void tick() override;
 
@@ -31,5 +33,6 @@ private:
     DatabaseWorker &worker_;
     const platform::Clock &clock_;
     const WorkstationIdentity &identity_;
+    StateEpoch &epoch_;
     bool pending_ = false;
 };

@@ -25,9 +25,10 @@ void SessionTick::tick() {
         return;
     }
     // Any other status than open: nothing is counted until it is open again.
+    const std::uint32_t counted_before = s.elapsed_seconds;
     if (s.resa_status_check == 0 && !count())
         return;
-    poll_reservation_status();
+    poll_reservation_status(counted_before);
 }
 
 bool SessionTick::count() {
@@ -76,7 +77,7 @@ void SessionTick::warn_before_the_end(std::uint32_t seconds_left) {
     }
 }
 
-void SessionTick::poll_reservation_status() {
+void SessionTick::poll_reservation_status(std::uint32_t counted_before) {
     if (pending_)
         return;
     pending_ = true;
@@ -88,14 +89,19 @@ void SessionTick::poll_reservation_status() {
             ::poll_reservation_status(db, id_user, id_resa, status);
             return status;
         },
-        [this, watch](const Outcome<std::uint32_t> &status) {
+        [this, watch, counted_before](const Outcome<std::uint32_t> &status) {
             pending_ = false;
             // An answer about a session that has ended since.
             if (watch != watch_ || !is_running() || !status.ok())
                 return;
             parts_.session.resa_status_check = status.value();
-            if (closed_elsewhere(status.value()))
+            // The status read comes before this tick's count: a row found
+            // closed charges the seconds counted until then, not the ones
+            // counted since the question was asked.
+            if (closed_elsewhere(status.value())) {
+                parts_.session.elapsed_seconds = counted_before;
                 emit session_over();
+            }
         });
 }
 

@@ -47,7 +47,8 @@ private:
     // Counts one second; false when it ended the session.
     bool count();
     void warn_before_the_end(std::uint32_t seconds_left);
-    void poll_reservation_status();
+    // Asks for the row's status; counted_before: the seconds counted before this tick.
+    void poll_reservation_status(std::uint32_t counted_before);
 
     Parts parts_;
     bool pending_ = false;

@@ -24,6 +24,7 @@
 #include "client/shell/PowerActions.h"
 #include "client/shell/ScreenLock.h"
 #include "client/shell/StartUp.h"
+#include "client/shell/StateEpoch.h"
 #include "client/shell/TrayIcon.h"
 #include "client/shell/TrayKeeper.h"
 #include "client/shell/WaitingScreen.h"
@@ -40,6 +41,7 @@ Kiosk::Kiosk(platform::Platform &platform, QObject *parent) : QObject(parent), p
     commands_ = std::make_unique<platform::CommandWorker>();
     window_ = std::make_unique<KioskWindow>(*platform.screen, *platform.power, *platform.messages);
     identity_ = std::make_unique<WorkstationIdentity>();
+    epoch_ = std::make_unique<StateEpoch>();
     session_ = std::make_unique<Session>();
     build_screens();
 
@@ -51,11 +53,11 @@ Kiosk::Kiosk(platform::Platform &platform, QObject *parent) : QObject(parent), p
     power_actions_ = new PowerActions(platform, *commands_, *window_, *login_screen_, *desktop_lock_, this);
     hand_over_ = new HandOver(*platform.screen, *window_, *tray_icon_, *tray_keeper_, *staff_screen_, this);
     start_up_ = new StartUp({platform, *worker_, *window_, *login_screen_, *waiting_screen_, *setup_screen_,
-                             *identity_, *heartbeat_, *desktop_lock_, *database_retry_, *session_},
+                             *identity_, *epoch_, *heartbeat_, *desktop_lock_, *database_retry_, *session_},
                             this);
     session_tick_ = new SessionTick(
         {*worker_, *session_, *start_up_, *counter_strip_, *window_, platform.settings}, this);
-    reservation_poll_ = new ReservationPoll(*worker_, *platform.clock, *identity_, this);
+    reservation_poll_ = new ReservationPoll(*worker_, *platform.clock, *identity_, *epoch_, this);
     start_up_->stop_at_start_up(tray_keeper_);
     start_up_->stop_at_start_up(session_tick_);
     start_up_->start_on_visitor_login(reservation_poll_);
@@ -97,7 +99,7 @@ void Kiosk::build_sessions() {
                                       this);
     session_end_ = new SessionEnd(*session_, *session_tick_, *start_up_, *hand_over_, this);
     login_ = new Login({platform_, *worker_, *window_, *login_screen_, *setup_screen_, *start_up_, *session_,
-                        *session_start_, *desktop_lock_, *hand_over_, *reservation_poll_},
+                        *session_start_, *desktop_lock_, *hand_over_, *reservation_poll_, *epoch_},
                        this);
     workshop_watch_ =
         new WorkshopWatch({*worker_, *window_, *desktop_lock_, *hand_over_, *session_end_, *session_}, this);

@@ -27,6 +27,7 @@ class RegistrationScreen;
 class Setup;
 class SetupScreen;
 class StartUp;
+class StateEpoch;
 class TrayIcon;
 class TrayKeeper;
 class UpdateCheck;
@@ -103,6 +104,7 @@ private:
     TrayIcon *tray_icon_;
     // Filled by the start-up, read by the duties and screens that need it.
     std::unique_ptr<WorkstationIdentity> identity_;
+    std::unique_ptr<StateEpoch> epoch_;
     std::unique_ptr<Session> session_;
     Heartbeat *heartbeat_;
     DesktopLock *desktop_lock_;

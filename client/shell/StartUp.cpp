@@ -11,6 +11,7 @@
 #include "client/shell/KioskWindow.h"
 #include "client/shell/LoginScreen.h"
 #include "client/shell/StartUpQueries.h"
+#include "client/shell/StateEpoch.h"
 #include "client/shell/WaitingScreen.h"
 #include "client/update/UpdaterFile.h"
 #include "platform/MessageBoxes.h"
@@ -46,6 +47,7 @@ void StartUp::start_up_sequence() {
     stop_duties();
     parts_.window.hide_screens();
 
+    parts_.epoch.advance();
     pending_ = true;
     const std::uint64_t attempt = ++attempt_;
     const platform::Network &network = *parts_.platform.network;
@@ -84,6 +86,7 @@ void StartUp::start_up_sequence() {
 void StartUp::close_reservation_then_start_up(const ReservationClose &close) {
     // On the disk before anything else, so that a charge survives even the end of the program.
     keep_reservation_close(close);
+    parts_.epoch.advance();
     stop_duties();
     parts_.window.set_window_mode(WindowMode::waiting);
     parts_.window.show_screen(&parts_.waiting_screen);

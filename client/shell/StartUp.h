@@ -17,6 +17,7 @@ class Heartbeat;
 class KioskWindow;
 class LoginScreen;
 class SetupScreen;
+class StateEpoch;
 class WaitingScreen;
 struct Session;
 struct StartUpFindings;
@@ -46,6 +47,7 @@ public:
         WaitingScreen &waiting_screen;
         SetupScreen &setup_screen;
         WorkstationIdentity &identity; // filled here
+        StateEpoch &epoch;             // advanced by every start-up and session end
         Heartbeat &heartbeat;
         DesktopLock &desktop_lock;
         DatabaseRetry &database_retry;

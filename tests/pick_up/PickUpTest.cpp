@@ -212,6 +212,28 @@ TEST_F(PickUpTest, TheEndOfAWorkshopStartsTheVisitorsDesktopAndPutsItsHomeBack) 
     EXPECT_EQ(fake.commands.commands, QStringList({"start-visitor-desktop", "reset-visitor-home"}));
 }
 
+// "connexion" pressed while a poll that will find a workshop is running: the
+// poll ran first, so the workshop has the workstation and the login neither
+// opens a row nor starts a session over it.
+class LoginRacingAWorkshopTest : public PickUpTest, public ::testing::WithParamInterface<const char *> {};
+
+TEST_P(LoginRacingAWorkshopTest, OpensNoRowAndTheWorkshopGoesOn) {
+    add_user(12, "animateur", "animateur", 3);
+    set_settings(false, false, true);
+    run_start_up();
+    add_workshop(600);
+    kiosk->reservation_poll().tick(); // its answer not back yet
+    log_in(GetParam(), GetParam() == QString("cmartin") ? "secret" : "animateur");
+    EXPECT_TRUE(kiosk->tray_icon().window_in_tray());
+    EXPECT_EQ(kiosk->tray_icon().hint(), "Atelier en cours");
+    EXPECT_TRUE(running_timers().contains("Timer5"));
+    EXPECT_FALSE(running_timers().contains("Timer1"));
+    EXPECT_TRUE(reservations().isEmpty());
+    EXPECT_TRUE(fake.messages.messages.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Logins, LoginRacingAWorkshopTest, ::testing::Values("animateur", "cmartin"));
+
 TEST_F(PickUpTest, WorkshopWithoutANotificationAreaShowsASmallWindowWithoutMenu) {
     fake.screen.tray = false;
     set_settings(false, false, true);

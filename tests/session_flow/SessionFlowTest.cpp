@@ -22,6 +22,8 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <utility>
+
 namespace {
 
 constexpr int visitor = 11;
@@ -161,16 +163,26 @@ TEST_F(SessionFlowTest, WithoutTheAutomaticEndTheCountDownStaysAtZero) {
     EXPECT_EQ(visible_screens(), QStringList{"Compteur_temps"});
 }
 
-TEST_F(SessionFlowTest, RowClosedElsewhereEndsTheSessionWithThisWorkstationsCharge) {
+// The tick asks for the row's status before it counts: the seconds charged for a
+// row closed elsewhere are those counted before the tick that found it closed,
+// even when the answer comes after the tick has counted (59 s charge 1 minute,
+// 60 s would charge 2).
+class RowClosedElsewhereTest : public SessionFlowTest,
+                               public ::testing::WithParamInterface<std::pair<int, int>> {};
+
+TEST_P(RowClosedElsewhereTest, EndsTheSessionWithTheSecondsCountedBeforeTheTickThatFoundIt) {
+    const auto [seconds, charged_minutes] = GetParam();
     start_visitor_session(-1, false, true);
-    for (int i = 0; i < 70; ++i)
+    for (int i = 0; i < seconds; ++i)
         tick();
     sql.exec("UPDATE tab_resa SET status_resa = 2, duree_resa = 5");
     tick();
     EXPECT_TRUE(on_login_screen());
-    // 71 seconds counted, or 72 if the tick that saw the row closed had counted first.
-    EXPECT_EQ(reservations(), QStringList{"11:2:1"});
+    EXPECT_EQ(reservations(), QStringList{QString("11:%1:1").arg(charged_minutes)});
 }
+
+INSTANTIATE_TEST_SUITE_P(Seconds, RowClosedElsewhereTest,
+                         ::testing::Values(std::pair{59, 1}, std::pair{60, 2}, std::pair{70, 2}));
 
 TEST_F(SessionFlowTest, DeletedRowLeavesTheSessionRunning) {
     start_visitor_session(-1, false, true);
