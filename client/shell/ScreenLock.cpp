@@ -84,8 +84,8 @@ void ScreenLock::take_keyboard() {
     }
     // The window system's grab, not QWidget::grabKeyboard(), which would send
     // every key to the window itself instead of the login's fields. Asking
-    // again while it holds changes nothing; a grab lost with an unmapped
-    // window comes back.
+    // again while it holds changes nothing; a grab given back meanwhile (a
+    // closing menu of the client, an unmapped window) comes back.
     keyboard_held_ = handle->setKeyboardGrabEnabled(true);
 }
 

@@ -345,6 +345,30 @@ TEST_F(KioskProgramTest, LoginTakesTheKeyboardOnceAnotherProgramLetsGoOfIt) {
     EXPECT_FALSE(counter_strip().isEmpty()) << display.windows().toStdString();
 }
 
+// A menu of the login (a field's own) takes the keyboard while it is open, and
+// Qt gives it back to the X server as the menu closes: the login takes it again.
+TEST_F(KioskProgramTest, LoginTakesTheKeyboardBackAfterAMenuOfItsOwn) {
+    const VirtualDisplay &display = one_screen;
+    ASSERT_TRUE(display.ready());
+    if (!bind_this_machine())
+        GTEST_SKIP() << "this machine has no network adapter to bind the workstation by";
+    start_kiolan();
+    ASSERT_TRUE(login_is_up()) << display.windows().toStdString();
+    ASSERT_TRUE(keyboard_taken());
+    const auto shown_windows = [&] {
+        return display.run("xdotool", {"search", "--onlyvisible", "--classname", "kiolan"}).count('\n');
+    };
+    const qsizetype login_alone = shown_windows();
+
+    const QPoint field = on_visitor_login("Identification_labeledit_identifiant", {1280, 1024});
+    display.run("xdotool", {"mousemove", "--sync", QString::number(field.x()), QString::number(field.y()),
+                            "click", "3"});
+    ASSERT_TRUE(eventually([&] { return shown_windows() > login_alone; })) << "no menu came up";
+    key("Escape");
+    ASSERT_TRUE(eventually([&] { return shown_windows() == login_alone; })) << "the menu stayed up";
+    EXPECT_TRUE(keyboard_taken());
+}
+
 // The kiosk session's window manager, openbox with the set-up's
 // configuration, started as the session starts it.
 class KioskSessionTest : public KioskProgramTest {
