@@ -1,17 +1,13 @@
 // A second X client for the keyboard grab tests.
 //
-//   keyboard_holder hold [WINDOW]  grabs the keyboard (on WINDOW, by default the
-//                                  root window), says "held", and lets go once
-//                                  its standard input closes or gives a line;
-//                                  then says "released"
-//   keyboard_holder probe          says "free" when it could grab the keyboard
-//                                  (and lets go at once), "taken" when another
-//                                  client holds it
+//   keyboard_holder hold   grabs the keyboard, says "held", and lets go once its
+//                          standard input closes or gives a line; then says
+//                          "released"
+//   keyboard_holder probe  says "free" when it could grab the keyboard (and lets
+//                          go at once), "taken" when another client holds it
 #include <X11/Xlib.h>
 
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <unistd.h>
@@ -40,8 +36,9 @@ int hold(Display *display, Window window) {
     }
     std::puts("held");
     std::fflush(stdout);
-    char line[64];
-    (void)std::fgets(line, sizeof line, stdin);
+    // A line, or the end of the input.
+    for (int c = std::getchar(); c != EOF && c != '\n'; c = std::getchar())
+        ;
     XUngrabKeyboard(display, CurrentTime);
     XSync(display, False);
     std::puts("released");
@@ -66,7 +63,7 @@ int probe(Display *display) {
 int main(int argc, char **argv) {
     const std::string mode = argc > 1 ? argv[1] : "";
     if (mode != "hold" && mode != "probe") {
-        std::fprintf(stderr, "usage: keyboard_holder hold [WINDOW] | probe\n");
+        std::fprintf(stderr, "usage: keyboard_holder hold | probe\n");
         return 2;
     }
     const DisplayHandle display(XOpenDisplay(nullptr));
@@ -76,7 +73,5 @@ int main(int argc, char **argv) {
     }
     if (mode == "probe")
         return probe(display.get());
-    const Window window =
-        argc > 2 ? static_cast<Window>(std::strtoul(argv[2], nullptr, 0)) : DefaultRootWindow(display.get());
-    return hold(display.get(), window);
+    return hold(display.get(), DefaultRootWindow(display.get()));
 }
