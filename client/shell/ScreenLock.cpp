@@ -2,6 +2,7 @@
 
 #include "client/shell/KioskWindow.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
@@ -78,9 +79,13 @@ void ScreenLock::take_keyboard() {
     if (!locked_ || !handle)
         return;
     if (!keyboard_held_) {
-        // Keys typed before the grab holds go to the focused window: the login.
-        window_.raise();
-        window_.activateWindow();
+        // Keys typed before the grab holds go to the focused window: the
+        // login, or the message box it shows.
+        QWidget *front = QApplication::activeModalWidget();
+        if (!front)
+            front = &window_;
+        front->raise();
+        front->activateWindow();
     }
     // The window system's grab, not QWidget::grabKeyboard(), which would send
     // every key to the window itself instead of the login's fields. Asking
