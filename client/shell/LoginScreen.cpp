@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QShowEvent>
 
 #include <algorithm>
 
@@ -110,6 +111,7 @@ void LoginScreen::build_login_box() {
     connect(password_edit_, &QLineEdit::returnPressed, this, &LoginScreen::request_login);
     connect(registration_button_, &QPushButton::clicked, this, &LoginScreen::registration_requested);
     login_edit_->installEventFilter(this);
+    password_edit_->installEventFilter(this);
 }
 
 void LoginScreen::request_login() {
@@ -117,8 +119,19 @@ void LoginScreen::request_login() {
         emit login_requested(login_edit_->text(), password_edit_->text());
 }
 
+bool LoginScreen::is_field(const QObject *object) const {
+    return object == login_edit_ || object == password_edit_;
+}
+
 bool LoginScreen::eventFilter(QObject *watched, QEvent *event) {
-    if (watched == login_edit_ && event->type() == QEvent::KeyPress) {
+    const QEvent::Type type = event->type();
+    const bool key = type == QEvent::KeyPress || type == QEvent::KeyRelease ||
+                     type == QEvent::ShortcutOverride || type == QEvent::InputMethod;
+    // What is typed while the screen is hidden (a session's keys) never lands
+    // in its fields.
+    if (key && is_field(watched) && !isVisible())
+        return true;
+    if (watched == login_edit_ && type == QEvent::KeyPress) {
         if (power_menu_allowed_ && is_power_chord(*static_cast<QKeyEvent *>(event)))
             show_power_buttons();
         else
@@ -140,7 +153,16 @@ bool LoginScreen::is_power_chord(const QKeyEvent &event) const {
 void LoginScreen::clear_fields() {
     login_edit_->clear();
     password_edit_->clear();
-    login_edit_->setFocus();
+    if (isVisible())
+        login_edit_->setFocus();
+}
+
+void LoginScreen::showEvent(QShowEvent *event) {
+    // A window restored from its minimised state shows the same login (the
+    // window system's show); any other show puts the login up anew.
+    if (!event->spontaneous())
+        clear_fields();
+    QFrame::showEvent(event);
 }
 
 void LoginScreen::set_waiting(bool waiting) {

@@ -49,7 +49,9 @@ public:
     void set_power_chord(const QKeySequence &chord) { power_chord_ = chord; }
     void set_power_menu_allowed(bool allowed) { power_menu_allowed_ = allowed; }
 
-    // Both fields emptied, the focus back in the login field.
+    // Both fields emptied, the focus back in the login field while the screen
+    // is up (a hidden field given the focus would take the keys typed in the
+    // window's other screens).
     void clear_fields();
     // While a login or the opening of the registration form waits for its
     // answer: neither can be sent again.
@@ -66,9 +68,12 @@ signals:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // Whenever the screen is put up, it comes with both fields empty.
+    void showEvent(QShowEvent *event) override;
 
 private:
     void request_login();
+    bool is_field(const QObject *object) const;
     bool is_power_chord(const QKeyEvent &event) const;
     QLabel *make_label(const char *name, const QString &text, const QString &family, int pixels, bool bold);
     void build_login_box();

@@ -3,83 +3,90 @@
 // files, network adapters and database.
 #include "client/database/ConfigFiles.h"
 #include "client/database/NetworkIdentity.h"
+#include "client/sessions/CounterStrip.h"
+#include "client/shell/LoginScreen.h"
 #include "platform/Network.h"
 #include "tests/support/TestDatabase.h"
+#include "tests/support/VirtualDisplay.h"
 #include "tests/support/WorkingFolder.h"
 
 #include <QDeadlineTimer>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QThread>
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
-// An Xvfb server of the test's own, on a display number it picks itself among
-// the free ones and writes to its standard output; by default one 1280 x 1024 screen.
-class VirtualDisplay {
+// Polls until the condition holds; false once the ceiling has passed.
+bool eventually(const std::function<bool()> &condition, int ceiling_ms = 20000) {
+    const QDeadlineTimer deadline(ceiling_ms);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(100);
+    }
+    return true;
+}
+
+// The middle of a control, in the window of a screen laid out as the program
+// lays it out: the full-screen visitor login, or the counter strip.
+QPoint middle_of(const QWidget &screen, const char *name) {
+    const auto *control = screen.findChild<const QWidget *>(name);
+    return control ? control->mapTo(&screen, control->rect().center()) : QPoint(-1, -1);
+}
+
+QPoint on_visitor_login(const char *name, QSize screen_size) {
+    LoginScreen login;
+    login.resize(screen_size);
+    login.show_for_visitors(screen_size, screen_size.height(), true);
+    return middle_of(login, name);
+}
+
+QPoint on_counter_strip(const char *name) {
+    CounterStrip strip;
+    strip.resize(319, 200);
+    strip.start("Martin", "Claire", 319);
+    return middle_of(strip, name);
+}
+
+// A second X client that takes the keyboard before the client and lets go of
+// it when told (tests/end_to_end/helpers/keyboard_holder.cpp).
+class KeyboardHolder {
 public:
-    explicit VirtualDisplay(const QStringList &screens = {"-screen", "0", "1280x1024x24"}) {
-        server_.start("Xvfb", QStringList{"-displayfd", "1", "-nolisten", "tcp"} + screens);
-        const QDeadlineTimer deadline(10000);
-        while (!server_.canReadLine() && server_.waitForReadyRead(static_cast<int>(deadline.remainingTime())))
-            ;
-        number_ = QString::fromLatin1(server_.readLine()).trimmed();
+    explicit KeyboardHolder(const QProcessEnvironment &display) {
+        holder_.setProcessEnvironment(display);
+        holder_.start(KEYBOARD_HOLDER, {"hold"});
+        holder_.waitForReadyRead(10000);
+        held_ = holder_.readLine().trimmed() == "held";
     }
-    ~VirtualDisplay() {
-        server_.kill();
-        server_.waitForFinished();
+    ~KeyboardHolder() {
+        holder_.kill();
+        holder_.waitForFinished();
     }
-    bool ready() const { return !number_.isEmpty(); }
-    QString name() const { return ":" + number_; }
-
-    // Titles and geometries of the top-level windows of an X screen, as xwininfo lists them.
-    QString windows(int screen = 0) const {
-        QProcess xwininfo;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("DISPLAY", name() + "." + QString::number(screen));
-        env.insert("LC_ALL", "C.UTF-8"); // titles in UTF-8 whatever the caller's locale
-        xwininfo.setProcessEnvironment(env);
-        xwininfo.start("xwininfo", {"-root", "-children"});
-        xwininfo.waitForFinished(5000);
-        return QString::fromUtf8(xwininfo.readAllStandardOutput());
+    bool held() const { return held_; }
+    bool let_go() {
+        holder_.write("\n");
+        holder_.closeWriteChannel();
+        return holder_.waitForFinished(10000) && holder_.readAll().contains("released");
     }
 
-    // Waits until a window titled title shows (or, with present false, is
-    // gone) with the geometry "WxH+X+Y".
-    bool wait_for_window(const QString &title, const QString &geometry, int milliseconds, bool present = true,
-                         int screen = 0) const {
-        const QRegularExpression line("\"" + QRegularExpression::escape(title) + "\".*\\s" +
-                                      QRegularExpression::escape(geometry) + "\\s");
-        const QDeadlineTimer deadline(milliseconds);
-        while (!deadline.hasExpired()) {
-            if (line.match(windows(screen)).hasMatch() == present)
-                return true;
-            QThread::msleep(100);
-        }
-        return false;
-    }
-
-    // Runs an X tool (xdotool, xev...) on this display; its standard output.
-    QByteArray run(const QString &program, const QStringList &arguments) const {
-        QProcess tool;
-        tool.setProcessEnvironment(environment());
-        tool.start(program, arguments);
-        tool.waitForFinished(5000);
-        return tool.readAllStandardOutput();
-    }
-
-    QProcessEnvironment environment() const {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("DISPLAY", name());
-        env.remove("QT_QPA_PLATFORM");
-        return env;
+    // Whether some X client holds the keyboard of the display: "taken" or "free".
+    static QByteArray keyboard(const QProcessEnvironment &display) {
+        QProcess probe;
+        probe.setProcessEnvironment(display);
+        probe.start(KEYBOARD_HOLDER, {"probe"});
+        probe.waitForFinished(5000);
+        return probe.readAllStandardOutput().trimmed();
     }
 
 private:
-    QString number_;
-    QProcess server_;
+    QProcess holder_;
+    bool held_ = false;
 };
 
 class KioskProgramTest : public ::testing::Test {
@@ -122,6 +129,38 @@ protected:
     }
 
     virtual const VirtualDisplay &display() const { return one_screen; }
+
+    // A visitor who may log in (unlimited time: the espace has no plans).
+    void add_visitor() {
+        db.exec("INSERT INTO tab_user (id_user, nom_user, prenom_user, login_user, pass_user, status_user) "
+                "VALUES (5, 'Martin', 'Claire', 'cmartin', MD5('secret'), 1)");
+    }
+
+    bool login_is_up() const { return display().wait_for_window("Kiolan", "1280x1024+0+0", 20000); }
+    bool keyboard_taken() const {
+        return eventually([this] { return KeyboardHolder::keyboard(display().environment()) == "taken"; });
+    }
+    // The counter strip of a session, found by its title; empty when none came up.
+    QString counter_strip() const {
+        QString window;
+        eventually([&] {
+            window =
+                QString::fromLatin1(display()
+                                        .run("xdotool", {"search", "--name", "^Kiolan - Compteur Temps$"})
+                                        .split('\n')
+                                        .first());
+            return !window.isEmpty();
+        });
+        return window;
+    }
+    // A click at a point of the full-screen login, which lies at the screen's origin.
+    void click_login(const char *name) const {
+        const QPoint at = on_visitor_login(name, {1280, 1024});
+        display().run("xdotool", {"mousemove", "--sync", QString::number(at.x()), QString::number(at.y()),
+                                  "click", "1"});
+    }
+    void type(const QString &text) const { display().run("xdotool", {"type", "--delay", "30", text}); }
+    void key(const QString &keys) const { display().run("xdotool", {"key", keys}); }
 
     TestDatabase &db = TestDatabase::instance();
     WorkingFolder folder;
@@ -215,6 +254,132 @@ TEST_F(TwoScreenKioskTest, EveryScreenIsCoveredWhileTheLoginIsUp) {
         << two_screens.windows().toStdString();
     EXPECT_TRUE(two_screens.wait_for_window("Kiolan", "1024x768+0+0", 5000, false, 1))
         << two_screens.windows(1).toStdString();
+}
+
+// Another program holds the keyboard when the login comes up: once it lets
+// go, the login takes the keyboard, and what is typed next is the login's.
+TEST_F(KioskProgramTest, LoginTakesTheKeyboardOnceAnotherProgramLetsGoOfIt) {
+    const VirtualDisplay &display = one_screen;
+    ASSERT_TRUE(display.ready());
+    if (!bind_this_machine())
+        GTEST_SKIP() << "this machine has no network adapter to bind the workstation by";
+    add_visitor();
+    KeyboardHolder holder(display.environment());
+    ASSERT_TRUE(holder.held());
+
+    start_kiolan();
+    ASSERT_TRUE(login_is_up()) << display.windows().toStdString();
+    ASSERT_TRUE(holder.let_go());
+    EXPECT_TRUE(keyboard_taken());
+
+    type("cmartin");
+    key("Tab");
+    type("secret");
+    key("Return");
+    EXPECT_FALSE(counter_strip().isEmpty()) << display.windows().toStdString();
+}
+
+// A menu of the login (a field's own) takes the keyboard while it is open, and
+// Qt gives it back to the X server as the menu closes: the login takes it again.
+TEST_F(KioskProgramTest, LoginTakesTheKeyboardBackAfterAMenuOfItsOwn) {
+    const VirtualDisplay &display = one_screen;
+    ASSERT_TRUE(display.ready());
+    if (!bind_this_machine())
+        GTEST_SKIP() << "this machine has no network adapter to bind the workstation by";
+    start_kiolan();
+    ASSERT_TRUE(login_is_up()) << display.windows().toStdString();
+    ASSERT_TRUE(keyboard_taken());
+    const auto shown_windows = [&] {
+        return display.run("xdotool", {"search", "--onlyvisible", "--classname", "kiolan"}).count('\n');
+    };
+    const qsizetype login_alone = shown_windows();
+
+    const QPoint field = on_visitor_login("Identification_labeledit_identifiant", {1280, 1024});
+    display.run("xdotool", {"mousemove", "--sync", QString::number(field.x()), QString::number(field.y()),
+                            "click", "3"});
+    ASSERT_TRUE(eventually([&] { return shown_windows() > login_alone; })) << "no menu came up";
+    key("Escape");
+    ASSERT_TRUE(eventually([&] { return shown_windows() == login_alone; })) << "the menu stayed up";
+    EXPECT_TRUE(keyboard_taken());
+}
+
+// The kiosk session's window manager, openbox with the set-up's
+// configuration, started as the session starts it.
+class KioskSessionTest : public KioskProgramTest {
+protected:
+    void SetUp() override {
+        KioskProgramTest::SetUp();
+        ASSERT_TRUE(one_screen.ready());
+        QProcessEnvironment env = one_screen.environment();
+        env.insert("HOME", home.path());
+        openbox.setProcessEnvironment(env);
+        const QString ready = home.filePath("ready");
+        openbox.start("openbox", {"--sm-disable", "--config-file", KIOLAN_OPENBOX_CONFIG, "--startup",
+                                  "touch " + ready});
+        ASSERT_TRUE(openbox.waitForStarted());
+        ASSERT_TRUE(eventually([&] { return QFile::exists(ready); })) << openbox.readAll().toStdString();
+    }
+    void TearDown() override {
+        KioskProgramTest::TearDown();
+        openbox.kill();
+        openbox.waitForFinished();
+    }
+
+    // Logs in with the mouse: each field is clicked before it is typed in, the
+    // password first, so that a click that does not move the focus sends
+    // login and password mixed in one field; then "connexion".
+    void log_in_with_the_mouse() const {
+        click_login("Identification_labeledit_mot_de_passe");
+        type("secret");
+        click_login("Identification_labeledit_identifiant");
+        type("cmartin");
+        click_login("Identification_bouton_connexion");
+    }
+
+    QTemporaryDir home;
+    QProcess openbox;
+};
+
+TEST_F(KioskSessionTest, TheMouseWorksOnTheLockedLogin) {
+    if (!bind_this_machine())
+        GTEST_SKIP() << "this machine has no network adapter to bind the workstation by";
+    add_visitor();
+    start_kiolan();
+    ASSERT_TRUE(login_is_up()) << one_screen.windows().toStdString();
+    ASSERT_TRUE(keyboard_taken());
+
+    log_in_with_the_mouse();
+    EXPECT_FALSE(counter_strip().isEmpty()) << one_screen.windows().toStdString();
+}
+
+// Keys typed while the counter strip has the focus are not in the login's
+// fields when it comes back: the same login typed in again opens a session.
+TEST_F(KioskSessionTest, KeysTypedDuringASessionAreNotInTheLoginThatComesBack) {
+    if (!bind_this_machine())
+        GTEST_SKIP() << "this machine has no network adapter to bind the workstation by";
+    add_visitor();
+    start_kiolan();
+    ASSERT_TRUE(login_is_up()) << one_screen.windows().toStdString();
+    ASSERT_TRUE(keyboard_taken());
+    log_in_with_the_mouse();
+    const QString strip = counter_strip();
+    ASSERT_FALSE(strip.isEmpty()) << one_screen.windows().toStdString();
+
+    ASSERT_TRUE(eventually([&] {
+        one_screen.run("xdotool", {"windowactivate", strip});
+        return one_screen.run("xdotool", {"getactivewindow"}).trimmed() == strip;
+    }));
+    type("cmartin");
+    key("Tab");
+    type("secret");
+    const QPoint log_out = on_counter_strip("Compteur_Bouton_deconnexion");
+    one_screen.run("xdotool", {"mousemove", "--sync", "--window", strip, QString::number(log_out.x()),
+                               QString::number(log_out.y()), "click", "1"});
+    ASSERT_TRUE(login_is_up()) << one_screen.windows().toStdString();
+    ASSERT_TRUE(keyboard_taken());
+
+    log_in_with_the_mouse();
+    EXPECT_FALSE(counter_strip().isEmpty()) << one_screen.windows().toStdString();
 }
 
 } // namespace

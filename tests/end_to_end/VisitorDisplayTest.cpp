@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr const char *probe = KIOLAN_BINARY_DIR "/tests/display_probe";
+constexpr const char *probe = DISPLAY_PROBE;
 constexpr const char *strip_title = "Kiolan - Compteur Temps";
 
 QString read_text(const QString &path) {
@@ -102,9 +102,8 @@ protected:
         QProcessEnvironment env = display.environment();
         env.insert("HOME", folder.path());
         openbox.setProcessEnvironment(env);
-        openbox.start("openbox",
-                      {"--sm-disable", "--config-file", KIOLAN_SOURCE_DIR "/packaging/kiosk/openbox-rc.xml",
-                       "--startup", "touch " + folder.file("openbox.ready")});
+        openbox.start("openbox", {"--sm-disable", "--config-file", KIOLAN_OPENBOX_CONFIG, "--startup",
+                                  "touch " + folder.file("openbox.ready")});
         ASSERT_TRUE(wait_until([this] { return QFile::exists(folder.file("openbox.ready")); }, 20000));
     }
 
@@ -130,7 +129,7 @@ protected:
     // windows sit inside openbox's frames, hence the whole tree.
     bool login_shows() const {
         static const QRegularExpression login("\"Kiolan\": \\(.*\\)\\s+1280x1024\\+");
-        return login.match(QString::fromUtf8(display.run("xwininfo", {"-root", "-tree"}))).hasMatch();
+        return login.match(display.windows()).hasMatch();
     }
 
     QString window_id(const QString &title) const {
@@ -158,12 +157,8 @@ TEST_F(VisitorDisplayTest, TheVisitorsProgramsWorkButNeverReachTheClientAndAreCu
     ASSERT_TRUE(wait_until([this] { return !window_id(strip_title).isEmpty(); }, 15000));
 
     // The visitor's terminal opens its window.
-    EXPECT_TRUE(wait_until(
-        [this] {
-            return display.run("xwininfo", {"-root", "-tree"}).contains("\"visiteur-terminal\"");
-        },
-        20000))
-        << display.run("xwininfo", {"-root", "-tree"}).toStdString();
+    EXPECT_TRUE(wait_until([this] { return display.windows().contains("\"visiteur-terminal\""); }, 20000))
+        << display.windows().toStdString();
     ASSERT_TRUE(wait_until([this] { return QFile::exists(folder.file("visitor.auth")); }, 5000));
 
     // Nothing of the client's is within the visitor's reach.
@@ -186,17 +181,13 @@ TEST_F(VisitorDisplayTest, TheVisitorsProgramsWorkButNeverReachTheClientAndAreCu
     // the visitor's programs off the display, though they still run.
     db.exec("UPDATE tab_resa SET status_resa = 1");
     ASSERT_TRUE(wait_until([this] { return login_shows(); }, 30000))
-        << display.run("xwininfo", {"-root", "-tree"}).toStdString()
+        << display.windows().toStdString()
         << db.value("SELECT status_resa FROM tab_resa").toString().toStdString();
     EXPECT_TRUE(wait_until([this] { return read_text(folder.file("keymap.out")).contains("lost"); }, 10000))
         << read_text(folder.file("keymap.out")).toStdString();
     EXPECT_FALSE(read_text(folder.file("keymap.out")).contains("key seen"));
     EXPECT_EQ(as_visitor({"connect"}), "refused");
-    EXPECT_TRUE(wait_until(
-        [this] {
-            return !display.run("xwininfo", {"-root", "-tree"}).contains("\"visiteur-terminal\"");
-        },
-        10000));
+    EXPECT_TRUE(wait_until([this] { return !display.windows().contains("\"visiteur-terminal\""); }, 10000));
     EXPECT_EQ(kiolan.state(), QProcess::Running);
 }
 

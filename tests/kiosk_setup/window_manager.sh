@@ -4,6 +4,7 @@
 # (xdotool) reach the focused window instead of being taken by openbox, and
 # nothing asks the window to close. With openbox's own configuration Alt+F4
 # does ask it: that run shows that the check sees a binding when there is one.
+# A click inside a window reaches the window: openbox does not keep it.
 #
 #   window_manager.sh OPENBOX_CONFIG
 set -euo pipefail
@@ -92,6 +93,39 @@ type_keys() {
   kill "${pids[-1]}" "$openbox" 2>/dev/null || true
   wait "$openbox" 2>/dev/null || true
 }
+
+# Starts openbox with CONFIG, and xev watching the buttons in a window of its
+# own; clicks inside that window until xev shows a press (openbox, which
+# focuses the window on the press, may take a moment to start).
+click_window() {
+  local config=$1 name=$2
+  HOME=$work openbox --replace --sm-disable --config-file "$config" \
+    --startup "touch $work/$name.ready" >"$work/$name.openbox" 2>&1 &
+  local openbox=$!
+  pids+=("$openbox")
+  for _ in $(seq 1 200); do
+    [ -e "$work/$name.ready" ] && break
+    sleep 0.1
+  done
+  [ -e "$work/$name.ready" ] || fail "openbox did not start under $config: $(cat "$work/$name.openbox")"
+  xev -name "$name" -geometry 300x300 -event button >"$work/$name.xev" 2>&1 &
+  pids+=($!)
+  local window
+  window=$(timeout 20 xdotool search --sync --name "^$name\$" | head -n 1)
+  [ -n "$window" ] || fail "the window $name did not appear"
+  for _ in $(seq 1 100); do
+    xdotool mousemove --window "$window" 200 200 click 1
+    grep -q '^ButtonPress' "$work/$name.xev" && break
+    sleep 0.1
+  done
+  grep -q '^ButtonPress' "$work/$name.xev" ||
+    fail "openbox kept every click inside the window under $config: $(grep -E "^[A-Z][A-Za-z]* event" "$work/$name.xev" | tr -s " \n" " ")"
+  kill "${pids[-1]}" "$openbox" 2>/dev/null || true
+  wait "$openbox" 2>/dev/null || true
+}
+
+click_window "$config" clicked
+echo "with the kiosk's configuration a click inside a window reached it"
 
 # z marks the end: Alt+Tab and Alt+F4 came before it.
 type_keys "$config" kiosk 'keysym 0x7a, z)' alt+Tab alt+F4 z

@@ -47,7 +47,7 @@ QString VirtualDisplay::windows(int screen) const {
     env.insert("DISPLAY", name() + "." + QString::number(screen));
     env.insert("LC_ALL", "C.UTF-8"); // titles in UTF-8 whatever the caller's locale
     xwininfo.setProcessEnvironment(env);
-    xwininfo.start("xwininfo", {"-root", "-children"});
+    xwininfo.start("xwininfo", {"-root", "-tree"});
     xwininfo.waitForFinished(5000);
     return QString::fromUtf8(xwininfo.readAllStandardOutput());
 }

@@ -21,7 +21,8 @@ public:
     bool ready() const { return !number_.isEmpty(); }
     QString name() const { return ":" + number_; }
 
-    // Titles and geometries of the top-level windows of an X screen, as xwininfo lists them.
+    // Titles and geometries of the windows of an X screen, as xwininfo lists
+    // them (a window manager's frames included, with the windows they hold).
     QString windows(int screen = 0) const;
     // Waits until a window titled title shows (or, with present false, is
     // gone) with the geometry "WxH+X+Y".
