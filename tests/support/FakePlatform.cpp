@@ -1,5 +1,7 @@
 #include "tests/support/FakePlatform.h"
 
+#include "tests/support/TestDatabase.h"
+
 FakePlatform::FakePlatform() {
     platform_.clock = &clock;
     platform_.screen = &screen;
@@ -10,6 +12,7 @@ FakePlatform::FakePlatform() {
     platform_.programs = &programs;
     platform_.processes = &processes;
     platform_.commands = &commands;
+    platform_.settings.db_keep_connection = suite_keeps_connection();
 }
 
 FakeNetwork::FakeNetwork() {
