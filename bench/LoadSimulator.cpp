@@ -58,7 +58,7 @@ struct Options {
     int seconds = 120;
     bool keep_connection = true;
     bool tls = false;
-    int threads = 16;
+    int threads = 0;             // 0: one thread for every 30 workstations, at least 4
     double session_minutes = 30; // mean length of a session
     int login_gap_seconds = 20;  // the login screen between two sessions
     std::string label;
@@ -135,6 +135,13 @@ struct Figures {
     long errors = 0;
     double first_error = -1, last_error = -1; // seconds since the start
     long sessions_ended = 0, charges_written = 0, logins = 0;
+    // How late each event started after its time on the client's schedule.
+    std::vector<double> lag_ms;
+
+    void add_lag(double ms) {
+        const std::lock_guard lock(mutex);
+        lag_ms.push_back(ms);
+    }
 
     void add(double ms, bool failed, double at) {
         const std::lock_guard lock(mutex);
@@ -148,7 +155,7 @@ struct Figures {
     }
 };
 
-enum class Kind { status_poll, heartbeat, pick_up_poll, login, session_end };
+enum class Kind { status_poll, heartbeat, pick_up_poll, login, session_end, start_up };
 
 // One simulated workstation: its own Database (and so its own connection),
 // its own charge journal, and where it is in the client's life.
@@ -188,10 +195,12 @@ public:
             events.push({start_ + std::chrono::milliseconds(spread(random) / 2), s, Kind::heartbeat});
         }
         const Clock::time_point end = start_ + std::chrono::seconds(options_.seconds);
-        while (!events.empty() && events.top().at < end) {
+        // Bounded in time even when the work falls behind its schedule.
+        while (!events.empty() && events.top().at < end && Clock::now() < end) {
             const Event e = events.top();
             events.pop();
             std::this_thread::sleep_until(e.at);
+            figures_.add_lag(std::chrono::duration<double, std::milli>(Clock::now() - e.at).count());
             for (const Event &next : step(e, random))
                 events.push(next);
         }
@@ -231,6 +240,8 @@ private:
             return log_in(s, e.at, random);
         case Kind::session_end:
             return end_session(s, e.at);
+        case Kind::start_up:
+            return start_up(s, e.at);
         }
         return {};
     }
@@ -308,7 +319,19 @@ private:
             const std::lock_guard lock(figures_.mutex);
             ++figures_.sessions_ended;
         }
-        timed(s, [&s, this] { return !replay(s); });
+        return start_up(s, at);
+    }
+
+    // The start-up after a session: the journal written, then the login; while
+    // the database does not answer, tried again every 7 seconds as the client does.
+    std::vector<Event> start_up(Station &s, Clock::time_point at) {
+        bool written = false;
+        timed(s, [&] {
+            written = replay(s);
+            return !written;
+        });
+        if (!written)
+            return {{at + 7s, &s, Kind::start_up}};
         return {{at + std::chrono::seconds(options_.login_gap_seconds), &s, Kind::login},
                 {at + 1s, &s, Kind::pick_up_poll}};
     }
@@ -329,11 +352,29 @@ private:
 };
 
 // The server process's CPU time (user and system), in seconds, from its /proc/PID/stat.
-double server_cpu_seconds() {
+// A file of the server process's /proc folder.
+std::string server_proc_file(const char *name) {
     std::ifstream pid_file(env("KIOLAN_DB_DIR") + "/mysqld.pid");
     std::string pid;
     pid_file >> pid;
-    std::ifstream stat("/proc/" + pid + "/stat");
+    return "/proc/" + pid + "/" + name;
+}
+
+// The server process's resident memory, in KiB; 0 when it cannot be read.
+long server_rss_kib() {
+    std::ifstream status(server_proc_file("status"));
+    std::string key;
+    long value = 0;
+    while (status >> key) {
+        if (key == "VmRSS:" && status >> value)
+            return value;
+        status.ignore(4096, '\n');
+    }
+    return 0;
+}
+
+double server_cpu_seconds() {
+    std::ifstream stat(server_proc_file("stat"));
     std::string line;
     std::getline(stat, line);
     // The fields after the command name, which is between parentheses.
@@ -371,6 +412,13 @@ struct ConnectionWatch {
     std::atomic<bool> stop = false;
     long peak_connected = 0, peak_new_per_second = 0;
     long connections_at_start = -1, connections_at_end = -1;
+    long peak_rss_kib = 0;
+    // The steady state, once every workstation has logged in: from then on,
+    // the server's CPU time and connections made.
+    Clock::time_point steady_from = Clock::now() + 30s;
+    Clock::time_point steady_start;
+    double steady_cpu_start = -1;
+    long steady_connections_start = -1;
 
     static long status(MYSQL *m, const char *name) {
         const std::string sql = std::string("SHOW GLOBAL STATUS LIKE '") + name + "'";
@@ -404,12 +452,18 @@ struct ConnectionWatch {
     void observe(MYSQL *m, long &previous) {
         const long connected = status(m, "Threads_connected"), made = status(m, "Connections");
         peak_connected = std::max(peak_connected, connected);
+        peak_rss_kib = std::max(peak_rss_kib, server_rss_kib());
         if (previous >= 0 && made >= previous)
             peak_new_per_second = std::max(peak_new_per_second, made - previous);
         if (connections_at_start < 0)
             connections_at_start = made;
         connections_at_end = made;
         previous = made;
+        if (steady_cpu_start < 0 && Clock::now() >= steady_from) {
+            steady_start = Clock::now();
+            steady_cpu_start = server_cpu_seconds();
+            steady_connections_start = made;
+        }
     }
 };
 
@@ -441,22 +495,36 @@ DatabaseSettings settings_of(const Options &o) {
     return settings;
 }
 
+// The steady state's server CPU seconds per workstation-hour and connections made per second.
+std::pair<double, double> steady_figures(const Options &o, const ConnectionWatch &w, double server_cpu_end,
+                                         Clock::time_point end) {
+    if (w.steady_cpu_start < 0)
+        return {-1, -1};
+    const double seconds = std::chrono::duration<double>(end - w.steady_start).count();
+    return {(server_cpu_end - w.steady_cpu_start) / (o.workstations * seconds / 3600.0),
+            static_cast<double>(w.connections_at_end - w.steady_connections_start) / seconds};
+}
+
 void print_report(const Options &o, Figures &f, const ConnectionWatch &w, double server_cpu, double own_cpu,
-                  double other_cpu) {
-    const double hours = o.workstations * o.seconds / 3600.0;
+                  double other_cpu, long rss_before_kib, std::pair<double, double> steady, double seconds) {
+    const double hours = o.workstations * seconds / 3600.0;
     std::vector<double> &l = f.latency_ms;
     const double max = l.empty() ? 0 : *std::max_element(l.begin(), l.end());
     const double median = percentile(l, 0.5), p99 = percentile(l, 0.99);
     std::printf("%-22s ws=%-5d conn=%-8s tls=%-8s pieces=%-7zu median=%6.2fms p99=%7.2fms max=%8.1fms "
+                "schedule_lag_p99=%7.1fms "
                 "errors=%-4ld server_cpu_s_per_ws_hour=%7.3f server_cpu=%6.1fs peak_connected=%-5ld "
                 "connections_per_s=%7.1f peak_new_per_s=%-5ld simulator_cpu=%6.1fs other_cpu=%6.1fs "
-                "logins=%ld sessions_ended=%ld charges_written=%ld first_error=%.0fs last_error=%.0fs\n",
+                "steady_server_cpu_s_per_ws_hour=%7.3f steady_connections_per_s=%7.1f "
+                "server_rss_mib=%ld->%ld logins=%ld sessions_ended=%ld charges_written=%ld first_error=%.0fs "
+                "last_error=%.0fs\n",
                 o.label.c_str(), o.workstations, o.keep_connection ? "kept" : "per_work",
-                o.tls ? "required" : "off", l.size(), median, p99, max, f.errors, server_cpu / hours,
-                server_cpu, w.peak_connected - 1 /* the watch's own */,
-                static_cast<double>(w.connections_at_end - w.connections_at_start) / o.seconds,
-                w.peak_new_per_second, own_cpu, other_cpu, f.logins, f.sessions_ended, f.charges_written,
-                f.first_error, f.last_error);
+                o.tls ? "required" : "off", l.size(), median, p99, max, percentile(f.lag_ms, 0.99), f.errors,
+                server_cpu / hours, server_cpu, w.peak_connected - 1 /* the watch's own */,
+                static_cast<double>(w.connections_at_end - w.connections_at_start) / seconds,
+                w.peak_new_per_second, own_cpu, other_cpu, steady.first, steady.second, rss_before_kib / 1024,
+                w.peak_rss_kib / 1024, f.logins, f.sessions_ended, f.charges_written, f.first_error,
+                f.last_error);
 }
 
 int simulate(const Options &o) {
@@ -472,29 +540,36 @@ int simulate(const Options &o) {
     std::vector<std::unique_ptr<Station>> stations;
     for (int i = 1; i <= o.workstations; ++i)
         stations.push_back(std::make_unique<Station>(i, settings_of(o)));
-    std::vector<std::vector<Station *>> shares(static_cast<std::size_t>(o.threads));
+    const int threads = o.threads > 0 ? o.threads : std::max(4, o.workstations / 30);
+    std::vector<std::vector<Station *>> shares(static_cast<std::size_t>(threads));
     for (std::size_t i = 0; i < stations.size(); ++i)
         shares[i % shares.size()].push_back(stations[i].get());
 
     Figures figures;
     ConnectionWatch watch;
     std::thread watcher([&watch] { watch.run(); });
+    const long rss_before = server_rss_kib();
+    const Clock::time_point begin = Clock::now();
     const double server_before = server_cpu_seconds(), own_before = own_cpu_seconds(),
                  machine_before = machine_busy_seconds();
     Simulation simulation(o, figures);
-    std::vector<std::thread> threads;
+    std::vector<std::thread> runners;
     for (std::size_t t = 0; t < shares.size(); ++t)
-        threads.emplace_back([&, t] { simulation.run(shares[t], static_cast<unsigned>(t) + 1); });
-    for (std::thread &t : threads)
+        runners.emplace_back([&, t] { simulation.run(shares[t], static_cast<unsigned>(t) + 1); });
+    for (std::thread &t : runners)
         t.join();
-    const double server_cpu = server_cpu_seconds() - server_before, own_cpu = own_cpu_seconds() - own_before,
+    const double server_cpu_end = server_cpu_seconds();
+    const Clock::time_point end = Clock::now();
+    const double server_cpu = server_cpu_end - server_before, own_cpu = own_cpu_seconds() - own_before,
                  machine = machine_busy_seconds() - machine_before;
     watch.stop = true;
     watcher.join();
 
     for (auto &share : shares)
         simulation.drain(share);
-    print_report(o, figures, watch, server_cpu, own_cpu, machine - server_cpu - own_cpu);
+    print_report(o, figures, watch, server_cpu, own_cpu, machine - server_cpu - own_cpu, rss_before,
+                 steady_figures(o, watch, server_cpu_end, end),
+                 std::chrono::duration<double>(end - begin).count());
     const long closed = closed_rows();
     std::printf("%-22s charges: %ld sessions ended, %ld charges written from the journals, %ld rows closed\n",
                 o.label.c_str(), figures.sessions_ended, figures.charges_written, closed);

@@ -27,6 +27,7 @@ bash "$top/scripts/db-server.sh" sql "$dir" mysql "SET GLOBAL max_connections = 
 
 # What else ran on the machine: its load and the busiest processes.
 machine() {
+  [ -z "${KIOLAN_DB_SERVER_OPTIONS:-}" ] || echo "# server options: $KIOLAN_DB_SERVER_OPTIONS"
   echo "# machine: $(nproc) cores, load average $(cut -d' ' -f1-3 /proc/loadavg); busiest processes:" \
     "$(ps -eo pcpu=,comm= --sort=-pcpu | head -n 5 | awk '{printf "%s %s%%, ", $2, $1}')"
 }
