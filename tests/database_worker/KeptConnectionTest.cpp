@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <optional>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -115,6 +117,23 @@ TEST_P(KeptConnectionTest, AConnectionTheServerEndsCostsAtMostOnePieceOfWork) {
     if (!GetParam().keep_connection) {
         EXPECT_TRUE(written[0]);
     }
+}
+
+// A kept connection that lay unused is pinged first: one the server ended meanwhile costs no piece.
+TEST_P(KeptConnectionTest, AConnectionEndedWhileUnusedCostsNoPieceOfWork) {
+    if (!GetParam().keep_connection)
+        GTEST_SKIP() << "each piece opens its own connection";
+    ASSERT_TRUE(add_registration("avant"));
+    const std::int32_t id = connection_id();
+    ASSERT_GT(id, 0);
+    Database other;
+    {
+        const ScopedConnection connection(other);
+        ASSERT_TRUE(other.write("KILL CONNECTION %d", id));
+    }
+    std::this_thread::sleep_for(Database::idle_ping + std::chrono::seconds(1));
+
+    EXPECT_TRUE(add_registration("après"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, KeptConnectionTest,
