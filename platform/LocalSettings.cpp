@@ -111,6 +111,17 @@ bool tls_required(const QSettings &ini, const char *key, QStringList &problems) 
     return true;
 }
 
+// kept or per_work. Another value is refused in favour of kept.
+bool connection_kept(const QSettings &ini, const char *key, QStringList &problems) {
+    const QString value = text(ini, key, "kept").trimmed().toLower();
+    if (value == "per_work")
+        return false;
+    if (value != "kept")
+        problems << QString("%1: %2=%3 is refused, kept or per_work is expected; kept is used")
+                        .arg(ini.fileName(), key, value);
+    return true;
+}
+
 QStringList names(const QSettings &ini, const char *key) {
     QStringList list;
     for (const QString &name : ini.value(key).toStringList())
@@ -143,6 +154,7 @@ LocalSettings LocalSettings::load(const QString &path) {
     s.db_write_timeout = timeout_seconds(ini, "database/write_timeout", s.db_write_timeout, s.problems);
     s.db_tls_required = tls_required(ini, "database/tls", s.problems);
     s.db_tls_ca = text(ini, "database/tls_ca", s.db_tls_ca).trimmed();
+    s.db_keep_connection = connection_kept(ini, "database/connection", s.problems);
     s.download_timeout = timeout_seconds(ini, "update/download_timeout", s.download_timeout, s.problems);
     s.archive_download_timeout =
         timeout_seconds(ini, "update/archive_download_timeout", s.archive_download_timeout, s.problems);

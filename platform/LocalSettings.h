@@ -23,6 +23,9 @@ struct LocalSettings {
     // system's authorities when empty); off by default, as a server may offer none.
     bool db_tls_required = false;
     QString db_tls_ca;
+    // database: connection = kept keeps one connection from one piece of work
+    // to the next; per_work opens one for each piece and closes it at its end.
+    bool db_keep_connection = true;
 
     // update: seconds before a download of the update description gives up
     int download_timeout = 5;

@@ -11,6 +11,9 @@
 #   db-server.sh stop DIR           stop it
 #   db-server.sh load DIR DB FILE.. create DB afresh and load the files into it
 #   db-server.sh sql DIR DB SQL     run statements as the server's administrator
+#
+# KIOLAN_DB_SERVER_OPTIONS adds options to the server's command line (the load
+# simulator's runs with a thread pool: --thread-handling=pool-of-threads).
 set -euo pipefail
 
 command=${1:?usage: db-server.sh start|stop|load DIR ...}
@@ -95,6 +98,7 @@ start() {
     --user="$me" --skip-name-resolve --innodb-buffer-pool-size=64M \
     --general-log=0 --general-log-file="$dir/general.log" \
     --ssl-ca="$dir/tls/ca.pem" --ssl-cert="$dir/tls/server-cert.pem" --ssl-key="$dir/tls/server-key.pem" \
+    ${KIOLAN_DB_SERVER_OPTIONS:-} \
     >"$dir/mysqld.out" 2>&1 &
   local server=$!
   local up=
@@ -113,9 +117,13 @@ start() {
     exit 1
   fi
 
+  # A server started again keeps its users' passwords, so that clients
+  # configured with them (a load run across a restart) connect again.
   local password station_password
-  password=$(new_password)
-  station_password=$(new_password)
+  password=$(cat "$dir/password" 2>/dev/null || true)
+  station_password=$(cat "$dir/station-password" 2>/dev/null || true)
+  [ -n "$password" ] || password=$(new_password)
+  [ -n "$station_password" ] || station_password=$(new_password)
   # kiolan passes the workstation's rights on to the role for each database it
   # creates, hence its grant option.
   admin <<SQL

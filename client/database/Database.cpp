@@ -6,6 +6,7 @@
 
 #include <QFile>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
@@ -60,24 +61,59 @@ std::string format_number(const Directive &d, std::int64_t value) {
 
 DatabaseSettings database_settings(const platform::LocalSettings &settings) {
     return {settings.db_connect_timeout, settings.db_read_timeout, settings.db_write_timeout,
-            settings.db_tls_required, settings.db_tls_ca};
+            settings.db_tls_required,    settings.db_tls_ca,       settings.db_keep_connection};
 }
 
 Database::Database(DatabaseSettings settings) : settings_(std::move(settings)) {}
 
 Database::~Database() = default;
 
-bool Database::open() {
-    close();
+bool Database::begin_work() {
+    if (settings_.keep_connection && depth_++ > 0)
+        return connected_;
+    failed_in_work_ = false;
     failure_.clear();
     // Without a configuration the library would fall back on its defaults (the
     // local server, the system user's name), which is not the shared database.
     const std::optional<DbConfig> config = read_db_config();
     if (!config) {
+        close();
+        failed_in_work_ = true;
         failure_ = QStringLiteral("no database configuration");
         return false;
     }
+    if (settings_.keep_connection && kept_connection_serves(*config)) {
+        connected_ = true;
+        return true;
+    }
+    failed_in_work_ = !open(*config);
+    return !failed_in_work_;
+}
 
+void Database::end_work(bool left_by_exception) {
+    if (settings_.keep_connection && --depth_ > 0)
+        return;
+    connected_ = false;
+    // After a failure the connection may be lost or out of step with the
+    // server: the next piece starts on a new one.
+    if (!settings_.keep_connection || failed_in_work_ || left_by_exception)
+        close();
+    else
+        last_used_ = std::chrono::steady_clock::now();
+}
+
+bool Database::kept_connection_serves(const DbConfig &config) {
+    if (!handle_ || open_config_ != config)
+        return false;
+    if (std::chrono::steady_clock::now() - last_used_ > idle_ping && mysql_ping(handle_.get()) != 0) {
+        close();
+        return false;
+    }
+    return true;
+}
+
+bool Database::open(const DbConfig &config) {
+    close();
     handle_.reset(mysql_init(nullptr));
     if (!handle_)
         return false;
@@ -96,13 +132,14 @@ bool Database::open() {
     mysql_options(handle_.get(), MYSQL_OPT_LOCAL_INFILE, &no_local_files);
     set_tls_options();
 
-    const QByteArray host = to_windows1252(config->db_host), user = to_windows1252(config->db_user),
-                     password = to_windows1252(config->db_password), name = to_windows1252(config->db_name);
+    const QByteArray host = to_windows1252(config.db_host), user = to_windows1252(config.db_user),
+                     password = to_windows1252(config.db_password), name = to_windows1252(config.db_name);
     if (!mysql_real_connect(handle_.get(), host.constData(), user.constData(), password.constData(),
                             name.constData(), 0, nullptr, 0)) {
         failure_ = from_windows1252(mysql_error(handle_.get()));
         return false;
     }
+    open_config_ = config;
     connected_ = true;
     return true;
 }
@@ -121,6 +158,7 @@ void Database::set_tls_options() {
 
 void Database::close() {
     handle_.reset();
+    open_config_.reset();
     connected_ = false;
 }
 
@@ -189,7 +227,13 @@ bool Database::format(const char *tmpl, std::vector<SqlArg> args) {
 bool Database::run() {
     last_ok_ = connected_ && mysql_real_query(handle_.get(), sql_text_.data(),
                                               static_cast<unsigned long>(sql_text_.size())) == 0;
+    note_outcome();
     return last_ok_;
+}
+
+void Database::note_outcome() {
+    if (!last_ok_)
+        failed_in_work_ = true;
 }
 
 bool Database::run_write() {
@@ -205,6 +249,7 @@ RowAnswer Database::first_row_of_statement() {
     if (!run())
         return RowAnswer::failure();
     const Result result(stored_answer(handle_.get(), last_ok_));
+    note_outcome();
     if (!last_ok_)
         return RowAnswer::failure();
     if (auto row = SqlRow::fetch(result.get()))
@@ -217,6 +262,7 @@ bool Database::all_rows_of_statement(const std::function<void(const SqlRow &)> &
         return false;
     // The stored result stays apart from what each runs on the same connection.
     const Result result(stored_answer(handle_.get(), last_ok_));
+    note_outcome();
     // Read before each runs statements of its own, which set last_ok_ again.
     const bool answered = last_ok_;
     while (const auto row = SqlRow::fetch(result.get()))
@@ -228,6 +274,7 @@ std::optional<int> Database::row_count_of_statement() {
     if (!run())
         return std::nullopt;
     const Result result(stored_answer(handle_.get(), last_ok_));
+    note_outcome();
     if (!last_ok_)
         return std::nullopt;
     return result ? static_cast<int>(mysql_num_rows(result.get())) : 0;
@@ -239,6 +286,7 @@ RowAnswer Database::indexed_row_of_statement(int index) {
     if (!run())
         return RowAnswer::failure();
     const Result result(stored_answer(handle_.get(), last_ok_));
+    note_outcome();
     if (!last_ok_)
         return RowAnswer::failure();
     std::optional<SqlRow> row;

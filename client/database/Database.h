@@ -1,12 +1,15 @@
 #pragma once
 
+#include "client/database/ConfigFiles.h"
 #include "client/database/RowAnswer.h"
 #include "client/database/SqlRow.h"
 #include "client/database/StatementTemplate.h"
 
 #include <QString>
 
+#include <chrono>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -31,6 +34,9 @@ struct DatabaseSettings {
     // verify against tls_ca (a PEM file), or the system's authorities when empty.
     bool tls_required = false;
     QString tls_ca;
+    // When true, the connection is kept from one piece of work to the next;
+    // when false, each piece opens its own and closes it at its end.
+    bool keep_connection = true;
 };
 
 // The database settings of the workstation's local settings.
@@ -41,9 +47,14 @@ DatabaseSettings database_settings(const platform::LocalSettings &settings);
 using SqlArg = std::variant<std::int64_t, QString, char>;
 
 // The access object to the shared database: the connection, the formatting and
-// escaping of statements, and the ways of running them. A connection is opened
-// for a piece of work through ScopedConnection and closed at its end; the
-// database settings are read again from the configuration file at each opening.
+// escaping of statements, and the ways of running them. A piece of work runs
+// within a ScopedConnection. With keep_connection the connection outlives the
+// piece and serves the next one, unless a statement of the piece failed or the
+// piece ended by an exception (then it is closed, and the next piece opens a
+// new one), the configuration file names another database, or it lay unused
+// longer than idle_ping and does not answer a ping. Without it, each piece
+// opens a connection and closes it at its end. The configuration file is read
+// again at the start of every piece, so a rewritten one serves the next piece.
 //
 // Statement templates are printf-style (%d, %u, %lu, %s, %c, %%) and checked
 // against their arguments when the program is compiled. Every %s and %c
@@ -54,6 +65,10 @@ using SqlArg = std::variant<std::int64_t, QString, char>;
 class Database {
 public:
     static constexpr std::size_t sql_text_capacity = 3000;
+    // A kept connection unused for longer is pinged before it serves again, so
+    // that one dropped meanwhile (a server's restart or idle time-out) costs
+    // no failed piece of work.
+    static constexpr std::chrono::seconds idle_ping{10};
 
     explicit Database(DatabaseSettings settings = {});
     ~Database();
@@ -101,14 +116,22 @@ public:
     const std::string &sql_text() const { return sql_text_; }
     // The reason of the last failure, decoded from the server's Windows-1252.
     QString last_error() const;
+    // Whether a piece of work runs with a connection now.
     bool is_connected() const { return connected_; }
+    // Whether the current or last piece of work had no connection or a failed statement.
+    bool work_failed() const { return failed_in_work_; }
 
 private:
     friend class ScopedConnection;
 
-    // true when connected. A missing or empty configuration file gives false
-    // without any connection attempt.
-    bool open();
+    // The start of a piece of work: true when connected. A missing or empty
+    // configuration file gives false without any connection attempt.
+    bool begin_work();
+    // The end of a piece: the connection is kept for the next or closed.
+    void end_work(bool left_by_exception);
+    // Whether the kept connection may serve a piece for this configuration.
+    bool kept_connection_serves(const DbConfig &config);
+    bool open(const DbConfig &config);
     void close();
 
     template <typename T> static SqlArg to_arg(const T &value) {
@@ -124,6 +147,8 @@ private:
     // Escapes Windows-1252 bytes as a string literal's content (NULs kept).
     QByteArray escape(const QByteArray &raw) const;
     bool run();
+    // Remembers a failed statement for the end of the piece of work.
+    void note_outcome();
     bool run_write();
     RowAnswer first_row_of_statement();
     bool all_rows_of_statement(const std::function<void(const SqlRow &)> &each);
@@ -141,18 +166,25 @@ private:
     DatabaseSettings settings_;
     std::unique_ptr<MYSQL, HandleCloser> handle_;
     bool connected_ = false;
+    int depth_ = 0;               // pieces of work open on a kept connection
+    bool failed_in_work_ = false; // a statement of the current piece failed
+    std::optional<DbConfig> open_config_;
+    std::chrono::steady_clock::time_point last_used_;
     bool last_ok_ = false;
     std::string sql_text_;
     QString failure_;
 };
 
-// A connection to the shared database for the length of a scope: opened when
-// it is made (closing any connection the Database still had), closed when it
-// ends, whatever way the scope is left.
+// A piece of work on the shared database for the length of a scope: it has a
+// connection from when it is made until it ends, whatever way the scope is
+// left. Without keep_connection, a connection is opened when it is made
+// (closing any the Database still had) and closed when it ends; with it, a
+// scope made within another shares the outer one's connection.
 class ScopedConnection {
 public:
-    explicit ScopedConnection(Database &db) : db_(db), connected_(db.open()) {}
-    ~ScopedConnection() { db_.close(); }
+    explicit ScopedConnection(Database &db)
+        : db_(db), exceptions_(std::uncaught_exceptions()), connected_(db.begin_work()) {}
+    ~ScopedConnection() { db_.end_work(std::uncaught_exceptions() > exceptions_); }
     ScopedConnection(const ScopedConnection &) = delete;
     ScopedConnection &operator=(const ScopedConnection &) = delete;
 
@@ -160,8 +192,10 @@ public:
 
 private:
     Database &db_;
+    int exceptions_;
     bool connected_;
 };
 
-// Whether a connection can be opened now (it is closed again at once).
+// Whether the database answers now: a connection is opened (closed again at
+// once without keep_connection), or the kept one serves.
 bool database_answers(Database &db);

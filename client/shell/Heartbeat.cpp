@@ -5,16 +5,12 @@
 #include "client/shell/WorkstationIdentity.h"
 #include "platform/Clock.h"
 
-namespace {
-
 void write_heartbeat(Database &db, std::uint32_t id_computer, const QDateTime &now) {
     const ScopedConnection connection(db);
     db.write("UPDATE `tab_computer` SET `date_lastetat_computer`='%s', `lastetat_computer`='%lu' WHERE "
              "`id_computer`='%d' ;",
              date_text(now.date()), seconds_since_midnight(now.time()), id_computer);
 }
-
-} // namespace
 
 Heartbeat::Heartbeat(DatabaseWorker &worker, const platform::Clock &clock,
                      const WorkstationIdentity &identity, QObject *parent)

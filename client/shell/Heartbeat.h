@@ -2,12 +2,19 @@
 
 #include "client/shell/Duty.h"
 
+#include <cstdint>
+
+class Database;
 class DatabaseWorker;
+class QDateTime;
 struct WorkstationIdentity;
 
 namespace platform {
 class Clock;
 }
+
+// The heartbeat's piece of work: the workstation's row records now.
+void write_heartbeat(Database &db, std::uint32_t id_computer, const QDateTime &now);
 
 // Every 5 seconds while a login screen, a session or a workshop is up, tells
 // the web application that the workstation is alive: the local date and the

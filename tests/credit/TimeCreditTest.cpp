@@ -91,7 +91,7 @@ protected:
     void set_today(const char *date) { today = QDate::fromString(date, "yyyy-MM-dd"); }
 
     void compute(const QString &nom_espace = espace_name) {
-        Database db;
+        Database db{test_database_settings()};
         credit = compute_credit(db, visitor, nom_espace, today);
     }
 

@@ -29,7 +29,7 @@ protected:
     QByteArray stored_hex(const QString &table, const QString &column, const QString &where);
 
     WorkingFolder folder;
-    Database db;
+    Database db{test_database_settings()};
     TestDatabase &server = TestDatabase::instance();
 };
 

@@ -14,6 +14,7 @@ platform::LocalSettings one_second_timeouts() {
     settings.db_connect_timeout = 1;
     settings.db_read_timeout = 1;
     settings.db_write_timeout = 1;
+    settings.db_keep_connection = suite_keeps_connection();
     return settings;
 }
 
@@ -51,12 +52,14 @@ TEST(DatabaseSettings, AreTheLocalSettingsOnes) {
     settings.db_write_timeout = 500;
     settings.db_tls_required = true;
     settings.db_tls_ca = "/etc/kiolan/ca.pem";
+    settings.db_keep_connection = false;
     const DatabaseSettings database = database_settings(settings);
     EXPECT_EQ(database.connect, 3);
     EXPECT_EQ(database.read, 40);
     EXPECT_EQ(database.write, 500);
     EXPECT_TRUE(database.tls_required);
     EXPECT_EQ(database.tls_ca, "/etc/kiolan/ca.pem");
+    EXPECT_FALSE(database.keep_connection);
 }
 
 TEST_F(TimeoutTest, AnswerThatNeverComesFailsTheStatement) {

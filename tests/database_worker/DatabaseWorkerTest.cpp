@@ -45,8 +45,8 @@ protected:
     TestDatabase &server = TestDatabase::instance();
     QObject window;
     QStringList shown;
-    std::unique_ptr<DatabaseWorker> worker =
-        std::make_unique<DatabaseWorker>(DatabaseSettings{}, [this](const QString &text) { shown << text; });
+    std::unique_ptr<DatabaseWorker> worker = std::make_unique<DatabaseWorker>(
+        test_database_settings(), [this](const QString &text) { shown << text; });
 };
 
 TEST_F(DatabaseWorkerTest, WorkRunsInOrderAwayFromTheWindowAndComesBackOnItsThread) {

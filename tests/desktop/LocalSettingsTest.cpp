@@ -262,3 +262,44 @@ INSTANTIATE_TEST_SUITE_P(
     CaseLabelName());
 
 } // namespace
+
+namespace {
+
+struct ConnectionSettingCase {
+    const char *label;
+    const char *ini; // the [database] section's lines
+    bool kept;
+    bool refused;
+};
+
+void PrintTo(const ConnectionSettingCase &c, std::ostream *os) {
+    *os << c.label;
+}
+
+class ConnectionSettingValues : public ::testing::TestWithParam<ConnectionSettingCase> {};
+
+TEST_P(ConnectionSettingValues, AreKeptPerWorkOrRefusedInFavourOfKept) {
+    const ConnectionSettingCase &c = GetParam();
+    WorkingFolder folder;
+    write_ini(folder, QByteArray("[database]\n") + c.ini);
+
+    const auto settings = platform::LocalSettings::load();
+
+    EXPECT_EQ(settings.db_keep_connection, c.kept);
+    ASSERT_EQ(settings.problems.size(), c.refused ? 1 : 0) << settings.problems.join('\n').toStdString();
+    if (c.refused) {
+        EXPECT_TRUE(settings.problems.front().contains("database/connection="))
+            << settings.problems.front().toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ConnectionSettingValues,
+    ::testing::Values(ConnectionSettingCase{"absent", "", true, false},
+                      ConnectionSettingCase{"kept", "connection=kept\n", true, false},
+                      ConnectionSettingCase{"per work", "connection=per_work\n", false, false},
+                      ConnectionSettingCase{"per work in capitals", "connection=Per_Work\n", false, false},
+                      ConnectionSettingCase{"pooled", "connection=pooled\n", true, true}),
+    CaseLabelName());
+
+} // namespace

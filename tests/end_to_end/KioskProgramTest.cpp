@@ -98,6 +98,7 @@ protected:
         db.exec("INSERT INTO tab_salle (id_salle, nom_salle, id_espace) VALUES (1, 'Salle 1', 1)");
         db.exec("INSERT INTO tab_config_logiciel (page_inscription_logiciel) VALUES (1)");
         folder.bind_test_database();
+        folder.write_connection_mode();
     }
 
     void TearDown() override {

@@ -79,7 +79,7 @@ protected:
     }
 
     WorkingFolder folder;
-    Database database;
+    Database database{test_database_settings()};
 };
 
 TEST_F(PlanCatalogue, OnlyAnActivePlanOfAnOfferedTypeIsOffered) {

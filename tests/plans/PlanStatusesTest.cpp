@@ -51,7 +51,7 @@ protected:
     void set_today(const char *date) { today = QDate::fromString(date, "yyyy-MM-dd"); }
 
     void refresh() {
-        Database database;
+        Database database{test_database_settings()};
         refresh_plan_statuses(database, today);
     }
 

@@ -39,7 +39,7 @@ protected:
     FakePlatform fake;
     WorkingFolder folder;
     TestDatabase &sql = TestDatabase::instance();
-    Database db;
+    Database db{test_database_settings()};
 };
 
 TEST_F(WorkstationRecordsTest, UsageOfAKnownRowAndOfAMissingRow) {

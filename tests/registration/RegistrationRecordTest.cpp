@@ -32,7 +32,7 @@ protected:
 
     WorkingFolder folder;
     TestDatabase &sql = TestDatabase::instance();
-    Database db;
+    Database db{test_database_settings()};
     RegistrationRow row;
     const QDateTime now{QDate(2026, 3, 5), QTime(9, 30)};
     QStringList messages;

@@ -1,5 +1,7 @@
 #include "tests/support/FakePlatform.h"
 
+#include "tests/support/TestDatabase.h"
+
 FakePlatform::FakePlatform() {
     platform_.clock = &clock;
     platform_.screen = &screen;
@@ -11,6 +13,7 @@ FakePlatform::FakePlatform() {
     platform_.processes = &processes;
     platform_.commands = &commands;
     platform_.display = &display;
+    platform_.settings.db_keep_connection = suite_keeps_connection();
 }
 
 FakeNetwork::FakeNetwork() {

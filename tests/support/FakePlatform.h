@@ -80,7 +80,8 @@ public:
     QHash<QString, QString> ipv4_by_host{{"poste-01", "192.168.1.21"}};
 };
 
-// A Platform made of the doubles above, with default local settings.
+// A Platform made of the doubles above, with default local settings but for
+// the suite's connection mode.
 // Records the programs it was asked to start; starts nothing.
 class RecordingProgramStarter : public platform::ProgramStarter {
 public:

@@ -35,6 +35,8 @@ GeneralLog::~GeneralLog() {
 }
 
 void GeneralLog::start() {
+    open_at_start_ =
+        column("SELECT CONCAT(ID, ' ', DB) FROM information_schema.PROCESSLIST WHERE DB IS NOT NULL");
     exec("SET GLOBAL general_log = 0");
     exec("TRUNCATE TABLE mysql.general_log");
     exec("SET GLOBAL log_output = 'TABLE'");
@@ -52,10 +54,18 @@ bool GeneralLog::saw_connection_to(const QString &database) {
     return !column(connections_to(database)).isEmpty();
 }
 
+int GeneralLog::connections_made_to(const QString &database) {
+    return static_cast<int>(column(connections_to(database)).size());
+}
+
 QStringList GeneralLog::statements_on(const QString &database) {
+    QStringList kept{"0"};
+    for (const QString &entry : open_at_start_)
+        if (entry.section(' ', 1) == database)
+            kept << entry.section(' ', 0, 0);
     return column(QString("SELECT CONVERT(argument USING utf8mb4) FROM mysql.general_log "
-                          "WHERE command_type = 'Query' AND thread_id IN (%1)")
-                      .arg(connections_to(database)));
+                          "WHERE command_type = 'Query' AND (thread_id IN (%1) OR thread_id IN (%2))")
+                      .arg(connections_to(database), kept.join(", ")));
 }
 
 void GeneralLog::exec(const QString &sql) {

@@ -24,7 +24,10 @@ public:
 
     // Whether a connection to database was opened while the log recorded.
     bool saw_connection_to(const QString &database);
-    // The statements that the connections to database ran, as logged.
+    // How many connections to database were opened while the log recorded.
+    int connections_made_to(const QString &database);
+    // The statements that the connections to database ran, as logged: those
+    // opened while the log recorded and those already open when it started.
     QStringList statements_on(const QString &database);
 
 private:
@@ -36,5 +39,7 @@ private:
     };
     std::unique_ptr<MYSQL, Closer> root_;
     QString previous_output_;
+    // "id database" of each connection open when the log started.
+    QStringList open_at_start_;
     bool recording_ = false;
 };

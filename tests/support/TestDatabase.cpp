@@ -24,6 +24,21 @@ QString file_text(const QString &path) {
 
 } // namespace
 
+bool suite_keeps_connection() {
+    const QString mode = env("KIOLAN_TEST_DB_CONNECTION", "");
+    if (mode.isEmpty())
+        return DatabaseSettings{}.keep_connection;
+    if (mode != "kept" && mode != "per_work")
+        fail("KIOLAN_TEST_DB_CONNECTION is " + mode + "; kept or per_work is expected");
+    return mode == "kept";
+}
+
+DatabaseSettings test_database_settings() {
+    DatabaseSettings settings;
+    settings.keep_connection = suite_keeps_connection();
+    return settings;
+}
+
 TestDatabase &TestDatabase::instance() {
     static TestDatabase database;
     return database;

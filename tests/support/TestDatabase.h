@@ -1,5 +1,7 @@
 #pragma once
 
+#include "client/database/Database.h"
+
 #include <QString>
 #include <QVariant>
 
@@ -14,6 +16,12 @@
 // The tests set up with the server's all-rights account (KIOLAN_TEST_DB_USER);
 // the client is given the workstation's account (KIOLAN_TEST_DB_STATION_USER),
 // which holds only the rights of db/workstation-grants.sql on this database.
+// The connection mode the whole suite runs in: KIOLAN_TEST_DB_CONNECTION=per_work
+// opens a connection for each piece of work, kept keeps one; unset, the client's default.
+bool suite_keeps_connection();
+// The client's database settings, in the suite's connection mode.
+DatabaseSettings test_database_settings();
+
 class TestDatabase {
 public:
     static TestDatabase &instance();

@@ -14,6 +14,8 @@ public:
 
     // Writes the database configuration file pointing at the test database.
     void bind_test_database() const;
+    // Writes a kiolan.ini that sets the suite's connection mode, for the client program.
+    void write_connection_mode() const;
 
 private:
     QTemporaryDir dir_;

@@ -19,5 +19,5 @@ protected:
 
     TestDatabase &server = TestDatabase::instance();
     WorkingFolder folder;
-    Database db;
+    Database db{test_database_settings()};
 };

@@ -43,7 +43,7 @@ protected:
     }
 
     DatabaseSettings settings_for(const TlsCase &c) {
-        DatabaseSettings settings;
+        DatabaseSettings settings = test_database_settings();
         settings.tls_required = c.required;
         if (c.authority == Authority::servers)
             settings.tls_ca = server.tls_ca();

@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# Runs the load simulator (bench_load, built with -DKIOLAN_BENCH=ON) against a
+# private server of scripts/db-server.sh on loopback, under nice, and prints
+# its lines with what else loaded the machine. Every run stops by itself.
+#
+#   bench/load-simulation.sh matrix SECONDS        500 workstations: kept and per_work, TLS off and required
+#   bench/load-simulation.sh sizes SECONDS N...    kept and per_work with TLS required, at each size
+#   bench/load-simulation.sh restart SECONDS       500, kept, TLS required: the server stopped at a
+#                                                  third of the run and started again 15 s later
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+build=${KIOLAN_BUILD_DIR:-$top/build}
+simulator=$build/bench/bench_load
+command=${1:?usage: load-simulation.sh matrix|sizes|restart SECONDS [N...]}
+seconds=${2:?seconds per run}
+shift 2
+[ -x "$simulator" ] || { echo "no $simulator: build with -DKIOLAN_BENCH=ON" >&2; exit 1; }
+
+dir=$(mktemp -d /tmp/kiolan-load.XXXXXX)
+port=$("$top/scripts/free-port.sh")
+trap 'bash "$top/scripts/db-server.sh" stop "$dir"; rm -rf "$dir"' EXIT
+bash "$top/scripts/db-server.sh" start "$dir" "$port" >/dev/null
+# shellcheck source=/dev/null
+. "$dir/env.sh"
+# One connection per workstation held open needs more than the default 151.
+bash "$top/scripts/db-server.sh" sql "$dir" mysql "SET GLOBAL max_connections = 3000"
+
+# What else ran on the machine: its load and the busiest processes.
+machine() {
+  [ -z "${KIOLAN_DB_SERVER_OPTIONS:-}" ] || echo "# server options: $KIOLAN_DB_SERVER_OPTIONS"
+  echo "# machine: $(nproc) cores, load average $(cut -d' ' -f1-3 /proc/loadavg); busiest processes:" \
+    "$(ps -eo pcpu=,comm= --sort=-pcpu | head -n 5 | awk '{printf "%s %s%%, ", $2, $1}')"
+}
+
+simulate() {
+  machine
+  nice -n 19 "$simulator" --seconds "$seconds" "$@"
+}
+
+case $command in
+  matrix)
+    for connection in kept per_work; do
+      for tls in off required; do
+        simulate --workstations 500 --connection "$connection" --tls "$tls" --label "500-$connection-$tls"
+      done
+    done ;;
+  sizes)
+    for n in "$@"; do
+      for connection in kept per_work; do
+        simulate --workstations "$n" --connection "$connection" --tls required --label "$n-$connection-required"
+      done
+    done ;;
+  restart)
+    machine
+    nice -n 19 "$simulator" --seconds "$seconds" --workstations 500 --connection kept --tls required \
+      --label "500-kept-restart" &
+    simulator_pid=$!
+    started=$SECONDS
+    sleep $((seconds / 3))
+    echo "# server stopped at $((seconds / 3)) s"
+    bash "$top/scripts/db-server.sh" stop "$dir"
+    sleep 15
+    bash "$top/scripts/db-server.sh" start "$dir" "$port" >/dev/null
+    bash "$top/scripts/db-server.sh" sql "$dir" mysql "SET GLOBAL max_connections = 3000"
+    echo "# server started again at $((SECONDS - started)) s (its CPU figure covers two processes: not meaningful)"
+    wait "$simulator_pid" ;;
+  *) echo "unknown command: $command" >&2; exit 2 ;;
+esac
