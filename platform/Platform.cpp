@@ -35,6 +35,8 @@ LinuxPlatform::LinuxPlatform() : services_(std::make_unique<Services>()) {
     platform_.processes = &services_->processes;
     platform_.commands = &services_->commands;
     platform_.settings = LocalSettings::load();
+    // Its files said among the settings' problems, so that each is said once.
+    platform_.look = ScreenLook::load(platform_.settings, platform_.settings.problems);
 }
 
 LinuxPlatform::~LinuxPlatform() = default;

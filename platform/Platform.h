@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/LocalSettings.h"
+#include "platform/ScreenLook.h"
 
 #include <memory>
 
@@ -30,6 +31,7 @@ struct Platform {
     ProcessTable *processes = nullptr;
     CommandInterpreter *commands = nullptr;
     LocalSettings settings;
+    ScreenLook look;
 };
 
 // The real services of a Linux workstation.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "client/shell/WindowMode.h"
+
 #include <QObject>
 
 #include <memory>
@@ -35,8 +37,9 @@ struct Session;
 struct WorkstationIdentity;
 
 namespace platform {
+class FocusRing;
 struct Platform;
-}
+} // namespace platform
 
 // The client put together: the window with its screens, the duties, the
 // start-up and the database worker, wired to one another. It lives as long as
@@ -83,7 +86,13 @@ public:
     const WorkstationIdentity &identity() const { return *identity_; }
 
 private:
+    static constexpr int focus_ring_thickness = 3;
+
     void build_screens();
+    // The espace's look, the names read out and the focus ring.
+    void build_look();
+    // The scale of the screens that a window mode shows.
+    void apply_scale(WindowMode mode);
     void build_sessions();
     void wire();
 
@@ -118,4 +127,5 @@ private:
     WorkshopWatch *workshop_watch_;
     ScreenLock *screen_lock_;
     Registration *registration_;
+    platform::FocusRing *focus_ring_;
 };

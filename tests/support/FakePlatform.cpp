@@ -10,6 +10,9 @@ FakePlatform::FakePlatform() {
     platform_.programs = &programs;
     platform_.processes = &processes;
     platform_.commands = &commands;
+    // The screens at their design size, where the layout's formulas are
+    // written; the tests of the scale ask for the screen's own.
+    platform_.settings.display_scale = 1;
 }
 
 FakeNetwork::FakeNetwork() {
