@@ -8,9 +8,8 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QStyle>
-
 #include <QRegularExpression>
+#include <QStyle>
 
 #include <algorithm>
 
