@@ -77,7 +77,7 @@ shoot() {
   local file=$1 crop=${2:-} shot=$work/shot.png
   DISPLAY=$display import -window root "$shot"
   [ -z "$crop" ] || convert "$shot" -crop "$crop" +repage "$shot"
-  convert "$shot" -resize '1280x1280>' -strip -colors 128 "PNG8:$docs/$file"
+  convert "$shot" -resize '1280x1280>' -strip +dither -colors 64 "PNG8:$docs/$file"
   echo "docs/$file"
 }
 
@@ -102,9 +102,10 @@ keys type --delay 50 visiteur
 keys key Tab
 keys type --delay 50 visiteur
 keys key Return
-sleep 2
+sleep 3
 keys key Tab
 keys key space
+sleep 1
 shoot survey.png
 for _ in $(seq 1 10); do keys key Tab; done
 keys key Return

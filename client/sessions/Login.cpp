@@ -137,11 +137,13 @@ void Login::start_visitor_session(const TimeCredit &credit) {
         refuse("Crédit temps épuisé");
         return;
     }
+    // Emptied first: emptying puts the focus in the login field, and the
+    // survey that follows takes it for its first purpose.
+    parts_.login_screen.clear_fields();
     if (parts_.start_up.settings().page_renseignement_logiciel)
         parts_.session_start.show_survey();
     else
         parts_.session_start.start_session();
-    parts_.login_screen.clear_fields();
 }
 
 void Login::refuse(const QString &message) {
