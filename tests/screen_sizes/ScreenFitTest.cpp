@@ -104,7 +104,8 @@ void expect_fits(const QWidget *screen) {
         }
 }
 
-class ScreenFitTest : public ::testing::Test {
+// The usual look, and high contrast with its larger text.
+class ScreenFitTest : public ::testing::TestWithParam<platform::LocalSettings::Contrast> {
 protected:
     void SetUp() override {
         const QByteArray size = qgetenv("KIOLAN_TEST_SCREEN");
@@ -114,6 +115,7 @@ protected:
         ASSERT_EQ(QString("%1x%2").arg(screen.width()).arg(screen.height()), QString(size));
         fake.screen.size = screen;
         fake.platform().settings.display_scale = 0; // auto, as on a workstation
+        fake.platform().look.contrast = GetParam();
         kiosk = std::make_unique<Kiosk>(fake.platform());
         kiosk->update_check().stop();
         window().show();
@@ -146,7 +148,7 @@ protected:
     std::unique_ptr<Kiosk> kiosk;
 };
 
-TEST_F(ScreenFitTest, TheVisitorLoginFitsWithTheLoginBoxReadableFromAfar) {
+TEST_P(ScreenFitTest, TheVisitorLoginFitsWithTheLoginBoxReadableFromAfar) {
     show_login();
     expect_fits(&kiosk->login_screen());
     const auto *box = kiosk->login_screen().findChild<QGroupBox *>("group_box_Identification");
@@ -156,7 +158,7 @@ TEST_F(ScreenFitTest, TheVisitorLoginFitsWithTheLoginBoxReadableFromAfar) {
     EXPECT_GE(box->height(), 297 * screen.height() / 768 - 1);
 }
 
-TEST_F(ScreenFitTest, TheSurveyWithBothGroupsOpenFits) {
+TEST_P(ScreenFitTest, TheSurveyWithBothGroupsOpenFits) {
     SurveyScreen &survey = kiosk->survey_screen();
     show(&survey);
     survey.show_survey();
@@ -166,7 +168,7 @@ TEST_F(ScreenFitTest, TheSurveyWithBothGroupsOpenFits) {
     expect_fits(&survey);
 }
 
-TEST_F(ScreenFitTest, TheRegistrationFormWithEverySectionFits) {
+TEST_P(ScreenFitTest, TheRegistrationFormWithEverySectionFits) {
     RegistrationScreen &form = kiosk->registration_screen();
     form.open({"Rennes", "Autres"}, {"Forfait découverte dix heures"}, true);
     show(&form);
@@ -179,9 +181,10 @@ TEST_F(ScreenFitTest, TheRegistrationFormWithEverySectionFits) {
     expect_fits(&form);
 }
 
-TEST_F(ScreenFitTest, RelevosWindowFitsWithALongReason) {
+TEST_P(ScreenFitTest, RelevosWindowFitsWithALongReason) {
     UpdateWindow relevo;
-    relevo.prepare_update_screen(screen, platform::ScreenScale::for_screen(screen, 0));
+    relevo.prepare_update_screen(
+        screen, platform::ScreenScale::for_screen(screen, 0, fake.platform().look.text_factor()));
     relevo.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&relevo));
     relevo.show_step(4, "Téléchargement de la mise à jour");
@@ -189,5 +192,13 @@ TEST_F(ScreenFitTest, RelevosWindowFitsWithALongReason) {
         QString("the update archive's signature does not match the key of kiolan.ini; ").repeated(4));
     expect_fits(&relevo);
 }
+
+INSTANTIATE_TEST_SUITE_P(Looks, ScreenFitTest,
+                         ::testing::Values(platform::LocalSettings::Contrast::normal,
+                                           platform::LocalSettings::Contrast::white_on_black),
+                         [](const auto &info) {
+                             return info.param == platform::LocalSettings::Contrast::normal ? "usual"
+                                                                                            : "high_contrast";
+                         });
 
 } // namespace
