@@ -87,7 +87,7 @@ shoot visitor-login-1366x768.png
 stop_kiolan
 
 # The espace's own logo, drawn for the demo.
-convert -size 360x120 xc:'#1d5e8c' -fill white -pointsize 38 -gravity center \
+convert -size 360x120 xc:'#1d5e8c' -font DejaVu-Sans -fill white -pointsize 38 -gravity center \
   -annotate 0 'Médiathèque' "$work/poste/logo.png"
 printf '[display]\nlogo=logo.png\n' >>"$work/poste/kiolan.ini"
 start_kiolan 1920x1080

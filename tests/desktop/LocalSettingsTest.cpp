@@ -267,8 +267,9 @@ TEST_P(DisplaySettingValues, AreTakenOrRefusedByName) {
     EXPECT_EQ(settings.display_background_colour, c.colour);
     EXPECT_EQ(settings.display_contrast, c.contrast);
     ASSERT_EQ(settings.problems.size(), c.refused ? 1 : 0) << settings.problems.join('\n').toStdString();
-    if (c.refused)
+    if (c.refused) {
         EXPECT_TRUE(settings.problems.front().contains(c.refused)) << settings.problems.front().toStdString();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -194,10 +194,12 @@ TEST_P(TabTest, VisitsEveryControlInTheScreensOrderAndEachHasAName) {
     for (const QString &name : visited)
         EXPECT_FALSE(spoken_name(find(name.toUtf8().constData())).isEmpty()) << name.toStdString();
     // Nothing a person can use is left out of the round.
-    for (QWidget *w : kiosk->window().visible_screen()->findChildren<QWidget *>())
+    for (QWidget *w : kiosk->window().visible_screen()->findChildren<QWidget *>()) {
         if (w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) && named_control(w) == w &&
-            !qobject_cast<QLabel *>(w))
+            !qobject_cast<QLabel *>(w)) {
             EXPECT_TRUE(reached(w, visited)) << w->objectName().toStdString();
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
