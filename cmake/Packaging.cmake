@@ -45,7 +45,9 @@ install(FILES
   ${CMAKE_BINARY_DIR}/packaging/changelog.Debian.gz
   DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(FILES ${packaging_dir}/kiolan.ini DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
-install(FILES ${CMAKE_SOURCE_DIR}/docs/visitor-login.png DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
+# The README's pictures.
+file(GLOB kiolan_doc_pictures CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/docs/*.png)
+install(FILES ${kiolan_doc_pictures} DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
 
 # The package.
 set(KIOLAN_PACKAGE_MAINTAINER "Kiolan developers <maintainers@kiolan.invalid>"

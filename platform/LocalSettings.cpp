@@ -122,6 +122,46 @@ bool connection_kept(const QSettings &ini, const char *key, QStringList &problem
     return true;
 }
 
+// auto (0), or a factor from 1 to max_display_scale.
+double scale_factor(const QSettings &ini, const char *key, QStringList &problems) {
+    const QString value = text(ini, key, "auto").trimmed();
+    if (value.compare("auto", Qt::CaseInsensitive) == 0)
+        return 0;
+    bool ok = false;
+    const double factor = value.toDouble(&ok);
+    if (ok && factor >= 1 && factor <= LocalSettings::max_display_scale)
+        return factor;
+    problems << QString("%1: %2=%3 is refused, auto or a number from 1 to %4 is expected; auto is used")
+                    .arg(ini.fileName(), key, value)
+                    .arg(LocalSettings::max_display_scale);
+    return 0;
+}
+
+// A colour as #rrggbb or by its SVG name; an invalid one is refused.
+QColor colour(const QSettings &ini, const char *key, QStringList &problems) {
+    const QString value = text(ini, key, QString()).trimmed();
+    if (value.isEmpty())
+        return {};
+    if (QColor::isValidColorName(value))
+        return QColor::fromString(value);
+    problems << QString("%1: %2=%3 is refused, a colour as #rrggbb or by its name is expected; none is used")
+                    .arg(ini.fileName(), key, value);
+    return {};
+}
+
+LocalSettings::Contrast contrast(const QSettings &ini, const char *key, QStringList &problems) {
+    const QString value = text(ini, key, "off").trimmed().toLower();
+    if (value == "black-on-white")
+        return LocalSettings::Contrast::black_on_white;
+    if (value == "white-on-black")
+        return LocalSettings::Contrast::white_on_black;
+    if (value != "off")
+        problems << QString("%1: %2=%3 is refused, off, black-on-white or white-on-black is expected; off is "
+                            "used")
+                        .arg(ini.fileName(), key, value);
+    return LocalSettings::Contrast::normal;
+}
+
 QStringList names(const QSettings &ini, const char *key) {
     QStringList list;
     for (const QString &name : ini.value(key).toStringList())
@@ -180,6 +220,11 @@ LocalSettings LocalSettings::load(const QString &path) {
         warning_minutes(ini, "session/first_warning_minutes", s.first_warning_minutes, s.problems);
     s.last_warning_minutes =
         warning_minutes(ini, "session/last_warning_minutes", s.last_warning_minutes, s.problems);
+    s.display_scale = scale_factor(ini, "display/scale", s.problems);
+    s.display_logo = text(ini, "display/logo", s.display_logo).trimmed();
+    s.display_background_image = text(ini, "display/background_image", s.display_background_image).trimmed();
+    s.display_background_colour = colour(ini, "display/background_colour", s.problems);
+    s.display_contrast = contrast(ini, "display/high_contrast", s.problems);
     return s;
 }
 

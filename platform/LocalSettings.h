@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QString>
 #include <QStringList>
 
@@ -72,6 +73,21 @@ struct LocalSettings {
     // comes to the front with a notice, when the session will end by itself; 0 = none.
     int first_warning_minutes = 5;
     int last_warning_minutes = 1;
+
+    // display: the factor the full-screen screens are drawn at, from 1 to 4;
+    // 0 ("auto", the default): the screen's height over 768, never below 1.
+    double display_scale = 0;
+    static constexpr double max_display_scale = 4;
+    // display: the espace's own look on the visitor login: a logo above the
+    // login box and a background, an image or else a colour. The files are
+    // named relative to the working folder; empty or invalid: none.
+    QString display_logo;
+    QString display_background_image;
+    QColor display_background_colour;
+    // display: high contrast, dark text on white or white text on black, the
+    // text of the full-screen screens larger.
+    enum class Contrast { normal, black_on_white, white_on_black };
+    Contrast display_contrast = Contrast::normal;
 
     // The values load refused, one English sentence each naming the key and the
     // value, for the log; empty when every value was taken.

@@ -38,6 +38,8 @@ LinuxPlatform::LinuxPlatform() : services_(std::make_unique<Services>()) {
     platform_.commands = &services_->commands;
     platform_.display = &services_->display;
     platform_.settings = LocalSettings::load();
+    // Its files said among the settings' problems, so that each is said once.
+    platform_.look = ScreenLook::load(platform_.settings, platform_.settings.problems);
 }
 
 LinuxPlatform::~LinuxPlatform() = default;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/LocalSettings.h"
+#include "platform/ScreenLook.h"
 
 #include <memory>
 
@@ -32,6 +33,7 @@ struct Platform {
     CommandInterpreter *commands = nullptr;
     DisplayAccess *display = nullptr;
     LocalSettings settings;
+    ScreenLook look;
 };
 
 // The real services of a Linux workstation.

@@ -116,7 +116,11 @@ void UpdateRun::fetch_update_description() {
 }
 
 void UpdateRun::prepare_update_screen() {
-    window_.prepare_update_screen(platform_.screen->primary_size());
+    const QSize screen = platform_.screen->primary_size();
+    window_.setPalette(platform_.look.palette(window_.palette()));
+    window_.prepare_update_screen(screen,
+                                  platform::ScreenScale::for_screen(screen, platform_.settings.display_scale,
+                                                                    platform_.look.text_factor()));
     window_.show();
     show_step_then(1, "Ouverture de l'application", [this] { check_client_folder(); });
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ScreenScale.h"
+
 #include <QWidget>
 
 class QFrame;
@@ -19,8 +21,9 @@ public:
 
     // Full screen at the top left of a screen of that size, on top of every
     // other window, without a border; the title, the status line and the
-    // reason line centred across, the bar in the middle.
-    void prepare_update_screen(QSize screen);
+    // reason line centred across, the bar in the middle. Fonts, the bar and
+    // the title's place grow by the scale.
+    void prepare_update_screen(QSize screen, const platform::ScreenScale &scale = {});
     // Back to a normal window, not on top, with a small sizeable border.
     void set_normal_style();
 
@@ -46,11 +49,14 @@ protected:
 
 private:
     void centre(QLabel *label, int top);
+    void set_fonts(const platform::ScreenScale &scale);
+    int reason_top() const;
 
     QFrame *panel_;
     QLabel *title_;
     QLabel *status_;
     QLabel *reason_;
     QProgressBar *progress_;
+    int reason_gap_ = 40;
     bool close_allowed_ = false;
 };

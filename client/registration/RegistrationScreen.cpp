@@ -3,9 +3,11 @@
 #include "client/registration/PlanCatalogue.h"
 #include "client/registration/RegistrationTexts.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -80,11 +82,19 @@ constexpr const char *plan_headings[] = {"Numéro du forfait",
 
 constexpr int plan_columns = static_cast<int>(std::size(plan_headings));
 constexpr int left = 40;
-constexpr int caption_height = 18; // a caption stands this far above its field
+constexpr int caption_height = 20; // a caption stands this far above its field
 constexpr int field_height = 24;
 constexpr int radio_height = 22;
 constexpr int panel_width = 940;
 constexpr int plan_section_top = 830;
+// The form's text, and the caption of its plan grid's cells.
+constexpr int body_pixels = 13;
+constexpr int grid_column_width = 120;
+constexpr int grid_row_height = 20;
+constexpr QSize button_size{121, 33};
+constexpr int button_margin = 24;
+// Room kept around the focused control when it scrolls into view.
+constexpr int focus_room = 12;
 
 QLabel *add_label(QWidget *parent, const QString &name, const QString &text, QPoint at) {
     auto *label = new QLabel(text, parent);
@@ -192,7 +202,7 @@ void set_cell(QTableWidget *grid, int row, int column, const QString &text) {
 QPushButton *make_button(const char *name, const QString &caption) {
     auto *button = new QPushButton(caption);
     button->setObjectName(name);
-    button->setMinimumSize(121, 33);
+    button->setMinimumSize(button_size);
     return button;
 }
 
@@ -205,8 +215,13 @@ RegistrationScreen::RegistrationScreen(QWidget *parent) : QFrame(parent) {
     scroll_->setObjectName("ScrollBox1");
     scroll_->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
     scroll_->setWidgetResizable(false);
+    // Tab goes from field to field, scrolling each into view; the area itself is no stop.
+    scroll_->setFocusPolicy(Qt::NoFocus);
     area_ = new QWidget;
     area_->setObjectName("ScrollBox1_area");
+    QFont body = area_->font();
+    body.setPixelSize(body_pixels);
+    area_->setFont(body);
     area_->resize(scroll_width, scroll_height_without_plans);
     build_identity(area_);
     build_city_and_contact(area_);
@@ -223,13 +238,24 @@ RegistrationScreen::RegistrationScreen(QWidget *parent) : QFrame(parent) {
     buttons->addWidget(validate_);
     buttons->addWidget(back_);
     auto *layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 0, 24, 24);
-    layout->setSpacing(24);
+    layout->setContentsMargins(0, 0, button_margin, button_margin);
+    layout->setSpacing(button_margin);
     layout->addWidget(scroll_, 1);
     layout->addLayout(buttons);
     layout->addStretch();
 
     set_tab_order();
+    name_lists();
+    // The control that takes the focus scrolls wholly into view, wherever the
+    // focus comes from (the scroll area alone would show a grid's current cell only).
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+        if (!now || !area_->isAncestorOf(now))
+            return;
+        const QRect place(now->mapTo(area_, QPoint(0, 0)), now->size());
+        scroll_->ensureVisible(place.center().x(), place.center().y(), place.width() / 2 + focus_room,
+                               place.height() / 2 + focus_room);
+    });
+    design_.record(area_);
     connect(villes_, &QComboBox::activated, this, &RegistrationScreen::show_other_city_fields);
     connect(plans_, &QComboBox::activated, this, &RegistrationScreen::choose_plan);
     connect(validate_, &QPushButton::clicked, this, &RegistrationScreen::validate_requested);
@@ -317,13 +343,16 @@ void RegistrationScreen::build_plan_section(QWidget *area) {
     plan_grid_->setObjectName("Tableau_forfait");
     plan_grid_->horizontalHeader()->hide();
     plan_grid_->verticalHeader()->hide();
-    plan_grid_->horizontalHeader()->setDefaultSectionSize(120);
-    plan_grid_->verticalHeader()->setDefaultSectionSize(20);
+    plan_grid_->horizontalHeader()->setDefaultSectionSize(grid_column_width);
+    plan_grid_->verticalHeader()->setDefaultSectionSize(grid_row_height);
     plan_grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Tab leaves the grid for the next control; the arrows move between its cells.
+    plan_grid_->setTabKeyNavigation(false);
     plan_grid_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     plan_grid_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     const int frame = 2 * plan_grid_->frameWidth();
-    plan_grid_->setGeometry(left, plan_section_top + 56, plan_columns * 120 + frame, 2 * 20 + frame);
+    plan_grid_->setGeometry(left, plan_section_top + 56, plan_columns * grid_column_width + frame,
+                            2 * grid_row_height + frame);
 
     price_caption_ = add_label(area, "Label_prix_total", "Prix total :", {left, plan_section_top + 124});
     price_ = add_label(area, "Label_prix_forfait", "0 €", {130, plan_section_top + 108});
@@ -334,6 +363,20 @@ void RegistrationScreen::build_plan_section(QWidget *area) {
     red.setColor(QPalette::WindowText, Qt::red);
     price_->setPalette(red);
     price_->adjustSize();
+}
+
+// What a screen reader says for the controls whose caption is not their label's buddy.
+void RegistrationScreen::name_lists() {
+    const std::pair<QWidget *, const char *> names[] = {
+        {jour_, "Jour"},
+        {mois_, "Mois"},
+        {villes_, "Ville"},
+        {adresse_, "Adresse"},
+        {plans_, "Choisissez un forfait"},
+        {plan_grid_, "Forfait choisi"},
+    };
+    for (const auto &[control, name] : names)
+        control->setAccessibleName(QString::fromUtf8(name));
 }
 
 void RegistrationScreen::set_tab_order() {
@@ -371,7 +414,33 @@ void RegistrationScreen::set_plan_section_visible(bool visible) {
     for (QWidget *control :
          std::initializer_list<QWidget *>{plan_prompt_, plans_, plan_grid_, price_caption_, price_})
         control->setVisible(visible);
-    area_->resize(scroll_width, visible ? scroll_height_with_plans : scroll_height_without_plans);
+    area_->resize(
+        scale_(QSize(scroll_width, visible ? scroll_height_with_plans : scroll_height_without_plans)));
+}
+
+void RegistrationScreen::set_scale(const platform::ScreenScale &scale, QSize screen) {
+    // Larger text grows the whole form, so that no caption runs into the next.
+    scale_ = platform::ScreenScale(scale.factor() * scale.text_factor()).fitted(design_room, screen);
+    design_.apply(scale_);
+    for (QPushButton *button : {validate_, back_}) {
+        button->setFont(scale_.font(button->font(), body_pixels));
+        button->setMinimumSize(scale_(button_size));
+    }
+    layout()->setContentsMargins(0, 0, scale_(button_margin), scale_(button_margin));
+    layout()->setSpacing(scale_(button_margin));
+    plan_grid_->horizontalHeader()->setDefaultSectionSize(scale_(grid_column_width));
+    plan_grid_->verticalHeader()->setDefaultSectionSize(scale_(grid_row_height));
+    price_->adjustSize();
+    set_plan_section_visible(plan_section_shown());
+    scroll_->setMaximumWidth(area_->width() + 2 * scroll_->frameWidth() +
+                             scroll_->verticalScrollBar()->sizeHint().width());
+}
+
+void RegistrationScreen::keyPressEvent(QKeyEvent *event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier)
+        back_->click();
+    else
+        QFrame::keyPressEvent(event);
 }
 
 void RegistrationScreen::show_other_city_fields(int index) {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "client/registration/RegistrationForm.h"
+#include "platform/DesignLayout.h"
+#include "platform/ScreenScale.h"
 
 #include <QFrame>
 
@@ -29,7 +31,14 @@ public:
     static constexpr int scroll_height_with_plans = 1030;
     static constexpr int scroll_height_without_plans = 850;
 
+    // The room the form was drawn for: the scrolled area, then the buttons beside it.
+    static constexpr QSize design_room{scroll_width + 190, 768};
+
     explicit RegistrationScreen(QWidget *parent = nullptr);
+
+    // Fonts, sizes and places at this scale, or at the largest below it at
+    // which the form fits the screen.
+    void set_scale(const platform::ScreenScale &scale, QSize screen);
 
     // The form as it opens: emptied, listing these cities and plans with none
     // selected, the plan section shown only when plans are offered, the
@@ -55,12 +64,17 @@ signals:
     // An offered plan was picked from the list.
     void plan_chosen(const QString &nom_forfait);
 
+protected:
+    // Escape is "Retour".
+    void keyPressEvent(QKeyEvent *event) override;
+
 private:
     void build_identity(QWidget *area);
     void build_city_and_contact(QWidget *area);
     void build_questions(QWidget *area);
     void build_plan_section(QWidget *area);
     void set_tab_order();
+    void name_lists();
     // Shows the three other-city fields exactly when the chosen city is "Autres".
     void show_other_city_fields(int index);
     void choose_plan(int index);
@@ -96,4 +110,6 @@ private:
     QLabel *price_;
     QPushButton *validate_;
     QPushButton *back_;
+    platform::DesignLayout design_;
+    platform::ScreenScale scale_;
 };

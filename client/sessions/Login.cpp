@@ -26,7 +26,8 @@ Login::Login(Parts parts, QObject *parent) : QObject(parent), parts_(parts) {
 }
 
 void Login::log_in(const QString &login, const QString &password) {
-    if (pending_)
+    // Sent twice, or after a workshop or a picked-up session took the workstation.
+    if (pending_ || !parts_.login_screen.isVisible())
         return;
     pending_ = true;
     parts_.window.set_busy(true);
@@ -147,11 +148,13 @@ void Login::start_visitor_session(const TimeCredit &credit) {
         refuse("Crédit temps épuisé");
         return;
     }
+    // Emptied first: emptying puts the focus in the login field, and the
+    // survey that follows takes it for its first purpose.
+    parts_.login_screen.clear_fields();
     if (parts_.start_up.settings().page_renseignement_logiciel)
         parts_.session_start.show_survey();
     else
         parts_.session_start.start_session();
-    parts_.login_screen.clear_fields();
 }
 
 void Login::refuse(const QString &message) {

@@ -1,6 +1,7 @@
 #include "client/sessions/SurveyScreen.h"
 
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 
@@ -13,6 +14,12 @@ constexpr int main_left = 108;
 constexpr int group_left = 132;
 constexpr int office_top = 140;
 constexpr int employment_top = office_top + row_height;
+constexpr QPoint title_place{68, 108};
+constexpr int title_pixels = 16;
+constexpr int body_pixels = 14;
+// Below the lowest place "Autres" can take (top 620).
+constexpr QRect validate_place{main_left, 660, 121, 33};
+constexpr QRect back_place{main_left + 137, 660, 121, 33};
 
 struct Purpose {
     const char *name;
@@ -61,10 +68,8 @@ SurveyScreen::SurveyScreen(QWidget *parent) : QFrame(parent) {
     title_ = new QLabel("Renseignement :", this);
     title_->setObjectName("Label_Renseignement");
     QFont title_font = title_->font();
-    title_font.setPixelSize(16);
     title_font.setBold(true);
     title_->setFont(title_font);
-    title_->adjustSize();
 
     office_ = make_box("CheckBox_Bureautique", "Bureautique", main_left);
     employment_ = make_box("CheckBox_Emploi", "Emploi", main_left);
@@ -76,9 +81,9 @@ SurveyScreen::SurveyScreen(QWidget *parent) : QFrame(parent) {
         internet_group_[k] = make_box(internet_purposes[k].name, internet_purposes[k].caption, group_left);
     others_ = make_box("CheckBox_Autres", "Autres", main_left);
 
-    // Below the lowest place "Autres" can take (top 620).
-    validate_ = make_button(this, "Bouton_valider", "Valider", {main_left, 660, 121, 33});
-    back_ = make_button(this, "Bouton_retour", "Retour", {main_left + 137, 660, 121, 33});
+    validate_ = make_button(this, "Bouton_valider", "Valider", validate_place);
+    back_ = make_button(this, "Bouton_retour", "Retour", back_place);
+    set_fonts();
 
     QWidget *previous = nullptr;
     for (QWidget *next : survey_order()) {
@@ -100,7 +105,6 @@ SurveyScreen::SurveyScreen(QWidget *parent) : QFrame(parent) {
 QCheckBox *SurveyScreen::make_box(const char *name, const char *caption, int left) {
     auto *box = new QCheckBox(QString::fromUtf8(caption), this);
     box->setObjectName(name);
-    box->adjustSize();
     box->move(left, 0);
     return box;
 }
@@ -117,9 +121,9 @@ void SurveyScreen::show_survey() {
         box->setChecked(false);
     for (QCheckBox *box : {office_, employment_, internet_, others_})
         box->show();
-    title_->move(68, 108);
-    office_->move(main_left, office_top);
-    employment_->move(main_left, employment_top);
+    title_->move(scale_(title_place));
+    office_->move(scale_(QPoint(main_left, office_top)));
+    employment_->move(scale_(QPoint(main_left, employment_top)));
     // With both main boxes unticked this hides the groups and puts
     // "Internet" and "Autres" in the rows right below "Emploi".
     layout_survey();
@@ -132,18 +136,19 @@ void SurveyScreen::layout_survey() {
     // The employment group keeps its rows below "Emploi", shown or not; what
     // follows it moves down by its rows while it is open.
     for (int k = 0; k < employment_rows; ++k) {
-        employment_group_[k]->move(group_left, employment_top + row_height * (1 + k));
+        employment_group_[k]->move(scale_(QPoint(group_left, employment_top + row_height * (1 + k))));
         employment_group_[k]->setVisible(employment_open);
     }
     const int internet_top = employment_top + row_height * (1 + (employment_open ? employment_rows : 0));
-    internet_->move(main_left, internet_top);
+    internet_->move(scale_(QPoint(main_left, internet_top)));
 
     const int internet_group_top = internet_open ? internet_top : internet_top_below_employment;
     for (int k = 0; k < internet_rows; ++k) {
-        internet_group_[k]->move(group_left, internet_group_top + row_height * (1 + k));
+        internet_group_[k]->move(scale_(QPoint(group_left, internet_group_top + row_height * (1 + k))));
         internet_group_[k]->setVisible(internet_open);
     }
-    others_->move(main_left, internet_top + row_height * (1 + (internet_open ? internet_rows : 0)));
+    others_->move(
+        scale_(QPoint(main_left, internet_top + row_height * (1 + (internet_open ? internet_rows : 0)))));
 }
 
 QStringList SurveyScreen::take_ticked_purposes() {
@@ -155,6 +160,44 @@ QStringList SurveyScreen::take_ticked_purposes() {
         box->setChecked(false);
     }
     return purposes;
+}
+
+void SurveyScreen::set_scale(const platform::ScreenScale &scale, QSize screen) {
+    scale_ = scale.fitted(design_room, screen);
+    set_fonts();
+    place_buttons();
+    // Every box and the title where the survey's state puts them.
+    title_->move(scale_(title_place));
+    office_->move(scale_(QPoint(main_left, office_top)));
+    employment_->move(scale_(QPoint(main_left, employment_top)));
+    layout_survey();
+}
+
+void SurveyScreen::set_fonts() {
+    QFont body = font();
+    body.setPixelSize(scale_.font_pixels(body_pixels));
+    setFont(body);
+    title_->setFont(scale_.font(title_->font(), title_pixels));
+    title_->adjustSize();
+    for (QCheckBox *box : survey_order())
+        box->adjustSize();
+}
+
+void SurveyScreen::place_buttons() {
+    for (const auto &[button, place] : {std::pair{validate_, validate_place}, std::pair{back_, back_place}})
+        button->setGeometry(scale_(place));
+}
+
+void SurveyScreen::keyPressEvent(QKeyEvent *event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier)
+        back_->click();
+    else
+        QFrame::keyPressEvent(event);
+}
+
+void SurveyScreen::showEvent(QShowEvent *event) {
+    QFrame::showEvent(event);
+    office_->setFocus(Qt::OtherFocusReason);
 }
 
 void SurveyScreen::set_waiting(bool waiting) {

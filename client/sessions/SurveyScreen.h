@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ScreenScale.h"
+
 #include <QFrame>
 #include <QStringList>
 
@@ -16,7 +18,14 @@ class SurveyScreen : public QFrame {
     Q_OBJECT
 
 public:
+    // The room the survey was drawn for.
+    static constexpr QSize design_room{720, 728};
+
     explicit SurveyScreen(QWidget *parent = nullptr);
+
+    // Fonts, sizes and places at this scale, or at the largest below it at
+    // which the survey fits the screen.
+    void set_scale(const platform::ScreenScale &scale, QSize screen);
 
     // Every box unchecked, the four main ones shown and the two groups hidden.
     void show_survey();
@@ -33,10 +42,18 @@ signals:
     void validated();
     void returned();
 
+protected:
+    // Escape is "Retour".
+    void keyPressEvent(QKeyEvent *event) override;
+    // The keyboard starts on the first purpose.
+    void showEvent(QShowEvent *event) override;
+
 private:
     QCheckBox *make_box(const char *name, const char *caption, int left);
     // The sixteen boxes in the order their purposes are recorded.
     std::array<QCheckBox *, 16> survey_order() const;
+    void set_fonts();
+    void place_buttons();
 
     QLabel *title_;
     QCheckBox *office_;     // "Bureautique"
@@ -47,4 +64,5 @@ private:
     std::array<QCheckBox *, 5> internet_group_;
     QPushButton *validate_;
     QPushButton *back_;
+    platform::ScreenScale scale_;
 };

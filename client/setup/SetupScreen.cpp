@@ -44,8 +44,8 @@ QToolButton *make_glyph_button(QWidget *parent, const char *name, QStyle::Standa
     button->setIcon(parent->style()->standardIcon(glyph));
     button->setToolTip(hint);
     button->setAccessibleName(hint);
-    // Outside the tab order, as the screen's keyboard path goes from list to list.
-    button->setFocusPolicy(Qt::NoFocus);
+    // Reached by Tab right after its list, so that the keyboard alone can use it.
+    button->setFocusPolicy(Qt::StrongFocus);
     button->setGeometry(glyph_left, top, row_height, row_height);
     return button;
 }
@@ -70,8 +70,10 @@ SetupScreen::SetupScreen(QWidget *parent) : QFrame(parent) {
     build_buttons();
     setTabOrder(usager_, animateur_);
     setTabOrder(animateur_, names_);
-    setTabOrder(names_, macs_);
-    setTabOrder(macs_, db_name_);
+    setTabOrder(names_, refresh_);
+    setTabOrder(refresh_, macs_);
+    setTabOrder(macs_, mac_help_);
+    setTabOrder(mac_help_, db_name_);
     setTabOrder(db_name_, db_host_);
     setTabOrder(db_host_, db_user_);
     setTabOrder(db_user_, db_password_);
@@ -126,12 +128,14 @@ void SetupScreen::build_choices() {
     make_label(fields_, "Parametrage_label_nom_poste",
                "Nom du poste :", {label_left, name_top, label_width, row_height});
     names_ = make_list(fields_, "Parametrage_combobox_nom_poste", name_top);
+    names_->setAccessibleName("Nom du poste");
     refresh_ = make_glyph_button(fields_, "Parametrage_bouton_actualiser_nom_poste", QStyle::SP_BrowserReload,
                                  "actualiser", name_top);
 
     make_label(fields_, "Parametrage_label_adresse_mac",
                "Adresse Mac :", {label_left, mac_top, label_width, row_height});
     macs_ = make_list(fields_, "Parametrage_combobox_adresse_mac", mac_top);
+    macs_->setAccessibleName("Adresse Mac");
     mac_help_ = make_glyph_button(fields_, "Parametrage_bouton_aide_adresse_mac",
                                   QStyle::SP_MessageBoxQuestion, "aide", mac_top);
 

@@ -31,8 +31,11 @@
 #include "client/shell/WorkstationIdentity.h"
 #include "client/update/UpdateCheck.h"
 #include "platform/CommandWorker.h"
+#include "platform/FocusRing.h"
+#include "platform/KeyboardUse.h"
 #include "platform/MessageBoxes.h"
 #include "platform/Platform.h"
+#include "platform/ScreenInfo.h"
 
 Kiosk::Kiosk(platform::Platform &platform, QObject *parent) : QObject(parent), platform_(platform) {
     worker_ = std::make_unique<DatabaseWorker>(
@@ -88,8 +91,37 @@ void Kiosk::build_screens() {
                                           setup_screen_, waiting_screen_, staff_screen_})
         window_->add_screen(screen);
     login_screen_->set_power_chord(QKeySequence(platform_.settings.power_buttons_chord));
+    build_look();
     tray_icon_ = new TrayIcon(window_.get());
     screen_lock_ = new ScreenLock(*window_, {login_screen_, survey_screen_, registration_screen_}, this);
+}
+
+void Kiosk::build_look() {
+    // The whole window, its small modes included, takes the contrast asked for.
+    if (platform_.look.high_contrast())
+        window_->setPalette(platform_.look.palette(window_->palette()));
+    login_screen_->set_look(platform_.look);
+    for (QWidget *screen :
+         std::initializer_list<QWidget *>{login_screen_, survey_screen_, registration_screen_, setup_screen_,
+                                          counter_strip_, staff_screen_})
+        platform::prepare_for_keyboard(screen);
+    focus_ring_ = new platform::FocusRing(window_.get());
+}
+
+void Kiosk::apply_scale(WindowMode mode) {
+    // The full-screen screens grow with the screen; the small windows keep their design size.
+    const QSize screen = platform_.screen->primary_size();
+    const platform::ScreenScale scale =
+        mode == WindowMode::visitor_login
+            ? platform::ScreenScale::for_screen(screen, platform_.settings.display_scale,
+                                                platform_.look.text_factor())
+            : platform::ScreenScale();
+    login_screen_->set_scale(scale);
+    if (mode == WindowMode::visitor_login) {
+        survey_screen_->set_scale(scale, screen);
+        registration_screen_->set_scale(scale, screen);
+    }
+    focus_ring_->set_thickness(scale(focus_ring_thickness));
 }
 
 void Kiosk::build_sessions() {
@@ -112,6 +144,7 @@ void Kiosk::build_sessions() {
 
 void Kiosk::wire() {
     connect(window_.get(), &KioskWindow::window_mode_set, this, [this](WindowMode mode) {
+        apply_scale(mode);
         if (mode == WindowMode::waiting)
             waiting_screen_->lay_out(window_->size());
     });

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "client/shell/WindowMode.h"
+
 #include <QObject>
 
 #include <memory>
@@ -37,6 +39,7 @@ struct WorkstationIdentity;
 
 namespace platform {
 class CommandWorker;
+class FocusRing;
 struct Platform;
 } // namespace platform
 
@@ -86,7 +89,13 @@ public:
     const WorkstationIdentity &identity() const { return *identity_; }
 
 private:
+    static constexpr int focus_ring_thickness = 3;
+
     void build_screens();
+    // The espace's look, the names read out and the focus ring.
+    void build_look();
+    // The scale of the screens that a window mode shows.
+    void apply_scale(WindowMode mode);
     void build_sessions();
     void wire();
 
@@ -125,4 +134,5 @@ private:
     Registration *registration_;
     // Whether the first visitor login has looked for an open session yet.
     bool first_login_polled_ = false;
+    platform::FocusRing *focus_ring_;
 };

@@ -5,9 +5,12 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QShowEvent>
+#include <QStyle>
 
 #include <algorithm>
 
@@ -15,6 +18,20 @@ namespace {
 
 // Room left on either side of a name that is cut.
 constexpr int name_margin = 25;
+
+// Design font heights in pixels: the login box's text reads from a distance
+// (at least a sixtieth of the screen's height), the power buttons keep the
+// window's small font.
+constexpr int login_box_pixels = 14;
+constexpr int power_button_pixels = 11;
+constexpr QSize login_box_size{225, 297};
+constexpr QSize memo_size{401, 297};
+constexpr QSize power_button_size{129, 25};
+constexpr int picture_side = 105;
+// Between the memo and the login box; around the logo.
+constexpr int memo_gap = 50;
+constexpr int logo_gap = 8;
+constexpr int screen_margin = 12;
 
 QPushButton *make_button(QWidget *parent, const char *name, const QString &caption, QRect geometry) {
     auto *button = new QPushButton(caption, parent);
@@ -74,8 +91,13 @@ LoginScreen::LoginScreen(QWidget *parent) : QFrame(parent) {
     message_memo_ = new QPlainTextEdit(this);
     message_memo_->setObjectName("Identification_memo_message_espace");
     message_memo_->setReadOnly(true);
+    message_memo_->setAccessibleName("Message de l'espace");
+    message_memo_->setTabChangesFocus(true);
     message_memo_->resize(401, 297);
     build_power_buttons();
+    // The espace's logo takes the first empty picture area.
+    logo_ = findChild<QLabel *>("Identification_image_logo1");
+    set_scale(platform::ScreenScale());
 }
 
 QLabel *LoginScreen::make_label(const char *name, const QString &text, const QString &family, int pixels,
@@ -242,10 +264,89 @@ void LoginScreen::set_power_buttons_enabled(bool enabled) {
 }
 
 void LoginScreen::show_staff_only(int window_height) {
-    const int h = window_height;
     message_memo_->hide();
     staff_prompt_->show();
     registration_button_->hide();
+    lay_out_for_staff(window_height);
+}
+
+void LoginScreen::show_for_visitors(QSize screen, int window_height, bool registration) {
+    login_edit_->setFocus();
+    staff_prompt_->hide();
+    registration_button_->setVisible(registration);
+    lay_out_for_visitors(screen, window_height);
+}
+
+// Look and geometry.
+
+void LoginScreen::set_scale(const platform::ScreenScale &scale) {
+    scale_ = scale;
+    set_fonts(scale);
+    set_sizes(scale);
+}
+
+void LoginScreen::set_look(const platform::ScreenLook &look) {
+    look_ = look;
+    background_ = QPixmap();
+    if (!look_.logo.isNull())
+        logo_->setAccessibleName("Logo");
+}
+
+void LoginScreen::set_fonts(const platform::ScreenScale &scale) {
+    // The headings are large already: they grow with the screen only, so that
+    // larger text leaves them in their places.
+    const platform::ScreenScale headings(scale.factor());
+    welcome_->setFont(headings.font(welcome_->font(), 47));
+    espace_name_label_->setFont(headings.font(espace_name_label_->font(), 33));
+    staff_prompt_->setFont(headings.font(staff_prompt_->font(), 24));
+    workstation_name_label_->setFont(headings.font(workstation_name_label_->font(), 20));
+    login_box_->setFont(scale.font(login_box_->font(), login_box_pixels));
+    // Each control too: a style sheet (the password's) cuts the font's inheritance.
+    for (QWidget *control : login_box_->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        control->setFont(scale.font(control->font(), login_box_pixels));
+    message_memo_->setFont(scale.font(message_memo_->font(), login_box_pixels));
+    for (QPushButton *button : {quit_button_, power_off_button_, reboot_button_, log_off_button_})
+        button->setFont(scale.font(button->font(), power_button_pixels));
+    for (QLabel *label : {welcome_, staff_prompt_})
+        label->adjustSize();
+}
+
+void LoginScreen::set_sizes(const platform::ScreenScale &scale) {
+    login_box_->resize(scale(login_box_size));
+    lay_out_login_box(scale);
+    message_memo_->resize(scale(memo_size));
+    for (QLabel *picture : findChildren<QLabel *>(QRegularExpression("^Identification_(image_)?logo")))
+        picture->resize(scale(QSize(picture_side, picture_side)));
+    const int padding = 2 * style()->pixelMetric(QStyle::PM_ButtonMargin);
+    for (QPushButton *button : {quit_button_, power_off_button_, reboot_button_, log_off_button_}) {
+        // Never narrower than the caption: a larger text widens the button.
+        const QSize caption(button->fontMetrics().horizontalAdvance(button->text()) + padding,
+                            button->fontMetrics().height() + padding / 2);
+        button->resize(scale(power_button_size).expandedTo(caption));
+    }
+}
+
+void LoginScreen::lay_out_login_box(const platform::ScreenScale &scale) {
+    const struct {
+        QWidget *control;
+        QRect design;
+    } places[] = {
+        {login_box_->findChild<QLabel *>("Identification_labeledit_identifiant_label"), {24, 32, 177, 22}},
+        {login_edit_, {24, 56, 177, 30}},
+        {login_box_->findChild<QLabel *>("Identification_labeledit_mot_de_passe_label"), {24, 96, 177, 22}},
+        {password_edit_, {24, 120, 177, 30}},
+        {connect_button_, {24, 170, 177, 40}},
+        {registration_button_, {24, 224, 177, 40}},
+    };
+    for (const auto &place : places)
+        place.control->setGeometry(scale(place.design));
+}
+
+void LoginScreen::lay_out_for_staff(int window_height) {
+    const int h = window_height;
+    visitor_layout_ = false;
+    logo_->hide();
+    set_plain_ground_under_texts(false);
     // The espace's name is centred at 475, the workstation's at 575.
     show_names(950 - 2 * name_margin, 2 * (950 - 575 - name_margin));
     staff_prompt_->adjustSize();
@@ -258,26 +359,102 @@ void LoginScreen::show_staff_only(int window_height) {
     power_off_button_->move(12, h - 218);
     reboot_button_->move(12, h - 188);
     log_off_button_->move(12, h - 158);
+    update();
 }
 
-void LoginScreen::show_for_visitors(QSize screen, int window_height, bool registration) {
+void LoginScreen::lay_out_for_visitors(QSize screen, int window_height) {
+    const platform::ScreenScale &s = scale_;
     const int sw = screen.width(), sh = screen.height(), h = window_height;
-    login_edit_->setFocus();
-    staff_prompt_->hide();
-    registration_button_->setVisible(registration);
-    // The espace's name is centred on the screen, the workstation's 400 pixels right of it.
-    show_names(sw - 2 * name_margin, sw - 800 - 2 * name_margin);
+    visitor_layout_ = true;
+    set_plain_ground_under_texts(look_.has_background());
+    // The espace's name is centred on the screen.
+    show_names(sw - 2 * s(name_margin), workstation_width_);
     staff_prompt_->adjustSize();
     login_box_->move(sw / 2 - login_box_->width() / 2, sh / 2 - login_box_->height() / 2);
-    quit_button_->move(12, h - 152);
-    power_off_button_->move(12, h - 115);
-    reboot_button_->move(12, h - 78);
-    log_off_button_->move(12, h - 41);
-    welcome_->move(25, 16);
-    espace_name_label_->move(sw / 2 - espace_name_label_->width() / 2, 80);
-    staff_prompt_->move(sw / 2 - staff_prompt_->width() / 2, 128);
-    message_memo_->move(sw / 2 - login_box_->width() / 2 - message_memo_->width() - 50,
-                        sh / 2 - message_memo_->height() / 2);
-    workstation_name_label_->move(sw / 2 - workstation_name_label_->width() / 2 + 400,
-                                  sh / 2 + workstation_name_label_->height() + 200);
+    quit_button_->move(s(12), h - s(152));
+    power_off_button_->move(s(12), h - s(115));
+    reboot_button_->move(s(12), h - s(78));
+    log_off_button_->move(s(12), h - s(41));
+    welcome_->move(s(25), s(16));
+    espace_name_label_->move(sw / 2 - espace_name_label_->width() / 2, s(80));
+    staff_prompt_->move(sw / 2 - staff_prompt_->width() / 2, s(128));
+    place_memo(screen);
+    place_workstation_name(screen);
+    place_logo();
+    update();
+}
+
+void LoginScreen::place_memo(QSize screen) {
+    const platform::ScreenScale &s = scale_;
+    const int box_left = login_box_->x();
+    int width = s(memo_size.width());
+    int left = screen.width() / 2 - login_box_->width() / 2 - width - s(memo_gap);
+    // Where the memo would start off the screen, it starts at the margin and wraps in the room left.
+    if (left < s(screen_margin)) {
+        left = s(screen_margin);
+        width = std::max(0, box_left - s(memo_gap) - left);
+    }
+    message_memo_->setGeometry(left, screen.height() / 2 - message_memo_->height() / 2, width,
+                               message_memo_->height());
+}
+
+void LoginScreen::place_workstation_name(QSize screen) {
+    const platform::ScreenScale &s = scale_;
+    const int sw = screen.width(), sh = screen.height();
+    // Right of the power buttons' column, within the screen's margin.
+    const int lowest = quit_button_->x() + quit_button_->width() + s(name_margin);
+    const int highest = sw - s(name_margin);
+    show_names(espace_width_, highest - lowest);
+    QLabel *name = workstation_name_label_;
+    const int left = sw / 2 - name->width() / 2 + s(400);
+    name->move(std::clamp(left, lowest, std::max(lowest, highest - name->width())),
+               sh / 2 + name->height() + s(200));
+}
+
+void LoginScreen::place_logo() {
+    if (look_.logo.isNull()) {
+        logo_->hide();
+        return;
+    }
+    const platform::ScreenScale &s = scale_;
+    const int top = espace_name_label_->geometry().bottom() + 1 + s(logo_gap);
+    const int bottom = login_box_->y() - s(logo_gap);
+    const QSize room(s(memo_size.width()), std::min(bottom - top, s(picture_side)));
+    // Too little room between the name and the box: no logo rather than one that overlaps.
+    if (room.height() < s(24)) {
+        logo_->hide();
+        return;
+    }
+    const QPixmap logo = QPixmap::fromImage(
+        look_.logo.scaled(room.boundedTo(look_.logo.size().scaled(room, Qt::KeepAspectRatio)),
+                          Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    logo_->setPixmap(logo);
+    logo_->resize(logo.size());
+    logo_->move(login_box_->x() + login_box_->width() / 2 - logo.width() / 2, bottom - logo.height());
+    logo_->show();
+}
+
+void LoginScreen::set_plain_ground_under_texts(bool plain) {
+    for (QWidget *text : std::initializer_list<QWidget *>{welcome_, espace_name_label_, staff_prompt_,
+                                                          workstation_name_label_, login_box_})
+        text->setAutoFillBackground(plain);
+}
+
+void LoginScreen::paintEvent(QPaintEvent *event) {
+    QFrame::paintEvent(event);
+    if (!visitor_layout_ || !look_.has_background())
+        return;
+    QPainter painter(this);
+    if (look_.background_colour.isValid())
+        painter.fillRect(rect(), look_.background_colour);
+    if (look_.background_image.isNull())
+        return;
+    // The image covers the screen, cut evenly where its shape differs.
+    if (background_.size() != size()) {
+        const QImage covering =
+            look_.background_image.scaled(size(), Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+        const QPoint cut((covering.width() - width()) / 2, (covering.height() - height()) / 2);
+        background_ = QPixmap::fromImage(covering.copy(QRect(cut, size())));
+    }
+    painter.drawPixmap(0, 0, background_);
 }

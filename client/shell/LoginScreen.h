@@ -1,7 +1,11 @@
 #pragma once
 
+#include "platform/ScreenLook.h"
+#include "platform/ScreenScale.h"
+
 #include <QFrame>
 #include <QKeySequence>
+#include <QPixmap>
 
 class QGroupBox;
 class QKeyEvent;
@@ -16,7 +20,8 @@ class QPushButton;
 //
 // Two layouts: full screen for visitors, 950 x 600 for the staff-only screens.
 // Texts that come from the database are shown as plain text, cut with an
-// ellipsis where they would run off the screen.
+// ellipsis where they would run off the screen. The visitor login grows with
+// the screen (set_scale) and may carry the espace's logo and background.
 class LoginScreen : public QFrame {
     Q_OBJECT
 
@@ -39,6 +44,12 @@ public:
     void show_staff_only(int window_height);
     // Visitors: the prompt hidden, registration as the espace's settings say.
     void show_for_visitors(QSize screen, int window_height, bool registration);
+
+    // Fonts and control sizes at this scale; the next layout places them.
+    void set_scale(const platform::ScreenScale &scale);
+    // The espace's logo above the login box and its background, on the
+    // visitor login only.
+    void set_look(const platform::ScreenLook &look);
 
     // What the screen shows, for whoever checks it.
     QString workstation_name() const;
@@ -70,6 +81,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     // Whenever the screen is put up, it comes with both fields empty.
     void showEvent(QShowEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     void request_login();
@@ -81,6 +93,20 @@ private:
     // The names cut to what their places on the screen can show.
     void show_names(int espace_width, int workstation_width);
 
+    // Look and geometry, apart from what the controls do.
+    void set_fonts(const platform::ScreenScale &scale);
+    void set_sizes(const platform::ScreenScale &scale);
+    void lay_out_login_box(const platform::ScreenScale &scale);
+    void lay_out_for_staff(int window_height);
+    void lay_out_for_visitors(QSize screen, int window_height);
+    // The memo left of the login box, narrowed where the screen is too narrow for it.
+    void place_memo(QSize screen);
+    // The workstation's name right of the centre, kept within the screen.
+    void place_workstation_name(QSize screen);
+    // The logo in the room between the espace's name and the login box.
+    void place_logo();
+    // A background of the espace's makes the texts on it need a plain ground.
+    void set_plain_ground_under_texts(bool plain);
     QLabel *welcome_;
     QLabel *espace_name_label_;
     QLabel *staff_prompt_;
@@ -101,4 +127,9 @@ private:
     bool power_menu_allowed_ = false;
     int espace_width_ = 900;
     int workstation_width_ = 700;
+    QLabel *logo_;
+    QPixmap background_; // the espace's image, cut to the screen
+    platform::ScreenScale scale_;
+    platform::ScreenLook look_;
+    bool visitor_layout_ = false;
 };

@@ -36,6 +36,8 @@ struct Attempt {
 
 } // namespace
 
+const char *const StartUp::client_version = KIOLAN_VERSION;
+
 StartUp::StartUp(Parts parts, QObject *parent) : QObject(parent), parts_(std::move(parts)) {}
 
 void StartUp::start_up_sequence() {

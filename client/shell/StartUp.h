@@ -54,7 +54,8 @@ public:
         Session &session;
     };
 
-    static constexpr const char *client_version = "1.3.0";
+    // The build's project version.
+    static const char *const client_version;
 
     explicit StartUp(Parts parts, QObject *parent = nullptr);
 

@@ -261,6 +261,73 @@ INSTANTIATE_TEST_SUITE_P(
                       TlsSettingCase{"empty", "tls=\n", true, "", true}),
     CaseLabelName());
 
+// The [display] keys: the scale, the background colour and the contrast, each
+// taken or refused by name in favour of its default.
+struct DisplayCase {
+    const char *label;
+    const char *ini; // the [display] section
+    double scale;
+    QColor colour;
+    platform::LocalSettings::Contrast contrast;
+    const char *refused; // the key=value said, if refused
+};
+
+void PrintTo(const DisplayCase &c, std::ostream *os) {
+    *os << c.label;
+}
+
+class DisplaySettingValues : public ::testing::TestWithParam<DisplayCase> {};
+
+using Contrast = platform::LocalSettings::Contrast;
+
+TEST_P(DisplaySettingValues, AreTakenOrRefusedByName) {
+    const DisplayCase &c = GetParam();
+    WorkingFolder folder;
+    write_ini(folder, QByteArray("[display]\n") + c.ini);
+
+    const auto settings = platform::LocalSettings::load();
+
+    EXPECT_DOUBLE_EQ(settings.display_scale, c.scale);
+    EXPECT_EQ(settings.display_background_colour, c.colour);
+    EXPECT_EQ(settings.display_contrast, c.contrast);
+    ASSERT_EQ(settings.problems.size(), c.refused ? 1 : 0) << settings.problems.join('\n').toStdString();
+    if (c.refused) {
+        EXPECT_TRUE(settings.problems.front().contains(c.refused)) << settings.problems.front().toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DisplaySettingValues,
+    ::testing::Values(
+        DisplayCase{"nothing", "", 0, {}, Contrast::normal, nullptr},
+        DisplayCase{"auto", "scale=auto\n", 0, {}, Contrast::normal, nullptr},
+        DisplayCase{"a factor", "scale=1.5\n", 1.5, {}, Contrast::normal, nullptr},
+        DisplayCase{"the largest factor", "scale=4\n", 4, {}, Contrast::normal, nullptr},
+        DisplayCase{"smaller than the design", "scale=0.5\n", 0, {}, Contrast::normal, "display/scale=0.5 "},
+        DisplayCase{"a word", "scale=grand\n", 0, {}, Contrast::normal, "display/scale=grand "},
+        DisplayCase{"a colour by its code", "background_colour=#204080\n", 0, QColor(0x20, 0x40, 0x80),
+                    Contrast::normal, nullptr},
+        DisplayCase{"a colour by its name", "background_colour=navy\n", 0, QColor(0, 0, 128),
+                    Contrast::normal, nullptr},
+        DisplayCase{"no colour",
+                    "background_colour=bleu-ciel\n",
+                    0,
+                    {},
+                    Contrast::normal,
+                    "display/background_colour=bleu-ciel "},
+        DisplayCase{
+            "dark on white", "high_contrast=black-on-white\n", 0, {}, Contrast::black_on_white, nullptr},
+        DisplayCase{
+            "white on black", "high_contrast=White-on-Black\n", 0, {}, Contrast::white_on_black, nullptr},
+        DisplayCase{"off", "high_contrast=off\n", 0, {}, Contrast::normal, nullptr},
+        DisplayCase{"another contrast",
+                    "high_contrast=jaune\n",
+                    0,
+                    {},
+                    Contrast::normal,
+                    "display/high_contrast=jaune "}),
+    CaseLabelName());
+
 } // namespace
 
 namespace {

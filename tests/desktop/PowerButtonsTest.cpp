@@ -33,7 +33,10 @@ TEST_F(PowerButtonsTest, CaptionsSizesAndTabOrder) {
                               Expected{"Identification_bouton_fermer_session", "Fermer la séssion"}}) {
         const QPushButton *b = button(e.name);
         EXPECT_EQ(b->text(), QString(e.caption)) << e.name;
-        EXPECT_EQ(b->size(), QSize(129, 25)) << e.name;
+        // 129 x 25, wider where the caption needs it: no caption is cut.
+        EXPECT_EQ(b->height(), 25) << e.name;
+        EXPECT_GE(b->width(), 129) << e.name;
+        EXPECT_LT(b->fontMetrics().horizontalAdvance(b->text()), b->width() - 8) << e.name;
         EXPECT_EQ(b->x(), 12) << e.name;
         EXPECT_EQ(b->parentWidget(), &kiosk->login_screen()) << e.name;
         EXPECT_TRUE(b->isVisible()) << e.name;

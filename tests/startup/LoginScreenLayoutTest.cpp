@@ -166,8 +166,8 @@ INSTANTIATE_TEST_SUITE_P(
         ControlCase{"memo", "Identification_memo_message_espace", "", {401, 297}},
         ControlCase{"quitter", "Identification_bouton_quitter_logiciel", "Arréter le logiciel", {129, 25}},
         ControlCase{"arret", "Identification_bouton_arret_poste", "Arréter l'ordinateur", {129, 25}},
-        ControlCase{
-            "redemarrer", "Identification_bouton_redemarrer_poste", "Redémmarer l'ordinateur", {129, 25}},
+        // Its caption is wider than 129 pixels: the button widens to it (tests/desktop).
+        ControlCase{"redemarrer", "Identification_bouton_redemarrer_poste", "Redémmarer l'ordinateur", {}},
         ControlCase{
             "fermer session", "Identification_bouton_fermer_session", "Fermer la séssion", {129, 25}}),
     CaseLabelName());

@@ -14,6 +14,9 @@ FakePlatform::FakePlatform() {
     platform_.commands = &commands;
     platform_.display = &display;
     platform_.settings.db_keep_connection = suite_keeps_connection();
+    // The screens at their design size, where the layout's formulas are
+    // written; the tests of the scale ask for the screen's own.
+    platform_.settings.display_scale = 1;
 }
 
 FakeNetwork::FakeNetwork() {

@@ -1,0 +1,39 @@
+#include "platform/KeyboardUse.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QPushButton>
+
+namespace platform {
+
+namespace {
+
+// "Mot de passe :" is read "Mot de passe".
+QString spoken(QString caption) {
+    caption.remove('&');
+    caption = caption.trimmed();
+    while (caption.endsWith(':'))
+        caption.chop(1);
+    return caption.trimmed();
+}
+
+void name_after_captions(QWidget *screen) {
+    for (QAbstractButton *button : screen->findChildren<QAbstractButton *>())
+        if (button->accessibleName().isEmpty() && !button->text().isEmpty())
+            button->setAccessibleName(spoken(button->text()));
+    for (const QLabel *label : screen->findChildren<QLabel *>()) {
+        QWidget *control = label->buddy();
+        if (control && control->accessibleName().isEmpty())
+            control->setAccessibleName(spoken(label->text()));
+    }
+}
+
+} // namespace
+
+void prepare_for_keyboard(QWidget *screen) {
+    name_after_captions(screen);
+    for (QPushButton *button : screen->findChildren<QPushButton *>())
+        button->setAutoDefault(true);
+}
+
+} // namespace platform

@@ -1,0 +1,13 @@
+#pragma once
+
+class QWidget;
+
+namespace platform {
+
+// Makes a screen's controls usable without a mouse and readable by a screen
+// reader: each control without an accessible name takes its caption (a
+// button's text, or the text of the label it is the buddy of), and push
+// buttons take Enter as well as Space while they have the focus.
+void prepare_for_keyboard(QWidget *screen);
+
+} // namespace platform
