@@ -113,9 +113,13 @@ start() {
     exit 1
   fi
 
+  # A server started again keeps its passwords, so that a client configured
+  # for it reaches it again.
   local password station_password
-  password=$(new_password)
-  station_password=$(new_password)
+  password=$(cat "$dir/password" 2>/dev/null || true)
+  station_password=$(cat "$dir/station-password" 2>/dev/null || true)
+  [ -n "$password" ] || password=$(new_password)
+  [ -n "$station_password" ] || station_password=$(new_password)
   # kiolan passes the workstation's rights on to the role for each database it
   # creates, hence its grant option.
   admin <<SQL
