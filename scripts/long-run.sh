@@ -23,5 +23,7 @@ trap cleanup EXIT
 # shellcheck source=/dev/null
 source "$run_dir/db/env.sh"
 
-QT_QPA_PLATFORM=offscreen LC_ALL=C.UTF-8 KIOLAN_TEST_AREA=long_run \
+# The offscreen platform says at every login that it cannot raise a window or
+# grab the keyboard; those lines would hide the figures.
+QT_QPA_PLATFORM=offscreen LC_ALL=C.UTF-8 KIOLAN_TEST_AREA=long_run QT_LOGGING_RULES="default.warning=false" \
   nice -n 19 "$build/bench/long_run"
