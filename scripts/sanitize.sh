@@ -23,12 +23,22 @@ kinds=("$@")
 #   scripts) with two real accounts; no code of this build runs in it.
 excluded='^(package|kiosk_visitor_account)$'
 
-# The worker and what runs on it: the duties (heartbeat, desktop lock, tray,
-# update check), the sessions and the charge journal, whole session flows, the
-# start-up and an unanswering database.
-threaded='^(database_worker|heartbeat|desktop|sessions|session_flow|responsiveness|update_check|startup|pick_up|shell|end_to_end)$'
+# The worker and what runs on it: the duties (heartbeat, desktop lock, tray),
+# the sessions and the charge journal, whole session flows, the start-up, an
+# unanswering database and the client program itself.
+# Not update_check: its fixture starts an HTTP server with QProcess before the
+# client, and QProcess starts a child with a vfork-like clone that ThreadSanitizer
+# does not follow; from then on it no longer sees the locks the main thread
+# takes and reports a race on any data they guard (a queue guarded by a mutex
+# in twenty lines besides a QProcess shows the same). Its work runs through the
+# same worker as the heartbeat's, which is checked here.
+threaded='^(database_worker|heartbeat|desktop|sessions|session_flow|responsiveness|startup|pick_up|shell|end_to_end)$'
 threaded_targets="kiolan test_database_worker test_heartbeat test_desktop test_sessions test_session_flow
-  test_responsiveness test_update_check test_startup test_pick_up test_shell test_end_to_end"
+  test_responsiveness test_startup test_pick_up test_shell test_end_to_end"
+
+# die_after_fork=0 (ThreadSanitizer): a child that the client forks to start a
+# program may start a thread before it runs the program; the sanitizer would
+# end it rather than follow it.
 
 export CMAKE_CXX_COMPILER_LAUNCHER=${CMAKE_CXX_COMPILER_LAUNCHER:-ccache}
 export CMAKE_C_COMPILER_LAUNCHER=${CMAKE_C_COMPILER_LAUNCHER:-ccache}
@@ -66,7 +76,7 @@ run_thread() {
   local status=0
   KIOLAN_BUILD_DIR=$top/build-tsan KIOLAN_CMAKE_FLAGS=-DKIOLAN_SANITIZE=thread \
     KIOLAN_BUILD_TARGETS="$threaded_targets" \
-    TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$supp/tsan.supp:log_path=$logs/tsan" \
+    TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:die_after_fork=0:suppressions=$supp/tsan.supp:log_path=$logs/tsan" \
     nice -n 19 "$top/scripts/test.sh" -R "$threaded" || status=$?
   no_reports "$logs" || status=1
   [ "$status" -eq 0 ] && rm -rf "$logs"
