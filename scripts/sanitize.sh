@@ -36,9 +36,10 @@ threaded='^(database_worker|heartbeat|desktop|sessions|session_flow|responsivene
 threaded_targets="kiolan test_database_worker test_heartbeat test_desktop test_sessions test_session_flow
   test_responsiveness test_startup test_pick_up test_shell test_end_to_end"
 
-# die_after_fork=0 (ThreadSanitizer): a child that the client forks to start a
-# program may start a thread before it runs the program; the sanitizer would
-# end it rather than follow it.
+# die_after_fork=0 (ThreadSanitizer): a child forked by a threaded program (the
+# client, or a test starting another program) may start a thread before it
+# executes the new program; the sanitizer cannot follow such a child and would
+# end it.
 
 export CMAKE_CXX_COMPILER_LAUNCHER=${CMAKE_CXX_COMPILER_LAUNCHER:-ccache}
 export CMAKE_C_COMPILER_LAUNCHER=${CMAKE_C_COMPILER_LAUNCHER:-ccache}
