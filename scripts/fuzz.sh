@@ -15,7 +15,7 @@ shift
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=(
   fuzz_config_files fuzz_local_settings fuzz_hand_over
-  fuzz_update_description fuzz_removal_list fuzz_update_archive
+  fuzz_update_description fuzz_removal_list fuzz_update_archive fuzz_archive_entries
 )
 
 as_root() {
