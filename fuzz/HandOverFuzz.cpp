@@ -8,15 +8,19 @@
 
 #include <QList>
 
+#include <cstdlib>
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
     fuzz::scratch_folder();
     fuzz::write_file("Updater.txt", data, size);
-    // The client's update check takes these values.
-    if (const auto values = platform::read_value_file_bytes("Updater.txt", "[updater]", 8)) {
-        QString::fromUtf8(values->at(7).left(498));
-        values->at(5).left(49);
-    }
-    read_updater_file("Updater.txt");
+    // The client's update check and relevo must read the same version: the
+    // first differing from the offered one while the other does not would
+    // start an update that relevo then finds needless, at every start.
+    const auto values = platform::read_value_file_bytes("Updater.txt", "[updater]", 8);
+    const QByteArray client_version = values ? values->at(5).left(49) : QByteArray();
+    const auto hand_over = read_updater_file("Updater.txt");
+    if (hand_over && (!values || hand_over->local_version != client_version))
+        std::abort();
 
     // Three values, cut at NUL bytes, for the writer.
     const QList<QByteArray> parts = fuzz::bytes(data, size).split('\0');
