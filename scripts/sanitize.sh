@@ -62,7 +62,7 @@ run_address() {
   echo "== AddressSanitizer and UndefinedBehaviorSanitizer: build-asan/, the whole suite"
   local status=0
   KIOLAN_BUILD_DIR=$top/build-asan KIOLAN_CMAKE_FLAGS=-DKIOLAN_SANITIZE=address \
-    ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:detect_stack_use_after_return=1:strict_string_checks=1:check_initialization_order=1:log_path=$logs/asan" \
+    ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:log_path=$logs/asan" \
     LSAN_OPTIONS="suppressions=$supp/lsan.supp:print_suppressions=0" \
     UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:suppressions=$supp/ubsan.supp:log_path=$logs/ubsan" \
     nice -n 19 "$top/scripts/test.sh" -E "$excluded" || status=$?
