@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
+#include <QStringList>
 
 #include <zip.h>
 
@@ -73,6 +75,33 @@ std::optional<QByteArray> read_entry(zip_t *archive, zip_uint64_t index, zip_uin
     return content;
 }
 
+// The path's components, without empty ones and ".": "a//./b" and "a/b" name
+// the same place.
+QString normalized(const QString &name) {
+    QStringList parts = name.split('/', Qt::SkipEmptyParts);
+    parts.removeAll(".");
+    return parts.join('/');
+}
+
+// An entry below one of the archive's links: extracting it would go through
+// the link, which leads elsewhere than its name says (a link "a/up" to ".."
+// puts "a/up/x" at "x"), so the confinement checked on names would not hold.
+std::optional<QString> entry_below_a_link(const std::vector<Planned> &plan) {
+    QSet<QString> links;
+    for (const Planned &entry : plan)
+        if (entry.kind == Kind::link)
+            links.insert(normalized(entry.name));
+    if (links.isEmpty())
+        return std::nullopt;
+    for (const Planned &entry : plan) {
+        const QString name = normalized(entry.name);
+        for (qsizetype end = name.indexOf('/'); end >= 0; end = name.indexOf('/', end + 1))
+            if (links.contains(name.left(end)))
+                return entry.name;
+    }
+    return std::nullopt;
+}
+
 // Every entry, looked at before anything is written; the reason when one is refused.
 QString plan_extraction(zip_t *archive, std::vector<Planned> &plan) {
     const zip_int64_t count = zip_get_num_entries(archive, 0);
@@ -99,6 +128,8 @@ QString plan_extraction(zip_t *archive, std::vector<Planned> &plan) {
         }
         plan.push_back(entry);
     }
+    if (const auto below = entry_below_a_link(plan))
+        return refused_entry(*below);
     return {};
 }
 

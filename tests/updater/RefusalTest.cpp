@@ -108,6 +108,7 @@ enum class Refused {
     absolute_entry,
     absolute_link_by_zip_tool,
     link_climbing_out,
+    entry_below_a_link,
     list_naming_a_parent_file,
     list_naming_an_absolute_file,
     client_folder_has_a_file_where_the_update_has_a_folder,
@@ -181,6 +182,13 @@ protected:
             publish_update(make_archive(ZipWriter::python_zipfile,
                                         with(new_version(), link_entry("share/notes/up", "../../.."))));
             break;
+        case Refused::entry_below_a_link:
+            // "share/up" leads to the client's folder, so "share/up/escape" would be
+            // made there, two levels above which its target points.
+            publish_update(make_archive(ZipWriter::python_zipfile,
+                                        with(with(new_version(), link_entry("share/up", "..")),
+                                             link_entry("share/up/escape", "../../victim"))));
+            break;
         case Refused::list_naming_a_parent_file:
             publish_update(make_archive(ZipWriter::zip_tool, new_version("old.txt\n../x\n")));
             break;
@@ -249,6 +257,8 @@ INSTANTIATE_TEST_SUITE_P(
                                   download_error, "Lien refusé dans l'archive : share/outside"},
                       RefusedCase{"link climbing out", Refused::link_climbing_out, download_error,
                                   "Lien refusé dans l'archive : share/notes/up"},
+                      RefusedCase{"entry below a link", Refused::entry_below_a_link, download_error,
+                                  "Chemin refusé dans l'archive : share/up/escape"},
                       RefusedCase{"list naming a parent's file", Refused::list_naming_a_parent_file,
                                   download_error, "Nom refusé dans removemaj.txt : ../x"},
                       RefusedCase{"list naming an absolute file", Refused::list_naming_an_absolute_file,

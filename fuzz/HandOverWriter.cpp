@@ -1,0 +1,11 @@
+#include "fuzz/HandOverWriter.h"
+
+#include "client/update/UpdaterFile.h"
+
+namespace fuzz {
+
+void write_hand_over(const QString &app_dir, const QString &version, const QString &db_host) {
+    updater_file_content(app_dir, version, db_host);
+}
+
+} // namespace fuzz
