@@ -1,10 +1,9 @@
 #pragma once
 
-#include <QObject>
+#include "platform/WorkerThread.h"
+
 #include <QPointer>
 
-#include <functional>
-#include <memory>
 #include <type_traits>
 #include <utility>
 #include <variant>
@@ -17,37 +16,17 @@ namespace platform {
 // it sees only the values copied into it and its result is handed back to the
 // window's thread.
 //
-// Destroying the worker drops the work still queued and waits a few seconds
-// for the running piece; beyond that the thread is left to end with the process.
-class CommandWorker : public QObject {
+// Destroying the worker waits a few seconds for a running command.
+class CommandWorker : public WorkerThread {
     Q_OBJECT
 
 public:
     explicit CommandWorker(QObject *parent = nullptr);
-    ~CommandWorker() override;
 
     // Runs work() on the worker thread, then done(R) on the window's thread,
     // where R is what work returns (std::monostate for nothing). done is not
     // called once receiver is gone.
     template <typename Work, typename Done> void run(QObject *receiver, Work work, Done done);
-
-    // Work asked for and not yet handed back.
-    int pending() const { return pending_; }
-    // Blocks until everything asked for has run and been handed back; for
-    // tests and quitting.
-    void wait_until_idle();
-
-private:
-    struct Shared;
-    using HandBack = std::function<void(std::function<void()>)>;
-    using Job = std::function<void(const HandBack &)>;
-    static void serve(const std::shared_ptr<Shared> &shared);
-    void enqueue(Job job);
-    void job_done();
-
-    std::shared_ptr<Shared> shared_;
-    int pending_ = 0;
-    int applied_ = 0;
 };
 
 template <typename Work, typename Done> void CommandWorker::run(QObject *receiver, Work work, Done done) {

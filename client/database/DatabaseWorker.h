@@ -1,6 +1,7 @@
 #pragma once
 
 #include "client/database/Database.h"
+#include "platform/WorkerThread.h"
 
 #include <QObject>
 #include <QPointer>
@@ -42,7 +43,7 @@ private:
 //
 // Destroying the worker drops the work still queued and waits for the running
 // piece at most as long as the database time-outs allow.
-class DatabaseWorker : public QObject {
+class DatabaseWorker : public platform::WorkerThread {
     Q_OBJECT
 
 public:
@@ -56,34 +57,20 @@ public:
     // nothing). done is not called once receiver is gone.
     template <typename Work, typename Done> void run(QObject *receiver, Work work, Done done);
 
-    // Work asked for and not yet handed back.
-    int pending() const;
-    // Blocks until everything asked for has run and been handed back; for
-    // tests, benchmarks and quitting.
-    void wait_until_idle();
-
 private:
-    struct Shared;
-    // Hands a function to the window's thread, where it runs unless the worker is gone.
-    using HandBack = std::function<void(std::function<void()>)>;
-    using Job = std::function<void(Database &, const HandBack &)>;
-    static void serve(const std::shared_ptr<Shared> &shared);
-    void enqueue(Job job);
-    // The end of one job, on the window's thread.
-    void job_done();
-
     ErrorDisplay show_error_;
-    std::shared_ptr<Shared> shared_;
-    int pending_ = 0;
-    int applied_ = 0; // jobs handed back and applied here
+    // Used by the worker thread only; shared with the jobs, so that it lives
+    // as long as a statement still running at quitting time.
+    std::shared_ptr<Database> db_;
 };
 
 template <typename Work, typename Done> void DatabaseWorker::run(QObject *receiver, Work work, Done done) {
     using Raw = std::invoke_result_t<Work &, Database &>;
     using R = std::conditional_t<std::is_void_v<Raw>, std::monostate, Raw>;
     QPointer<QObject> target(receiver);
-    enqueue([this, target, work = std::move(work),
-             done = std::move(done)](Database &db, const HandBack &hand_back) mutable {
+    enqueue([this, target, db_ptr = db_, work = std::move(work),
+             done = std::move(done)](const HandBack &hand_back) mutable {
+        Database &db = *db_ptr;
         std::optional<Outcome<R>> outcome;
         try {
             if constexpr (std::is_void_v<Raw>) {

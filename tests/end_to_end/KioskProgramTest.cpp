@@ -7,6 +7,7 @@
 #include "client/shell/LoginScreen.h"
 #include "platform/Network.h"
 #include "platform/ScreenScale.h"
+#include "tests/support/RealProgram.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/VirtualDisplay.h"
 #include "tests/support/WorkingFolder.h"
@@ -22,17 +23,6 @@
 #include <functional>
 
 namespace {
-
-// Polls until the condition holds; false once the ceiling has passed.
-bool eventually(const std::function<bool()> &condition, int ceiling_ms = 20000) {
-    const QDeadlineTimer deadline(ceiling_ms);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QThread::msleep(100);
-    }
-    return true;
-}
 
 // The middle of a control, in the window of a screen laid out as the program
 // lays it out: the full-screen visitor login, or the counter strip.
@@ -96,10 +86,7 @@ class KioskProgramTest : public ::testing::Test {
 protected:
     void SetUp() override {
         db.clear_tables();
-        db.exec("INSERT INTO tab_config (id_espace, nom_espace, activation_forfait) VALUES (1, 'Espace "
-                "test', 0)");
-        db.exec("INSERT INTO tab_salle (id_salle, nom_salle, id_espace) VALUES (1, 'Salle 1', 1)");
-        db.exec("INSERT INTO tab_config_logiciel (page_inscription_logiciel) VALUES (1)");
+        add_espace_without_plans(db);
         folder.bind_test_database();
         folder.write_connection_mode();
     }
@@ -116,21 +103,7 @@ protected:
         ASSERT_TRUE(kiolan.waitForStarted());
     }
 
-    // This machine's first adapter bound to computer 1, a visitor workstation;
-    // false when it has none to bind by.
-    bool bind_this_machine() {
-        const platform::LinuxNetwork network;
-        QString mac;
-        adapter_mac_text(network, 0, mac);
-        if (mac.isEmpty())
-            return false;
-        db.exec(
-            QString("INSERT INTO tab_computer (id_computer, nom_computer, id_salle, usage_computer, "
-                    "configurer_kiolan_computer, adresse_mac_computer) VALUES (1, 'Poste 1', 1, 1, 1, '%1')")
-                .arg(mac));
-        write_mac_config(mac);
-        return true;
-    }
+    bool bind_this_machine() { return ::bind_this_machine(db); }
 
     virtual const VirtualDisplay &display() const { return one_screen; }
 

@@ -4,6 +4,7 @@
 #include "client/database/ConfigFiles.h"
 #include "client/database/NetworkIdentity.h"
 #include "platform/Network.h"
+#include "tests/support/RealProgram.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/VirtualDisplay.h"
 #include "tests/support/WorkingFolder.h"
@@ -54,13 +55,11 @@ class SessionResumeTest : public ::testing::Test {
 protected:
     void SetUp() override {
         db.clear_tables();
-        db.exec("INSERT INTO tab_config (id_espace, nom_espace, activation_forfait) VALUES (1, 'Espace "
-                "test', 0)");
-        db.exec("INSERT INTO tab_salle (id_salle, nom_salle, id_espace) VALUES (1, 'Salle 1', 1)");
-        db.exec("INSERT INTO tab_config_logiciel (page_inscription_logiciel) VALUES (1)");
+        add_espace_without_plans(db);
         db.exec("INSERT INTO tab_user (id_user, login_user, pass_user, status_user) VALUES "
                 "(5, 'cmartin', MD5('secret'), 1)");
         folder.bind_test_database();
+        folder.write_connection_mode();
     }
 
     void TearDown() override {
@@ -72,21 +71,6 @@ protected:
 
     pid_t client_of_session() const {
         return session.state() == QProcess::NotRunning ? 0 : client_of(session.processId());
-    }
-
-    // This machine's first adapter bound to computer 1, a visitor workstation.
-    bool bind_this_machine() {
-        const platform::LinuxNetwork network;
-        QString mac;
-        adapter_mac_text(network, 0, mac);
-        if (mac.isEmpty())
-            return false;
-        db.exec(
-            QString("INSERT INTO tab_computer (id_computer, nom_computer, id_salle, usage_computer, "
-                    "configurer_kiolan_computer, adresse_mac_computer) VALUES (1, 'Poste 1', 1, 1, 1, '%1')")
-                .arg(mac));
-        write_mac_config(mac);
-        return true;
     }
 
     // The kiosk session's script with this build's client, and neither a
@@ -121,7 +105,7 @@ protected:
 
 TEST_F(SessionResumeTest, AClientKilledInASessionComesBackAndCountsOnFromTheTimeUsed) {
     ASSERT_TRUE(display.ready());
-    if (!bind_this_machine())
+    if (!bind_this_machine(db))
         GTEST_SKIP() << "this machine has no network adapter to bind the workstation by";
     start_session();
     ASSERT_TRUE(display.wait_for_window("Kiolan", "1280x1024+0+0", 30000)) << display.windows().toStdString();

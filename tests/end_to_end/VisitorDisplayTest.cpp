@@ -7,6 +7,7 @@
 #include "client/database/ConfigFiles.h"
 #include "client/database/NetworkIdentity.h"
 #include "platform/Network.h"
+#include "tests/support/RealProgram.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/VirtualDisplay.h"
 #include "tests/support/WorkingFolder.h"
@@ -29,27 +30,15 @@ QString read_text(const QString &path) {
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
-bool wait_until(const std::function<bool()> &condition, int milliseconds) {
-    const QDeadlineTimer deadline(milliseconds);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QThread::msleep(100);
-    }
-    return true;
-}
-
 class VisitorDisplayTest : public ::testing::Test {
 protected:
     void SetUp() override {
         db.clear_tables();
-        db.exec("INSERT INTO tab_config (id_espace, nom_espace, activation_forfait) VALUES (1, 'Espace "
-                "test', 0)");
-        db.exec("INSERT INTO tab_salle (id_salle, nom_salle, id_espace) VALUES (1, 'Salle 1', 1)");
-        db.exec("INSERT INTO tab_config_logiciel (page_inscription_logiciel) VALUES (1)");
+        add_espace_without_plans(db);
         db.exec("INSERT INTO tab_user (id_user, login_user, pass_user, status_user) VALUES "
                 "(5, 'cmartin', MD5('secret'), 1)");
         folder.bind_test_database();
+        folder.write_connection_mode();
         write_settings();
     }
 
@@ -76,25 +65,11 @@ protected:
                 "setsid '%2' keymap 600 >'%1/keymap.out' 2>&1 </dev/null &")
                 .arg(dir, probe);
         QFile ini(folder.file("kiolan.ini"));
-        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(ini.open(QIODevice::Append));
         ini.write(QString("[desktop]\nvisitor_account=visiteur\nvisitor_start_command=\"%1\"\n"
                           "visitor_stop_command=true\n")
                       .arg(start)
                       .toUtf8());
-    }
-
-    bool bind_this_machine() {
-        const platform::LinuxNetwork network;
-        QString mac;
-        adapter_mac_text(network, 0, mac);
-        if (mac.isEmpty())
-            return false;
-        db.exec(
-            QString("INSERT INTO tab_computer (id_computer, nom_computer, id_salle, usage_computer, "
-                    "configurer_kiolan_computer, adresse_mac_computer) VALUES (1, 'Poste 1', 1, 1, 1, '%1')")
-                .arg(mac));
-        write_mac_config(mac);
-        return true;
     }
 
     // openbox as the kiosk session starts it, once it has set itself up.
@@ -104,7 +79,7 @@ protected:
         openbox.setProcessEnvironment(env);
         openbox.start("openbox", {"--sm-disable", "--config-file", KIOLAN_OPENBOX_CONFIG, "--startup",
                                   "touch " + folder.file("openbox.ready")});
-        ASSERT_TRUE(wait_until([this] { return QFile::exists(folder.file("openbox.ready")); }, 20000));
+        ASSERT_TRUE(eventually([this] { return QFile::exists(folder.file("openbox.ready")); }, 20000));
     }
 
     void start_kiolan() {
@@ -145,21 +120,21 @@ protected:
 
 TEST_F(VisitorDisplayTest, TheVisitorsProgramsWorkButNeverReachTheClientAndAreCutOffAtTheEnd) {
     ASSERT_TRUE(display.ready());
-    if (!bind_this_machine())
+    if (!bind_this_machine(db))
         GTEST_SKIP() << "this machine has no network adapter to bind the workstation by";
     start_openbox();
     start_kiolan();
-    ASSERT_TRUE(wait_until([this] { return login_shows(); }, 30000)) << display.windows().toStdString();
+    ASSERT_TRUE(eventually([this] { return login_shows(); }, 30000)) << display.windows().toStdString();
     display.run("xdotool", {"type", "--delay", "30", "cmartin"});
     display.run("xdotool", {"key", "Tab"});
     display.run("xdotool", {"type", "--delay", "30", "secret"});
     display.run("xdotool", {"key", "Return"});
-    ASSERT_TRUE(wait_until([this] { return !window_id(strip_title).isEmpty(); }, 15000));
+    ASSERT_TRUE(eventually([this] { return !window_id(strip_title).isEmpty(); }, 15000));
 
     // The visitor's terminal opens its window.
-    EXPECT_TRUE(wait_until([this] { return display.windows().contains("\"visiteur-terminal\""); }, 20000))
+    EXPECT_TRUE(eventually([this] { return display.windows().contains("\"visiteur-terminal\""); }, 20000))
         << display.windows().toStdString();
-    ASSERT_TRUE(wait_until([this] { return QFile::exists(folder.file("visitor.auth")); }, 5000));
+    ASSERT_TRUE(eventually([this] { return QFile::exists(folder.file("visitor.auth")); }, 5000));
 
     // Nothing of the client's is within the visitor's reach.
     const QString strip = window_id(strip_title);
@@ -180,14 +155,14 @@ TEST_F(VisitorDisplayTest, TheVisitorsProgramsWorkButNeverReachTheClientAndAreCu
     // The session's end (its row closed by the staff's web application) cuts
     // the visitor's programs off the display, though they still run.
     db.exec("UPDATE tab_resa SET status_resa = 1");
-    ASSERT_TRUE(wait_until([this] { return login_shows(); }, 30000))
+    ASSERT_TRUE(eventually([this] { return login_shows(); }, 30000))
         << display.windows().toStdString()
         << db.value("SELECT status_resa FROM tab_resa").toString().toStdString();
-    EXPECT_TRUE(wait_until([this] { return read_text(folder.file("keymap.out")).contains("lost"); }, 10000))
+    EXPECT_TRUE(eventually([this] { return read_text(folder.file("keymap.out")).contains("lost"); }, 10000))
         << read_text(folder.file("keymap.out")).toStdString();
     EXPECT_FALSE(read_text(folder.file("keymap.out")).contains("key seen"));
     EXPECT_EQ(as_visitor({"connect"}), "refused");
-    EXPECT_TRUE(wait_until([this] { return !display.windows().contains("\"visiteur-terminal\""); }, 10000));
+    EXPECT_TRUE(eventually([this] { return !display.windows().contains("\"visiteur-terminal\""); }, 10000));
     EXPECT_EQ(kiolan.state(), QProcess::Running);
 }
 
