@@ -1,8 +1,11 @@
 #include "platform/CommandInterpreter.h"
 
+#include "platform/PrivateFile.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <spawn.h>
+#include <string_view>
 #include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,43 +16,12 @@ namespace platform {
 
 namespace {
 
-// Closes its descriptor when it goes.
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor() {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    FileDescriptor(const FileDescriptor &) = delete;
-    FileDescriptor &operator=(const FileDescriptor &) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
-
-// An anonymous file holding input, read from its start; -1 on failure.
-int input_file(const QByteArray &input) {
-    const int fd = ::memfd_create("kiolan-command-input", MFD_CLOEXEC);
-    if (fd < 0)
-        return -1;
-    qsizetype written = 0;
-    while (written < input.size()) {
-        const ssize_t n =
-            ::write(fd, input.constData() + written, static_cast<size_t>(input.size() - written));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            ::close(fd);
-            return -1;
-        }
-        written += n;
-    }
-    if (::lseek(fd, 0, SEEK_SET) != 0) {
-        ::close(fd);
-        return -1;
-    }
+// An anonymous file holding input, read from its start; none on failure.
+FileDescriptor input_file(const QByteArray &input) {
+    FileDescriptor fd(::memfd_create("kiolan-command-input", MFD_CLOEXEC));
+    if (!fd || !write_all(fd.get(), std::string_view(input.constData(), static_cast<size_t>(input.size()))) ||
+        ::lseek(fd.get(), 0, SEEK_SET) != 0)
+        return FileDescriptor();
     return fd;
 }
 
@@ -59,8 +31,8 @@ int ShellCommandInterpreter::run(const QString &command, const QByteArray &input
     const QByteArray text = command.toLocal8Bit();
     char shell[] = "/bin/sh", option[] = "-c";
     char *const argv[] = {shell, option, const_cast<char *>(text.constData()), nullptr};
-    const FileDescriptor stdin_file(input.isEmpty() ? -1 : input_file(input));
-    if (!input.isEmpty() && stdin_file.get() < 0)
+    const FileDescriptor stdin_file = input.isEmpty() ? FileDescriptor() : input_file(input);
+    if (!input.isEmpty() && !stdin_file)
         return -1;
     posix_spawn_file_actions_t actions;
     if (::posix_spawn_file_actions_init(&actions) != 0)
