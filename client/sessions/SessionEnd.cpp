@@ -23,15 +23,17 @@ SessionEnd::SessionEnd(Session &session, SessionTick &session_tick, StartUp &sta
 
 void SessionEnd::end_session() {
     Session &s = session_;
+    // Any other account leaves the row's duration as the seconds counted.
+    std::uint32_t duree_resa = s.elapsed_seconds;
     if (s.status_user == account_kind::visitor) {
         session_tick_.stop_watching();
-        s.elapsed_seconds = charged_minutes(s.elapsed_seconds);
+        duree_resa = charged_minutes(s.elapsed_seconds);
         s.status_resa_end = 1;
     } else if (account_kind::is_staff(s.status_user)) {
-        s.elapsed_seconds = 0;
+        duree_resa = 0;
         s.status_resa_end = 2;
     }
-    start_up_.close_reservation_then_start_up({s.id_resa, s.elapsed_seconds, s.status_resa_end});
+    start_up_.close_reservation_then_start_up({s.id_resa, duree_resa, s.status_resa_end});
 }
 
 void SessionEnd::log_out_staff() {
