@@ -26,7 +26,7 @@ excluded='^(package|kiosk_visitor_account)$'
 # The worker and what runs on it: the duties (heartbeat, desktop lock, tray),
 # the sessions and the charge journal, whole session flows, the start-up, an
 # unanswering database and the client program itself.
-# Not update_check: its fixture starts an HTTP server with QProcess before the
+# Not update: its fixture starts an HTTP server with QProcess before the
 # client, and QProcess starts a child with a vfork-like clone that ThreadSanitizer
 # does not follow; from then on it no longer sees the locks the main thread
 # takes and reports a race on any data they guard (a queue guarded by a mutex

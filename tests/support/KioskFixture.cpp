@@ -18,7 +18,7 @@ void KioskFixture::SetUp() {
              "espace')");
     sql.exec("INSERT INTO tab_salle (id_salle, nom_salle, id_espace) VALUES (3, 'Salle du fond', 2)");
     kiosk = std::make_unique<Kiosk>(fake.platform());
-    // The waiting screen is over; its own tests are in tests/update_check.
+    // The waiting screen is over; its own tests are in tests/update.
     kiosk->update_check().stop();
     kiosk->window().show();
 }
