@@ -59,7 +59,8 @@ has_line "$etc/kiolan/kiosk.conf" "visitor=borne-v"
 sudoers=$etc/sudoers.d/kiolan-kiosk
 has_line "$sudoers" "borne ALL=(root) NOPASSWD: $helpers/kiolan-visitor-stop borne-v, $helpers/kiolan-visitor-reset borne-v /var/lib/kiolan/visitor-template"
 has_line "$sudoers" "borne ALL=(borne-v) NOPASSWD: $helpers/kiolan-visitor-desktop"
-[ "$(grep -vc '^#' "$sudoers")" = 2 ] || fail "the sudo rule allows more than the helpers"
+has_line "$sudoers" "Defaults!$helpers/kiolan-visitor-stop !syslog, !pam_session"
+[ "$(grep -v '^#' "$sudoers" | grep -vc '^Defaults!')" = 2 ] || fail "the sudo rule allows more than the helpers"
 [ "$(stat -c %a "$sudoers")" = 440 ] || fail "the sudo rule's file is not read-only"
 if command -v visudo >/dev/null; then visudo -cf "$sudoers" >/dev/null || fail "visudo refuses the sudo rule"; fi
 [ -d "$root/var/lib/kiolan/visitor-template" ] || fail "no template of the visitor's home"
