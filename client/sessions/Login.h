@@ -1,8 +1,8 @@
 #pragma once
 
+#include "client/database/StateEpoch.h"
 #include "client/sessions/LoginCheck.h"
 #include "client/sessions/TimeCredit.h"
-#include "client/shell/StateEpoch.h"
 
 #include <QObject>
 

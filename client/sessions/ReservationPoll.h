@@ -1,8 +1,8 @@
 #pragma once
 
+#include "client/database/StateEpoch.h"
 #include "client/sessions/PickUpQueries.h"
 #include "client/shell/Duty.h"
-#include "client/shell/StateEpoch.h"
 
 class DatabaseWorker;
 struct WorkstationIdentity;

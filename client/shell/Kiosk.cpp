@@ -1,6 +1,7 @@
 #include "client/shell/Kiosk.h"
 
 #include "client/database/DatabaseWorker.h"
+#include "client/database/StateEpoch.h"
 #include "client/registration/Registration.h"
 #include "client/registration/RegistrationScreen.h"
 #include "client/sessions/CounterStrip.h"
@@ -24,7 +25,6 @@
 #include "client/shell/PowerActions.h"
 #include "client/shell/ScreenLock.h"
 #include "client/shell/StartUp.h"
-#include "client/shell/StateEpoch.h"
 #include "client/shell/TrayIcon.h"
 #include "client/shell/TrayKeeper.h"
 #include "client/shell/WaitingScreen.h"

@@ -1,6 +1,7 @@
 #include "client/shell/StartUp.h"
 
 #include "client/database/DatabaseWorker.h"
+#include "client/database/StateEpoch.h"
 #include "client/sessions/ChargeReplay.h"
 #include "client/sessions/Session.h"
 #include "client/setup/SetupScreen.h"
@@ -11,7 +12,6 @@
 #include "client/shell/KioskWindow.h"
 #include "client/shell/LoginScreen.h"
 #include "client/shell/StartUpQueries.h"
-#include "client/shell/StateEpoch.h"
 #include "client/shell/WaitingScreen.h"
 #include "client/update/UpdaterFile.h"
 #include "platform/MessageBoxes.h"

@@ -1,4 +1,4 @@
-#include "client/shell/StateEpoch.h"
+#include "client/database/StateEpoch.h"
 
 std::optional<StateEpoch::Token> StateEpoch::claim(Token token) const {
     if (!value_->compare_exchange_strong(token, token + 1))
