@@ -12,14 +12,14 @@
 #include "bench/BenchSupport.h"
 #include "client/database/ConfigFiles.h"
 #include "client/database/Database.h"
+#include "client/login/LoginCheck.h"
+#include "client/plans/TimeCredit.h"
 #include "client/sessions/ChargeJournal.h"
 #include "client/sessions/ChargeReplay.h"
-#include "client/sessions/LoginCheck.h"
 #include "client/sessions/PickUpQueries.h"
 #include "client/sessions/ReservationQueries.h"
 #include "client/sessions/SessionEnd.h"
-#include "client/sessions/TimeCredit.h"
-#include "client/shell/Heartbeat.h"
+#include "client/workstation/Heartbeat.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -251,7 +251,8 @@ private:
             return {};
         ++s.elapsed;
         timed(s, [&s] {
-            poll_reservation_status(s.db, s.id, s.id_resa, s.status);
+            if (const auto status = poll_reservation_status(s.db, s.id, s.id_resa))
+                s.status = static_cast<std::uint32_t>(*status);
             return false;
         });
         if (at + 1s >= s.session_end)

@@ -7,12 +7,12 @@
 // 100, or the descriptors or threads differ.
 //
 // Run by scripts/long-run.sh, which gives it a private database server of its own.
+#include "client/frame/KioskWindow.h"
 #include "client/sessions/ChargeJournal.h"
 #include "client/sessions/SessionTick.h"
-#include "client/shell/DatabaseRetry.h"
-#include "client/shell/DesktopLock.h"
-#include "client/shell/Heartbeat.h"
-#include "client/shell/KioskWindow.h"
+#include "client/startup/DatabaseRetry.h"
+#include "client/workstation/DesktopLock.h"
+#include "client/workstation/Heartbeat.h"
 #include "tests/support/SessionFixture.h"
 
 #include <QAbstractButton>

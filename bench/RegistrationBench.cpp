@@ -12,8 +12,8 @@
 #include "bench/BenchSupport.h"
 #include "client/database/ConfigFiles.h"
 #include "client/database/Database.h"
-#include "client/registration/PlanCatalogue.h"
-#include "client/registration/PlanStatuses.h"
+#include "client/plans/PlanCatalogue.h"
+#include "client/plans/PlanStatuses.h"
 #include "client/registration/RegistrationQueries.h"
 #include "client/registration/RegistrationScreen.h"
 

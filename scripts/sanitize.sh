@@ -23,18 +23,17 @@ kinds=("$@")
 #   scripts) with two real accounts; no code of this build runs in it.
 excluded='^(package|kiosk_visitor_account)$'
 
-# The worker and what runs on it: the duties (heartbeat, desktop lock, tray),
-# the sessions and the charge journal, whole session flows, the start-up, an
-# unanswering database and the client program itself.
+# The worker and what runs on it: the database worker, the workstation's duties
+# (heartbeat, desktop lock, tray), the sessions and the charge journal, the
+# start-up, an unanswering database and the client program itself.
 # Not update: its fixture starts an HTTP server with QProcess before the
 # client, and QProcess starts a child with a vfork-like clone that ThreadSanitizer
 # does not follow; from then on it no longer sees the locks the main thread
 # takes and reports a race on any data they guard (a queue guarded by a mutex
 # in twenty lines besides a QProcess shows the same). Its work runs through the
 # same worker as the heartbeat's, which is checked here.
-threaded='^(database_worker|heartbeat|desktop|sessions|session_flow|responsiveness|startup|pick_up|shell|end_to_end)$'
-threaded_targets="kiolan test_database_worker test_heartbeat test_desktop test_sessions test_session_flow
-  test_responsiveness test_startup test_pick_up test_shell test_end_to_end"
+threaded='^(database|workstation|sessions|app|startup|end_to_end)$'
+threaded_targets="kiolan test_database test_workstation test_sessions test_app test_startup test_end_to_end"
 
 # die_after_fork=0 (ThreadSanitizer): a child forked by a threaded program (the
 # client, or a test starting another program) may start a thread before it

@@ -252,7 +252,7 @@ RowAnswer Database::first_row_of_statement() {
     note_outcome();
     if (!last_ok_)
         return RowAnswer::failure();
-    if (auto row = SqlRow::fetch(result.get()))
+    if (auto row = SqlRow::fetch(result.get(), SqlRow::column_names(result.get())))
         return *row;
     return RowAnswer::no_row();
 }
@@ -265,7 +265,8 @@ bool Database::all_rows_of_statement(const std::function<void(const SqlRow &)> &
     note_outcome();
     // Read before each runs statements of its own, which set last_ok_ again.
     const bool answered = last_ok_;
-    while (const auto row = SqlRow::fetch(result.get()))
+    const SqlRow::Names names = SqlRow::column_names(result.get());
+    while (const auto row = SqlRow::fetch(result.get(), names))
         each(*row);
     return answered;
 }
@@ -289,9 +290,10 @@ RowAnswer Database::indexed_row_of_statement(int index) {
     note_outcome();
     if (!last_ok_)
         return RowAnswer::failure();
+    const SqlRow::Names names = SqlRow::column_names(result.get());
     std::optional<SqlRow> row;
     for (int i = 0; i <= index; ++i) {
-        row = SqlRow::fetch(result.get());
+        row = SqlRow::fetch(result.get(), names);
         if (!row)
             return RowAnswer::no_row();
     }

@@ -6,8 +6,20 @@
 #include <mysql.h>
 
 #include <charconv>
+#include <stdexcept>
+#include <string>
 
-std::optional<SqlRow> SqlRow::fetch(MYSQL_RES *result) {
+SqlRow::Names SqlRow::column_names(MYSQL_RES *result) {
+    std::vector<QByteArray> names;
+    if (result) {
+        const MYSQL_FIELD *fields = mysql_fetch_fields(result);
+        for (unsigned int i = 0; i < mysql_num_fields(result); ++i)
+            names.emplace_back(fields[i].name, static_cast<qsizetype>(fields[i].name_length));
+    }
+    return std::make_shared<const std::vector<QByteArray>>(std::move(names));
+}
+
+std::optional<SqlRow> SqlRow::fetch(MYSQL_RES *result, const Names &names) {
     if (!result)
         return std::nullopt;
     MYSQL_ROW row = mysql_fetch_row(result);
@@ -23,7 +35,16 @@ std::optional<SqlRow> SqlRow::fetch(MYSQL_RES *result) {
         else
             columns.emplace_back(std::nullopt);
     }
-    return SqlRow(std::move(columns));
+    return SqlRow(std::move(columns), names);
+}
+
+int SqlRow::column(const char *name) const {
+    if (names_) {
+        for (std::size_t i = 0; i < names_->size(); ++i)
+            if ((*names_)[i] == name)
+                return static_cast<int>(i);
+    }
+    throw std::out_of_range(std::string("the answer has no column named ") + name);
 }
 
 bool SqlRow::is_null(int column) const {

@@ -4,20 +4,27 @@
 #include <QString>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
 struct st_mysql_res;
 
 // One row of an answer, copied out of the client library's result so that it
-// outlives it. Texts are decoded from Windows-1252.
+// outlives it. Texts are decoded from Windows-1252. A column is read by its
+// position or by the name the statement gives it.
 class SqlRow {
 public:
-    SqlRow() = default;
-    explicit SqlRow(std::vector<std::optional<QByteArray>> columns) : columns_(std::move(columns)) {}
+    // The names of a result's columns, shared by its rows.
+    using Names = std::shared_ptr<const std::vector<QByteArray>>;
 
+    SqlRow() = default;
+    explicit SqlRow(std::vector<std::optional<QByteArray>> columns, Names names = {})
+        : columns_(std::move(columns)), names_(std::move(names)) {}
+
+    static Names column_names(st_mysql_res *result);
     // Next row of a result, nothing after the last one.
-    static std::optional<SqlRow> fetch(st_mysql_res *result);
+    static std::optional<SqlRow> fetch(st_mysql_res *result, const Names &names);
 
     int column_count() const { return static_cast<int>(columns_.size()); }
     bool is_null(int column) const;
@@ -25,9 +32,15 @@ public:
     QString text(int column) const;
     // The column as a 32-bit decimal integer; anything else raises ConversionError.
     std::int32_t integer(int column) const;
+    // The same by the column's name; a name the answer lacks raises std::out_of_range.
+    QString text(const char *name) const { return text(column(name)); }
+    std::int32_t integer(const char *name) const { return integer(column(name)); }
 
 private:
+    int column(const char *name) const;
+
     std::vector<std::optional<QByteArray>> columns_;
+    Names names_;
 };
 
 // Converts a decimal text to a 32-bit integer, raising ConversionError for

@@ -1,14 +1,14 @@
 #include "client/registration/Registration.h"
 
 #include "client/database/DatabaseWorker.h"
-#include "client/registration/PlanCatalogue.h"
-#include "client/registration/PlanStatuses.h"
+#include "client/frame/KioskWindow.h"
+#include "client/login/LoginScreen.h"
+#include "client/plans/PlanCatalogue.h"
+#include "client/plans/PlanStatuses.h"
 #include "client/registration/RegistrationQueries.h"
 #include "client/registration/RegistrationScreen.h"
 #include "client/registration/RegistrationValidation.h"
-#include "client/shell/KioskWindow.h"
-#include "client/shell/LoginScreen.h"
-#include "client/shell/StartUp.h"
+#include "client/workstation/WorkstationState.h"
 #include "platform/Clock.h"
 #include "platform/MessageBoxes.h"
 #include "platform/Platform.h"
@@ -30,7 +30,7 @@ void Registration::open() {
     show_waiting();
     parts_.worker.run(
         this,
-        [nom_espace = parts_.start_up.identity().nom_espace,
+        [nom_espace = parts_.state.identity.nom_espace,
          today = parts_.platform.clock->now().date()](Database &db) {
             Lists lists;
             lists.cities = read_city_names(db);
@@ -96,8 +96,8 @@ void Registration::check_and_store() {
         return;
     }
     RegistrationRow row = std::get<RegistrationRow>(std::move(values));
-    row.nom_espace = parts_.start_up.identity().nom_espace;
-    row.id_computer = parts_.start_up.identity().id_computer;
+    row.nom_espace = parts_.state.identity.nom_espace;
+    row.id_computer = parts_.state.identity.id_computer;
     storing_ = true;
     show_waiting();
     parts_.worker.run(

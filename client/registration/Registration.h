@@ -7,7 +7,7 @@ class DatabaseWorker;
 class KioskWindow;
 class LoginScreen;
 class RegistrationScreen;
-class StartUp;
+struct WorkstationState;
 struct RegistrationStore;
 
 namespace platform {
@@ -30,7 +30,7 @@ public:
         KioskWindow &window;
         LoginScreen &login_screen;
         RegistrationScreen &screen;
-        const StartUp &start_up;
+        const WorkstationState &state;
     };
 
     explicit Registration(Parts parts, QObject *parent = nullptr);

@@ -1,6 +1,6 @@
 #include "client/registration/RegistrationScreen.h"
 
-#include "client/registration/PlanCatalogue.h"
+#include "client/plans/PlanCatalogue.h"
 #include "client/registration/RegistrationTexts.h"
 
 #include <QApplication>

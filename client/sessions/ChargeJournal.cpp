@@ -73,7 +73,7 @@ std::optional<std::string> read_all(int fd) {
 
 std::string format_line(const ReservationClose &entry) {
     return std::to_string(entry.id_resa) + ' ' + std::to_string(entry.duree_resa) + ' ' +
-           std::to_string(entry.status_resa) + '\n';
+           std::to_string(static_cast<std::int32_t>(entry.status_resa)) + '\n';
 }
 
 // Decimal digits only (a sign for signed values), nothing around them.
@@ -89,10 +89,12 @@ std::optional<ReservationClose> parse_line(std::string_view line) {
     if (second == line.npos)
         return std::nullopt;
     ReservationClose entry;
+    std::int32_t status_resa = 0;
     if (!parse_number(line.substr(0, first), entry.id_resa) ||
         !parse_number(line.substr(first + 1, second - first - 1), entry.duree_resa) ||
-        !parse_number(line.substr(second + 1), entry.status_resa))
+        !parse_number(line.substr(second + 1), status_resa))
         return std::nullopt;
+    entry.status_resa = reservation_status_of(status_resa);
     return entry;
 }
 

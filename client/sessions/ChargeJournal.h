@@ -1,5 +1,7 @@
 #pragma once
 
+#include "client/sessions/ReservationStatus.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -9,7 +11,7 @@
 struct ReservationClose {
     std::uint32_t id_resa = 0;
     std::uint32_t duree_resa = 0;
-    std::int32_t status_resa = 0;
+    ReservationStatus status_resa = ReservationStatus::open;
     bool operator==(const ReservationClose &) const = default;
 };
 

@@ -9,17 +9,15 @@ std::vector<ReservationClose> replay_charge_journal(Database &db, ChargeJournal 
     const std::lock_guard lock(charge_journal_mutex());
     const std::vector<ReservationClose> kept = journal.entries();
     std::size_t written = 0;
-    while (written < kept.size() &&
-           close_reservation(db, kept[written].duree_resa, kept[written].status_resa, kept[written].id_resa))
+    while (written < kept.size() && close_reservation(db, kept[written]))
         ++written;
     if (written > 0)
         journal.remove_first(written);
     if (written < kept.size())
         return unjournaled;
     const auto first_failed =
-        std::find_if(unjournaled.begin(), unjournaled.end(), [&db](const ReservationClose &c) {
-            return !close_reservation(db, c.duree_resa, c.status_resa, c.id_resa);
-        });
+        std::find_if(unjournaled.begin(), unjournaled.end(),
+                     [&db](const ReservationClose &c) { return !close_reservation(db, c); });
     unjournaled.erase(unjournaled.begin(), first_failed);
     return unjournaled;
 }

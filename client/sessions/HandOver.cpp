@@ -1,9 +1,9 @@
 #include "client/sessions/HandOver.h"
 
+#include "client/frame/KioskWindow.h"
 #include "client/sessions/StaffScreen.h"
-#include "client/shell/KioskWindow.h"
-#include "client/shell/TrayIcon.h"
-#include "client/shell/TrayKeeper.h"
+#include "client/workstation/TrayIcon.h"
+#include "client/workstation/TrayKeeper.h"
 #include "platform/ScreenInfo.h"
 
 HandOver::HandOver(const platform::ScreenInfo &screen, KioskWindow &window, TrayIcon &tray_icon,

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "client/sessions/TimeCredit.h"
+#include "client/plans/TimeCredit.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 #include "client/sessions/ReservationPoll.h"
 
 #include "client/database/DatabaseWorker.h"
-#include "client/shell/WorkstationIdentity.h"
+#include "client/workstation/WorkstationIdentity.h"
 #include "platform/Clock.h"
 
 namespace {

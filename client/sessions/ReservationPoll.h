@@ -1,8 +1,8 @@
 #pragma once
 
 #include "client/database/StateEpoch.h"
+#include "client/frame/Duty.h"
 #include "client/sessions/PickUpQueries.h"
-#include "client/shell/Duty.h"
 
 class DatabaseWorker;
 struct WorkstationIdentity;

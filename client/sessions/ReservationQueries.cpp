@@ -31,21 +31,19 @@ void record_purpose(Database &db, const QString &nom_utilisation, std::uint32_t 
                  date_text(today));
 }
 
-bool close_reservation(Database &db, std::uint32_t duree_resa, std::int32_t status_resa,
-                       std::uint32_t id_resa) {
+bool close_reservation(Database &db, const ReservationClose &close) {
     const ScopedConnection connection(db);
     return db.write("UPDATE tab_resa SET `duree_resa`='%d', `status_resa`='%d' WHERE `id_resa`='%d' ",
-                    duree_resa, status_resa, id_resa);
+                    close.duree_resa, static_cast<std::int32_t>(close.status_resa), close.id_resa);
 }
 
-void poll_reservation_status(Database &db, std::uint32_t id_user, std::uint32_t id_resa,
-                             std::uint32_t &resa_status_check) {
+std::optional<ReservationStatus> poll_reservation_status(Database &db, std::uint32_t id_user,
+                                                         std::uint32_t id_resa) {
     const ScopedConnection connection(db);
-    db.all_rows(
-        [&resa_status_check](const SqlRow &row) {
-            for (int column = 0; column < row.column_count(); ++column)
-                resa_status_check = static_cast<std::uint32_t>(row.integer(column));
-        },
+    std::optional<ReservationStatus> status;
+    const bool ran = db.all_rows(
+        [&status](const SqlRow &row) { status = reservation_status_of(row.integer("status_resa")); },
         "SELECT `status_resa` FROM `tab_resa` WHERE `id_user_resa`= '%d' AND `id_resa`='%d';", id_user,
         id_resa);
+    return ran ? status : std::nullopt;
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "client/sessions/ChargeJournal.h"
+#include "client/sessions/ReservationStatus.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -18,9 +21,8 @@ std::optional<std::uint32_t> open_reservation(Database &db, std::uint32_t id_com
 // Records that the visit is for the purpose of that name (a survey caption).
 void record_purpose(Database &db, const QString &nom_utilisation, std::uint32_t id_user, const QDate &today);
 // Writes the charged minutes and the final status; false when the statement did not run.
-bool close_reservation(Database &db, std::uint32_t duree_resa, std::int32_t status_resa,
-                       std::uint32_t id_resa);
-// The row's status_resa as the database holds it now; resa_status_check is
-// left as it was when the statement fails or finds no row.
-void poll_reservation_status(Database &db, std::uint32_t id_user, std::uint32_t id_resa,
-                             std::uint32_t &resa_status_check);
+bool close_reservation(Database &db, const ReservationClose &close);
+// The row's status_resa as the database holds it now; nothing when the
+// statement fails or finds no row.
+std::optional<ReservationStatus> poll_reservation_status(Database &db, std::uint32_t id_user,
+                                                         std::uint32_t id_resa);

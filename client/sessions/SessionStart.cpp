@@ -1,24 +1,21 @@
 #include "client/sessions/SessionStart.h"
 
 #include "client/database/DatabaseWorker.h"
+#include "client/frame/KioskWindow.h"
 #include "client/sessions/CounterStrip.h"
-#include "client/sessions/LoginCheck.h"
 #include "client/sessions/PickUpQueries.h"
 #include "client/sessions/ReservationQueries.h"
 #include "client/sessions/Session.h"
 #include "client/sessions/SessionTick.h"
 #include "client/sessions/SurveyScreen.h"
-#include "client/shell/DesktopLock.h"
-#include "client/shell/KioskWindow.h"
-#include "client/shell/LoginScreen.h"
-#include "client/shell/StartUp.h"
+#include "client/workstation/DesktopLock.h"
+#include "client/workstation/WorkstationState.h"
 #include "platform/Clock.h"
 
 #include <optional>
 
 SessionStart::SessionStart(Parts parts, QObject *parent) : QObject(parent), parts_(parts) {
     connect(&parts_.survey, &SurveyScreen::validated, this, &SessionStart::start_session);
-    connect(&parts_.survey, &SurveyScreen::returned, this, &SessionStart::back_to_login);
 }
 
 void SessionStart::show_survey() {
@@ -35,7 +32,7 @@ void SessionStart::start_session() {
     const Session &s = parts_.session;
     parts_.worker.run(
         this,
-        [id_computer = parts_.start_up.identity().id_computer, id_user = s.id_user, duree_resa = s.duree_resa,
+        [id_computer = parts_.state.identity.id_computer, id_user = s.id_user(), duree_resa = s.duree_resa(),
          now = parts_.clock.now(), purposes = parts_.survey.take_ticked_purposes()](Database &db) {
             const std::optional<std::uint32_t> id_resa =
                 open_reservation(db, id_computer, id_user, duree_resa, now);
@@ -49,28 +46,20 @@ void SessionStart::start_session() {
             parts_.survey.set_waiting(false);
             // A row that could not be opened leaves id_resa as it was: the session runs all the same.
             if (id_resa.ok() && id_resa.value())
-                parts_.session.id_resa = *id_resa.value();
+                parts_.session.attach_reservation(*id_resa.value());
             show_counter_strip();
         });
 }
 
 void SessionStart::show_counter_strip() {
     Session &s = parts_.session;
-    s.remaining_seconds = static_cast<std::uint32_t>(s.credit_minutes) * 60;
-    s.elapsed_seconds = 0;
+    s.begin_visitor();
     unlock_with_counter_strip();
-    parts_.counter_strip.start(s.nom_user, s.prenom_user, parts_.window.width());
+    parts_.counter_strip.start(s.nom_user(), s.prenom_user(), parts_.window.width());
 }
 
 void SessionStart::start_reserved_session(const OpenReservation &reservation) {
-    Session &s = parts_.session;
-    s.id_resa = reservation.id_resa;
-    s.id_user = reservation.id_user;
-    s.elapsed_seconds = reservation.elapsed_seconds;
-    s.credit_minutes = reservation.credit.credit_minutes;
-    s.unlimited_credit = reservation.credit.unlimited_credit;
-    s.status_user = account_kind::visitor;
-    s.remaining_seconds = static_cast<std::uint32_t>(s.credit_minutes) * 60;
+    parts_.session.pick_up(reservation);
     parts_.reservation_poll.stop();
     unlock_with_counter_strip();
     // The name of whoever had the workstation before is not shown.
@@ -85,10 +74,4 @@ void SessionStart::unlock_with_counter_strip() {
     parts_.window.show_screen(&parts_.counter_strip);
     parts_.window.setWindowTitle("Kiolan - Compteur Temps");
     parts_.window.set_form_style_normal();
-}
-
-void SessionStart::back_to_login() {
-    parts_.window.show_screen(&parts_.login_screen);
-    parts_.login_screen.set_registration_visible(parts_.start_up.settings().page_inscription_logiciel);
-    parts_.login_screen.clear_fields();
 }

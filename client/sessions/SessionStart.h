@@ -8,11 +8,10 @@ struct OpenReservation;
 class DatabaseWorker;
 class DesktopLock;
 class KioskWindow;
-class LoginScreen;
 class SessionTick;
-class StartUp;
+struct WorkstationState;
 class SurveyScreen;
-struct Session;
+class Session;
 
 namespace platform {
 class Clock;
@@ -21,7 +20,6 @@ class Clock;
 // The start of a visitor session once the login is accepted: through the visit
 // survey or straight away, the reservation row opened, the purposes ticked
 // recorded, the desktop unlocked and the window turned into the counter strip.
-// "Retour" on the survey goes back to the login screen without a session.
 class SessionStart : public QObject {
     Q_OBJECT
 
@@ -30,12 +28,11 @@ public:
         DatabaseWorker &worker;
         const platform::Clock &clock;
         KioskWindow &window;
-        LoginScreen &login_screen;
         SurveyScreen &survey;
         CounterStrip &counter_strip;
         DesktopLock &desktop_lock;
         SessionTick &session_tick;
-        const StartUp &start_up;
+        const WorkstationState &state;
         Session &session;
         Duty &reservation_poll;
     };
@@ -48,8 +45,6 @@ public:
     // A reservation row opened for this workstation from elsewhere: its session
     // starts at once, without login or survey, and runs on that row.
     void start_reserved_session(const OpenReservation &reservation);
-    // "Retour".
-    void back_to_login();
     bool pending() const { return pending_; }
 
 private:

@@ -1,14 +1,15 @@
 #pragma once
 
-#include "client/shell/Duty.h"
+#include "client/frame/Duty.h"
 
 #include <cstdint>
 
 class CounterStrip;
+class StateEpoch;
 class DatabaseWorker;
 class KioskWindow;
-class StartUp;
-struct Session;
+struct WorkstationState;
+class Session;
 
 namespace platform {
 struct LocalSettings;
@@ -27,10 +28,11 @@ public:
     struct Parts {
         DatabaseWorker &worker;
         Session &session;
-        const StartUp &start_up;
+        const WorkstationState &state;
         CounterStrip &counter_strip;
         KioskWindow &window;
         const platform::LocalSettings &settings;
+        const StateEpoch &epoch;
     };
 
     explicit SessionTick(Parts parts, QObject *parent = nullptr);
@@ -52,5 +54,4 @@ private:
 
     Parts parts_;
     bool pending_ = false;
-    std::uint64_t watch_ = 0;
 };

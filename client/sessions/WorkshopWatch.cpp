@@ -1,17 +1,17 @@
 #include "client/sessions/WorkshopWatch.h"
 
 #include "client/database/DatabaseWorker.h"
+#include "client/frame/KioskWindow.h"
 #include "client/sessions/HandOver.h"
 #include "client/sessions/PickUpQueries.h"
 #include "client/sessions/Session.h"
 #include "client/sessions/SessionEnd.h"
-#include "client/shell/DesktopLock.h"
-#include "client/shell/KioskWindow.h"
+#include "client/workstation/DesktopLock.h"
 
 WorkshopWatch::WorkshopWatch(Parts parts, QObject *parent) : Duty("Timer5", 1000, parent), parts_(parts) {}
 
 void WorkshopWatch::start_workshop(std::uint32_t id_atelier) {
-    parts_.session.id_atelier = id_atelier;
+    parts_.session.join_workshop(id_atelier);
     parts_.desktop_lock.stop();
     parts_.desktop_lock.ensure_shell_running();
     parts_.window.set_form_style_normal();
@@ -25,7 +25,7 @@ void WorkshopWatch::tick() {
     pending_ = true;
     parts_.worker.run(
         this,
-        [id_atelier = parts_.session.id_atelier](Database &db) { return workshop_closed(db, id_atelier); },
+        [id_atelier = parts_.session.id_atelier()](Database &db) { return workshop_closed(db, id_atelier); },
         [this](const Outcome<bool> &closed) {
             pending_ = false;
             if (is_running() && closed.ok() && closed.value())

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "client/shell/Duty.h"
+#include "client/frame/Duty.h"
 
 #include <cstdint>
 
@@ -9,7 +9,7 @@ class DesktopLock;
 class HandOver;
 class KioskWindow;
 class SessionEnd;
-struct Session;
+class Session;
 
 // A workshop booked on the workstation: while it runs, the workstation is
 // unlocked and the window withdrawn ("Atelier en cours", no way back through

@@ -3,14 +3,15 @@
 #include "client/database/ConfigFiles.h"
 #include "client/database/DatabaseWorker.h"
 #include "client/database/NetworkIdentity.h"
-#include "client/sessions/ChargeJournal.h"
+#include "client/database/StateEpoch.h"
+#include "client/frame/KioskWindow.h"
+#include "client/sessions/ChargeKeeper.h"
 #include "client/sessions/HandOver.h"
 #include "client/sessions/ReservationQueries.h"
 #include "client/sessions/Session.h"
 #include "client/setup/SetupScreen.h"
 #include "client/setup/WorkstationRecords.h"
-#include "client/shell/KioskWindow.h"
-#include "client/shell/StartUp.h"
+#include "client/workstation/WorkstationState.h"
 #include "platform/MessageBoxes.h"
 #include "platform/Platform.h"
 
@@ -262,21 +263,21 @@ template <typename Work, typename Apply> void Setup::run_for_screen(Work work, A
     parts_.screen.set_waiting(true);
     parts_.window.set_busy(true);
     parts_.worker.run(this, std::move(work),
-                      [this, generation = generation_, apply = std::move(apply)](const auto &outcome) {
+                      [this, asked_at = parts_.epoch.token(), apply = std::move(apply)](const auto &outcome) {
                           if (--pending_ == 0) {
                               parts_.screen.set_waiting(false);
                               parts_.window.set_busy(false);
                           }
-                          if (outcome.ok() && generation == generation_ && !parts_.screen.isHidden())
+                          if (outcome.ok() && parts_.epoch.is_current(asked_at) && !parts_.screen.isHidden())
                               apply(outcome.value());
                       });
 }
 
 void Setup::fill_setup_screen() {
     // Whatever the screen was waiting for belongs to an earlier fill.
-    ++generation_;
+    parts_.epoch.advance();
     parts_.window.set_form_style_normal();
-    const WorkstationIdentity &identity = parts_.start_up.identity();
+    const WorkstationIdentity &identity = parts_.state.identity;
     const SetupForm &form = parts_.screen.form();
     const Variant variant = identity.configurer_kiolan_computer != 0 ? Variant::configured
                             : form.setup_db_unreachable              ? Variant::no_database
@@ -293,7 +294,7 @@ void Setup::pick_name(const QString &nom_computer) {
     SetupForm &form = parts_.screen.form();
     form.setup_nom_computer = nom_computer;
     run_for_screen(
-        [nom_computer, nom_espace = parts_.start_up.identity().nom_espace, status = form.setup_query_status](
+        [nom_computer, nom_espace = parts_.state.identity.nom_espace, status = form.setup_query_status](
             Database &db) { return espace_label(db, nom_computer, nom_espace, status); },
         [this](const EspaceLabel &espace) {
             parts_.screen.set_espace_text(espace.text);
@@ -312,7 +313,7 @@ void Setup::pick_mac(const QString &adresse_mac) {
 void Setup::refresh_names() {
     if (busy())
         return;
-    run_for_screen([start = look_up_start(parts_.start_up.identity(), parts_.screen.form())](
+    run_for_screen([start = look_up_start(parts_.state.identity, parts_.screen.form())](
                        Database &db) { return look_up_refresh(db, start); },
                    [this](const NameChoice &choice) {
                        show_name_choice(parts_.screen, choice);
@@ -351,7 +352,7 @@ void Setup::conclude(const Validation &validation) {
     switch (validation.result) {
     case 1:
         parts_.screen.form().setup_db_unreachable = false;
-        parts_.start_up.start_up_sequence();
+        emit start_up_requested();
         break;
     case 2:
         messages.show_message("la nouvelle configuration de la bdd est mauvaise");
@@ -362,26 +363,27 @@ void Setup::conclude(const Validation &validation) {
     }
 }
 
+void Setup::open_after_staff_login() {
+    parts_.window.set_window_mode(WindowMode::staff);
+    parts_.window.setWindowTitle("Kiolan - Paramétrage");
+    parts_.window.show_screen(&parts_.screen);
+    fill_setup_screen();
+}
+
 void Setup::open_settings() {
     close_staff_reservation();
     parts_.hand_over.come_back();
-    parts_.start_up.reopen_setup_screen();
+    emit reopening_setup_screen();
     fill_setup_screen();
 }
 
 void Setup::close_staff_reservation() {
-    Session &s = parts_.session;
-    s.elapsed_seconds = 0;
-    s.status_resa_end = 2;
-    const ReservationClose close{s.id_resa, s.elapsed_seconds, s.status_resa_end};
+    const ReservationClose close = parts_.session.close_for_setup();
     parts_.worker.run(
-        this,
-        [close](Database &db) {
-            return close_reservation(db, close.duree_resa, close.status_resa, close.id_resa);
-        },
+        this, [close](Database &db) { return close_reservation(db, close); },
         [this, close](const Outcome<bool> &closed) {
             // Kept for the next start-up rather than left open in the database.
             if (!closed.ok() || !closed.value())
-                parts_.start_up.keep_reservation_close(close);
+                parts_.charges.keep(close);
         });
 }

@@ -5,13 +5,15 @@
 
 #include <cstdint>
 
+class ChargeKeeper;
 class DatabaseWorker;
 class HandOver;
 class KioskWindow;
 class SetupScreen;
-class StartUp;
+class StateEpoch;
+struct WorkstationState;
 struct DbConfig;
-struct Session;
+class Session;
 
 namespace platform {
 struct Platform;
@@ -38,9 +40,11 @@ public:
         DatabaseWorker &worker;
         KioskWindow &window;
         SetupScreen &screen;
-        StartUp &start_up;
+        const WorkstationState &state;
         Session &session;
         HandOver &hand_over;
+        ChargeKeeper &charges;
+        StateEpoch &epoch;
     };
 
     // What "Valider" gave: whether the database file was written, and the
@@ -58,6 +62,15 @@ public:
     void fill_setup_screen();
     // The tray's (or the small window's) "Paramètres" during a staff session.
     void open_settings();
+    // A staff login on the set-up path: the set-up screen, filled.
+    void open_after_staff_login();
+
+signals:
+    // The new settings are bound: the workstation starts up again with them.
+    void start_up_requested();
+    // "Paramètres" ended the staff session: the set-up screen is to come back
+    // over it, with the staff-only login for whatever follows.
+    void reopening_setup_screen();
 
 private:
     // Runs work on the worker with the screen waiting, then apply on the
@@ -77,5 +90,4 @@ private:
 
     Parts parts_;
     int pending_ = 0;
-    std::uint64_t generation_ = 0;
 };

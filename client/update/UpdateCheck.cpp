@@ -1,7 +1,7 @@
 #include "client/update/UpdateCheck.h"
 
 #include "client/database/DatabaseWorker.h"
-#include "client/shell/WaitingScreen.h"
+#include "client/frame/WaitingScreen.h"
 #include "client/update/UpdaterFile.h"
 #include "platform/CommandWorker.h"
 #include "platform/Downloader.h"

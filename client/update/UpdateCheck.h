@@ -1,6 +1,6 @@
 #pragma once
 
-#include "client/shell/Duty.h"
+#include "client/frame/Duty.h"
 
 class DatabaseWorker;
 class WaitingScreen;

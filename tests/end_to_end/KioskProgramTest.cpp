@@ -3,8 +3,8 @@
 // files, network adapters and database.
 #include "client/database/ConfigFiles.h"
 #include "client/database/NetworkIdentity.h"
+#include "client/login/LoginScreen.h"
 #include "client/sessions/CounterStrip.h"
-#include "client/shell/LoginScreen.h"
 #include "platform/Network.h"
 #include "platform/ScreenScale.h"
 #include "tests/support/RealProgram.h"

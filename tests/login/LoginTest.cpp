@@ -1,10 +1,10 @@
 // The login on the real login screen against the real database: the refusals
 // in their order, staff and set-up logins, literal logins and passwords, and
 // the chord that reveals the power buttons.
+#include "client/frame/KioskWindow.h"
 #include "client/sessions/Session.h"
-#include "client/shell/KioskWindow.h"
-#include "client/shell/StartUp.h"
-#include "client/shell/TrayIcon.h"
+#include "client/startup/StartUp.h"
+#include "client/workstation/TrayIcon.h"
 #include "tests/support/CaseLabelName.h"
 #include "tests/support/SessionFixture.h"
 
@@ -171,7 +171,7 @@ TEST_P(LiteralLoginTest, MatchesItsAccountOnly) {
     log_in(login, password);
 
     EXPECT_TRUE(fake.messages.messages.isEmpty()) << fake.messages.messages.join("|").toStdString();
-    EXPECT_EQ(kiosk->session().id_user, 30u);
+    EXPECT_EQ(kiosk->session().id_user(), 30u);
     EXPECT_EQ(screen_after_login(), "Compteur_temps");
 }
 
@@ -189,7 +189,7 @@ TEST_F(LoginTest, PasswordHashIsTheMd5OfItsWindows1252Bytes) {
              "(40, 'cp1252', MD5(UNHEX('E980')), 1)");
     run_start_up();
     log_in("cp1252", QString::fromUtf8("é€"));
-    EXPECT_EQ(kiosk->session().id_user, 40u);
+    EXPECT_EQ(kiosk->session().id_user(), 40u);
 }
 
 class StaffOnlyLoginTest : public LoginTest {
@@ -246,7 +246,7 @@ TEST_F(LoginTest, StaffOnTheVisitorLoginUnlocksTheDesktopAndWithdraws) {
     run_start_up();
     log_in("animateur", "staffpass");
     EXPECT_EQ(reservations(), QStringList{"12:999:0"});
-    EXPECT_TRUE(kiosk->session().staff_session_open);
+    EXPECT_TRUE(kiosk->session().staff_session_open());
     EXPECT_FALSE(running_timers().contains("Timer_premier_plan_application"));
     EXPECT_EQ(fake.commands.commands, QStringList{"xfce4-panel &"});
     EXPECT_TRUE(kiosk->tray_icon().window_in_tray());

@@ -1,4 +1,4 @@
-#include "client/registration/PlanCatalogue.h"
+#include "client/plans/PlanCatalogue.h"
 #include "client/database/ConfigFiles.h"
 #include "client/database/Database.h"
 #include "tests/support/CaseLabelName.h"

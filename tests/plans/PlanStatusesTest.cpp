@@ -1,4 +1,4 @@
-#include "client/registration/PlanStatuses.h"
+#include "client/plans/PlanStatuses.h"
 #include "client/database/ConfigFiles.h"
 #include "client/database/Database.h"
 #include "tests/support/CaseLabelName.h"

@@ -1,8 +1,8 @@
 // The registration form on the real window: what opening it lists and shows,
 // the other-city fields, a plan's details, "Retour", and the waiting.
+#include "client/frame/KioskWindow.h"
 #include "client/registration/Registration.h"
-#include "client/shell/KioskWindow.h"
-#include "client/shell/StartUp.h"
+#include "client/startup/StartUp.h"
 #include "tests/registration/RegistrationFixture.h"
 #include "tests/support/CaseLabelName.h"
 

@@ -1,12 +1,12 @@
 // On a real X server of each common size (CTest runs this program once per
 // size, under_xvfb.sh): the full-screen screens grow with the screen, and none
 // of their controls lies partly off the screen, under another, or cut.
-#include "client/registration/PlanCatalogue.h"
+#include "client/app/Kiosk.h"
+#include "client/frame/KioskWindow.h"
+#include "client/login/LoginScreen.h"
+#include "client/plans/PlanCatalogue.h"
 #include "client/registration/RegistrationScreen.h"
 #include "client/sessions/SurveyScreen.h"
-#include "client/shell/Kiosk.h"
-#include "client/shell/KioskWindow.h"
-#include "client/shell/LoginScreen.h"
 #include "client/update/UpdateCheck.h"
 #include "tests/support/FakePlatform.h"
 #include "tests/support/WorkingFolder.h"

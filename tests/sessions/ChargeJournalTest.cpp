@@ -17,12 +17,17 @@
 
 // Beside ReservationClose, where GoogleTest looks for it.
 void PrintTo(const ReservationClose &e, std::ostream *os) {
-    *os << '{' << e.id_resa << ' ' << e.duree_resa << ' ' << e.status_resa << '}';
+    *os << '{' << e.id_resa << ' ' << e.duree_resa << ' ' << static_cast<int>(e.status_resa) << '}';
 }
 
 namespace {
 
 using Entries = std::vector<ReservationClose>;
+
+// A status as the journal stores it, known to the client or not.
+ReservationStatus status(int stored) {
+    return reservation_status_of(stored);
+}
 
 // The journal under its own name in a fresh working folder.
 class ChargeJournalTest : public ::testing::Test {
@@ -55,7 +60,7 @@ protected:
 };
 
 TEST_F(ChargeJournalTest, KeepsEntriesInTheWorkingFolderOneLineEach) {
-    const Entries written = {{17, 42, 1}, {4294967295u, 999, 2}, {5, 0, -1}};
+    const Entries written = {{17, 42, status(1)}, {4294967295u, 999, status(2)}, {5, 0, status(-1)}};
     append_all(written);
     EXPECT_EQ(journal.entries(), written);
     EXPECT_EQ(content(), "17 42 1\n4294967295 999 2\n5 0 -1\n");
@@ -87,7 +92,7 @@ TEST_P(JournalPermissionTest, OnlyItsOwnerMayReadOrWriteIt) {
         write_content("1 10 1\n");
         ASSERT_EQ(::chmod(QFile::encodeName(path()).constData(), c.mode_before), 0);
     }
-    append_all({{2, 20, 1}, {3, 30, 1}});
+    append_all({{2, 20, status(1)}, {3, 30, status(1)}});
     ASSERT_TRUE(journal.remove_first(c.removed));
     ASSERT_TRUE(exists());
     EXPECT_EQ(mode(), 0600u);
@@ -101,13 +106,13 @@ INSTANTIATE_TEST_SUITE_P(Journals, JournalPermissionTest,
                          CaseLabelName());
 
 TEST_F(ChargeJournalTest, RemovingTheFirstEntriesKeepsTheOnesAppendedSince) {
-    append_all({{1, 10, 1}, {2, 20, 1}, {3, 30, 2}, {4, 40, 1}});
+    append_all({{1, 10, status(1)}, {2, 20, status(1)}, {3, 30, status(2)}, {4, 40, status(1)}});
     ASSERT_TRUE(journal.remove_first(2));
-    EXPECT_EQ(journal.entries(), Entries({{3, 30, 2}, {4, 40, 1}}));
+    EXPECT_EQ(journal.entries(), Entries({{3, 30, status(2)}, {4, 40, status(1)}}));
 
-    append_all({{5, 50, 1}});
+    append_all({{5, 50, status(1)}});
     ASSERT_TRUE(journal.remove_first(1));
-    EXPECT_EQ(journal.entries(), Entries({{4, 40, 1}, {5, 50, 1}}));
+    EXPECT_EQ(journal.entries(), Entries({{4, 40, status(1)}, {5, 50, status(1)}}));
     EXPECT_EQ(content(), "4 40 1\n5 50 1\n");
     EXPECT_EQ(files(), QStringList{ChargeJournal::file_name});
 
@@ -118,14 +123,14 @@ TEST_F(ChargeJournalTest, RemovingTheFirstEntriesKeepsTheOnesAppendedSince) {
 class RemoveAllTest : public ChargeJournalTest, public ::testing::WithParamInterface<std::size_t> {};
 
 TEST_P(RemoveAllTest, RemovingEveryEntryRemovesTheFile) {
-    append_all({{1, 10, 1}, {2, 20, 1}, {3, 30, 1}});
+    append_all({{1, 10, status(1)}, {2, 20, status(1)}, {3, 30, status(1)}});
     ASSERT_TRUE(journal.remove_first(GetParam()));
     EXPECT_FALSE(exists());
     EXPECT_EQ(journal.entries(), Entries());
     EXPECT_TRUE(files().isEmpty());
 
-    append_all({{4, 40, 1}});
-    EXPECT_EQ(journal.entries(), Entries({{4, 40, 1}}));
+    append_all({{4, 40, status(1)}});
+    EXPECT_EQ(journal.entries(), Entries({{4, 40, status(1)}}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Counts, RemoveAllTest, ::testing::Values(3, 4, 1000));
@@ -143,7 +148,7 @@ class MalformedLineTest : public ChargeJournalTest, public ::testing::WithParamI
 
 TEST_P(MalformedLineTest, IsSkippedAndDroppedWhenTheJournalIsRewritten) {
     write_content(QByteArray("1 60 1\n") + GetParam().line + "\n2 30 2\n3 15 1\n");
-    EXPECT_EQ(journal.entries(), Entries({{1, 60, 1}, {2, 30, 2}, {3, 15, 1}}));
+    EXPECT_EQ(journal.entries(), Entries({{1, 60, status(1)}, {2, 30, status(2)}, {3, 15, status(1)}}));
 
     ASSERT_TRUE(journal.remove_first(1));
     EXPECT_EQ(content(), "2 30 2\n3 15 1\n");
@@ -165,10 +170,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ChargeJournalTest, ALineCutShortIsSkippedAndTheNextEntryStartsItsOwnLine) {
     // "2 30 1" cut while it was written.
     write_content("1 60 1\n2 3");
-    EXPECT_EQ(journal.entries(), Entries({{1, 60, 1}}));
+    EXPECT_EQ(journal.entries(), Entries({{1, 60, status(1)}}));
 
-    append_all({{3, 15, 1}});
-    EXPECT_EQ(journal.entries(), Entries({{1, 60, 1}, {3, 15, 1}}));
+    append_all({{3, 15, status(1)}});
+    EXPECT_EQ(journal.entries(), Entries({{1, 60, status(1)}, {3, 15, status(1)}}));
     EXPECT_EQ(content(), "1 60 1\n2 3\n3 15 1\n");
 }
 
@@ -202,7 +207,7 @@ void PrintTo(const FailedRemoveCase &c, std::ostream *os) {
 class FailedRemoveTest : public ChargeJournalTest, public ::testing::WithParamInterface<FailedRemoveCase> {};
 
 TEST_P(FailedRemoveTest, LeavesTheJournalAsItWas) {
-    append_all({{1, 10, 1}, {2, 20, 1}, {3, 30, 1}});
+    append_all({{1, 10, status(1)}, {2, 20, status(1)}, {3, 30, status(1)}});
     const QByteArray before = content();
     const QByteArray folder_path = QFile::encodeName(folder.path());
 
@@ -238,7 +243,7 @@ TEST_P(FailedRemoveTest, LeavesTheJournalAsItWas) {
     EXPECT_FALSE(removed);
     EXPECT_EQ(content(), before);
     EXPECT_EQ(files(), QStringList{ChargeJournal::file_name});
-    EXPECT_EQ(journal.entries(), Entries({{1, 10, 1}, {2, 20, 1}, {3, 30, 1}}));
+    EXPECT_EQ(journal.entries(), Entries({{1, 10, status(1)}, {2, 20, status(1)}, {3, 30, status(1)}}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Obstacles, FailedRemoveTest,

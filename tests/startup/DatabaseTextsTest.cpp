@@ -1,5 +1,5 @@
-#include "client/shell/KioskWindow.h"
-#include "client/shell/StartUp.h"
+#include "client/frame/KioskWindow.h"
+#include "client/startup/StartUp.h"
 #include "tests/support/CaseLabelName.h"
 #include "tests/support/KioskFixture.h"
 

@@ -1,4 +1,4 @@
-#include "client/shell/StartUp.h"
+#include "client/startup/StartUp.h"
 #include "tests/support/CaseLabelName.h"
 #include "tests/support/KioskFixture.h"
 

@@ -1,12 +1,14 @@
 #include "client/database/ConversionError.h"
+#include "client/frame/KioskWindow.h"
+#include "client/plans/TimeCredit.h"
+#include "client/sessions/PickUpQueries.h"
 #include "client/sessions/Session.h"
 #include "client/setup/SetupScreen.h"
-#include "client/shell/DatabaseRetry.h"
-#include "client/shell/KioskWindow.h"
-#include "client/shell/StartUp.h"
-#include "client/shell/TrayKeeper.h"
+#include "client/startup/DatabaseRetry.h"
+#include "client/startup/StartUp.h"
 #include "client/update/UpdateCheck.h"
 #include "client/update/UpdaterFile.h"
+#include "client/workstation/TrayKeeper.h"
 #include "tests/support/CaseLabelName.h"
 #include "tests/support/GeneralLog.h"
 #include "tests/support/KioskFixture.h"
@@ -258,14 +260,12 @@ TEST_F(StartUpSequenceTest, ResetsTheSessionAndTheSetUpFormAndKeepsWhatTheResetL
     ASSERT_TRUE(kiosk->update_check().update_check_done());
     // As a staff session and an abandoned set-up leave them.
     Session &s = kiosk->session();
-    s.id_user = s.status_user = s.id_resa = s.elapsed_seconds = s.remaining_seconds = s.resa_status_check =
-        s.id_atelier = 77;
-    s.staff_session_open = true;
-    s.status_resa_end = s.credit_minutes = 77;
-    s.duree_resa = Session::staff_duree_resa;
-    s.unlimited_credit = true;
-    s.nom_user = "Martin";
-    s.prenom_user = "Léa";
+    s.take_account({77, AccountKind::staff, "Martin", "Léa"});
+    s.begin_staff(77, true);
+    s.pick_up({77, 77, 600, TimeCredit{77, true}});
+    s.join_workshop(77);
+    s.count_second();
+    s.note_reservation_status(ReservationStatus::uncharged);
     SetupForm &f = kiosk->setup_screen().form();
     f.setup_usage = f.setup_usage_read = f.setup_query_status = 2;
     f.setup_db_unreachable = true;
@@ -273,18 +273,18 @@ TEST_F(StartUpSequenceTest, ResetsTheSessionAndTheSetUpFormAndKeepsWhatTheResetL
 
     run_start_up();
 
-    for (auto v :
-         {s.id_user, s.status_user, s.id_resa, s.elapsed_seconds, s.remaining_seconds, s.resa_status_check,
-          s.id_atelier, f.setup_usage, f.setup_usage_read, f.setup_query_status})
+    for (auto v : {s.id_user(), s.id_resa(), s.elapsed_seconds(), s.remaining_seconds(), s.id_atelier(),
+                   f.setup_usage, f.setup_usage_read, f.setup_query_status})
         EXPECT_EQ(v, 0u);
-    for (auto v : {s.status_resa_end, s.credit_minutes})
-        EXPECT_EQ(v, 0);
-    EXPECT_FALSE(s.staff_session_open);
+    EXPECT_EQ(s.status_user(), AccountKind::none);
+    EXPECT_EQ(s.resa_status_check(), ReservationStatus::open);
+    EXPECT_EQ(s.credit_minutes(), 0);
+    EXPECT_FALSE(s.staff_session_open());
     EXPECT_FALSE(f.setup_db_unreachable);
-    EXPECT_EQ(s.duree_resa, 90u);
-    EXPECT_TRUE(s.unlimited_credit);
-    EXPECT_EQ(s.nom_user, "Martin");
-    EXPECT_EQ(s.prenom_user, "Léa");
+    EXPECT_EQ(s.duree_resa(), 90u);
+    EXPECT_TRUE(s.unlimited_credit());
+    EXPECT_EQ(s.nom_user(), "Martin");
+    EXPECT_EQ(s.prenom_user(), "Léa");
     EXPECT_EQ(f.setup_nom_computer, "poste-09");
     EXPECT_TRUE(kiosk->update_check().update_check_done());
     // Refilled from the database.

@@ -2,8 +2,8 @@
 
 #include "client/database/ConfigFiles.h"
 #include "client/database/DatabaseWorker.h"
-#include "client/shell/KioskWindow.h"
-#include "client/shell/StartUp.h"
+#include "client/frame/KioskWindow.h"
+#include "client/startup/StartUp.h"
 #include "client/update/UpdateCheck.h"
 #include "client/update/UpdaterFile.h"
 #include "platform/CommandWorker.h"

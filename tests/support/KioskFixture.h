@@ -1,7 +1,7 @@
 #pragma once
 
-#include "client/shell/Kiosk.h"
-#include "client/shell/LoginScreen.h"
+#include "client/app/Kiosk.h"
+#include "client/login/LoginScreen.h"
 #include "tests/support/FakePlatform.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/WorkingFolder.h"

@@ -1,9 +1,9 @@
 #include "tests/support/SessionFixture.h"
 
 #include "client/database/Md5.h"
+#include "client/frame/KioskWindow.h"
 #include "client/sessions/CounterStrip.h"
 #include "client/sessions/SessionTick.h"
-#include "client/shell/KioskWindow.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,0 +1,30 @@
+#include "client/app/KiolanApplication.h"
+#include "client/app/Kiosk.h"
+#include "client/frame/KioskWindow.h"
+#include "platform/MessageBoxes.h"
+#include "platform/Platform.h"
+
+#include <cstdio>
+#include <exception>
+
+int main(int argc, char **argv) {
+    KiolanApplication app(argc, argv);
+    // The program ends through the window's close policy only: a message box
+    // closed while the window is in the tray is not the last window closing.
+    KiolanApplication::setQuitOnLastWindowClosed(false);
+    platform::LinuxPlatform linux_platform;
+    platform::Platform &platform = linux_platform.platform();
+    app.set_messages(platform.messages);
+    for (const QString &problem : platform.settings.problems)
+        std::fprintf(stderr, "kiolan: %s\n", problem.toLocal8Bit().constData());
+    try {
+        Kiosk kiosk(platform);
+        kiosk.window().show();
+        return app.exec();
+    } catch (const std::exception &error) {
+        report_fatal_error(*platform.messages, QString::fromUtf8(error.what()));
+    } catch (...) {
+        report_fatal_error(*platform.messages, QString());
+    }
+    return 1;
+}

@@ -1,0 +1,158 @@
+#include "client/login/Login.h"
+
+#include "client/database/DatabaseWorker.h"
+#include "client/frame/Duty.h"
+#include "client/frame/KioskWindow.h"
+#include "client/login/LoginScreen.h"
+#include "client/sessions/HandOver.h"
+#include "client/sessions/ReservationQueries.h"
+#include "client/sessions/Session.h"
+#include "client/sessions/SessionStart.h"
+#include "client/workstation/DesktopLock.h"
+#include "client/workstation/WorkstationState.h"
+#include "platform/Clock.h"
+#include "platform/MessageBoxes.h"
+#include "platform/Platform.h"
+
+namespace {
+
+constexpr const char *staff_hint = "Kiolan Animateur";
+
+} // namespace
+
+Login::Login(Parts parts, QObject *parent) : QObject(parent), parts_(parts) {
+    connect(&parts_.login_screen, &LoginScreen::login_requested, this, &Login::log_in);
+}
+
+void Login::log_in(const QString &login, const QString &password) {
+    // Sent twice, or after a workshop or a picked-up session took the workstation.
+    if (pending_ || !parts_.login_screen.isVisible())
+        return;
+    pending_ = true;
+    parts_.window.set_busy(true);
+    parts_.login_screen.set_waiting(true);
+    const WorkstationState &state = parts_.state;
+    const QDateTime now = parts_.platform.clock->now();
+    const StateEpoch::Token token = parts_.epoch.token();
+    parts_.worker.run(
+        this,
+        [login, hash = password_hash(password), id_computer = state.identity.id_computer,
+         nom_espace = state.identity.nom_espace, setup_required = state.setup_required,
+         staff_only = state.staff_only_login, now, epoch = parts_.epoch, token](Database &db) {
+            Answer answer;
+            answer.check = check_login(db, login, hash, id_computer, setup_required);
+            if (answer.check.login_result != LoginResult::accepted)
+                return answer;
+            // A pick-up that ran first has the workstation: no row is opened.
+            answer.claimed = epoch.claim(token);
+            if (!answer.claimed) {
+                answer.superseded = true;
+                return answer;
+            }
+            const AccountKind kind = answer.check.status_user;
+            if (is_staff(kind) && !setup_required)
+                answer.staff_id_resa =
+                    open_reservation(db, id_computer, answer.check.id_user, Session::staff_duree_resa, now);
+            else if (kind == AccountKind::visitor && !staff_only)
+                answer.credit = compute_credit(db, answer.check.id_user, nom_espace, now.date());
+            return answer;
+        },
+        [this, token](const Outcome<Answer> &answer) {
+            pending_ = false;
+            parts_.window.set_busy(false);
+            parts_.login_screen.set_waiting(false);
+            // A workshop or a session picked up meanwhile has the workstation.
+            if (!answer.ok() || answer->superseded ||
+                !parts_.epoch.is_current(answer->claimed.value_or(token)))
+                return;
+            apply(answer.value());
+        });
+}
+
+void Login::apply(const Answer &answer) {
+    switch (answer.check.login_result) {
+    case LoginResult::accepted:
+        if (parts_.state.staff_only_login)
+            accept_on_staff_only_screen(answer);
+        else
+            accept_on_visitor_screen(answer);
+        break;
+    case LoginResult::already_connected:
+        refuse("Vous êtes déjà connecté sur un poste");
+        break;
+    case LoginResult::occupied:
+        refuse("Le poste est déjà occupé");
+        break;
+    case LoginResult::unknown:
+        refuse("Identifiant ou mot de passe incorrect");
+        break;
+    }
+}
+
+void Login::accept_on_staff_only_screen(const Answer &answer) {
+    if (!is_staff(answer.check.status_user)) {
+        refuse("pas d'autorisation pour se connecter sur ce poste");
+        return;
+    }
+    take_account(answer.check);
+    emit staff_only_login_left();
+    parts_.login_screen.clear_fields();
+    if (parts_.state.setup_required)
+        emit setup_requested();
+    else
+        start_staff_session(answer, false);
+}
+
+void Login::accept_on_visitor_screen(const Answer &answer) {
+    const AccountKind kind = answer.check.status_user;
+    if (is_staff(kind) || kind == AccountKind::visitor)
+        parts_.reservation_poll.stop();
+    if (is_staff(kind)) {
+        take_account(answer.check);
+        parts_.window.set_form_style_normal();
+        parts_.desktop_lock.stop();
+        parts_.desktop_lock.ensure_shell_running();
+        parts_.login_screen.clear_fields();
+        start_staff_session(answer, true);
+    } else if (kind == AccountKind::visitor) {
+        take_account(answer.check);
+        start_visitor_session(*answer.credit);
+    } else if (kind == AccountKind::locked_visitor) {
+        refuse("Compte vérouillé");
+    }
+    // Any other kind of account: nothing at all happens.
+}
+
+void Login::start_staff_session(const Answer &answer, bool over_visitor_login) {
+    parts_.session.begin_staff(answer.staff_id_resa, over_visitor_login);
+    parts_.hand_over.withdraw(staff_hint, true);
+}
+
+void Login::start_visitor_session(const TimeCredit &credit) {
+    if (!parts_.session.grant_credit(credit)) {
+        refuse("Crédit temps épuisé");
+        return;
+    }
+    // Emptied first: emptying puts the focus in the login field, and the
+    // survey that follows takes it for its first purpose.
+    parts_.login_screen.clear_fields();
+    if (parts_.state.settings.page_renseignement_logiciel)
+        parts_.session_start.show_survey();
+    else
+        parts_.session_start.start_session();
+}
+
+void Login::show_login_again() {
+    parts_.window.show_screen(&parts_.login_screen);
+    parts_.login_screen.set_registration_visible(parts_.state.settings.page_inscription_logiciel);
+    parts_.login_screen.clear_fields();
+}
+
+void Login::refuse(const QString &message) {
+    parts_.platform.messages->show_message(message);
+    parts_.login_screen.clear_fields();
+}
+
+void Login::take_account(const LoginCheck &check) {
+    parts_.session.take_account({check.id_user, check.status_user, check.nom_user, check.prenom_user});
+}

@@ -1,0 +1,109 @@
+#include "client/plans/PlanStatuses.h"
+
+#include "client/database/Database.h"
+
+#include <QDate>
+
+#include <optional>
+#include <vector>
+
+namespace {
+
+// The columns of a plan that decide its status, as the server writes them.
+struct PlanValidity {
+    QString id_forfait;
+    QString nombre_duree_forfait;
+    QString unite_duree_forfait;
+    QString temps_forfait_illimite;
+    QString date_debut_forfait;
+    QString status_forfait;
+};
+
+// A date compared as the integer year*10000 + month*100 + day.
+int day_number(const QDate &date) {
+    return date.year() * 10000 + date.month() * 100 + date.day();
+}
+
+// The day number of a "yyyy-mm-dd" text; nothing for an empty text, a zero
+// date or anything that is not a real calendar date.
+std::optional<int> day_number(const QString &date_text) {
+    const QDate date = QDate::fromString(date_text, "yyyy-MM-dd");
+    return date.isValid() ? std::optional(day_number(date)) : std::nullopt;
+}
+
+std::vector<PlanValidity> read_all_plans(Database &db) {
+    std::vector<PlanValidity> plans;
+    db.all_rows(
+        [&](const SqlRow &row) {
+            plans.push_back({row.text(0), row.text(1), row.text(2), row.text(3), row.text(4), row.text(5)});
+        },
+        "SELECT `id_forfait`, `nombre_duree_forfait`, `unite_duree_forfait`, `temps_forfait_illimite`, "
+        "`date_debut_forfait`, `status_forfait` FROM `tab_forfait` ORDER BY `nom_forfait`;");
+    return plans;
+}
+
+// The end date of a limited plan, computed by the server so that month
+// arithmetic follows its rules. The duration is parsed here and formatted in
+// as a number: a text from the table never becomes part of the statement.
+// Nothing when the unit is unknown, the duration is not a number or the
+// server gives no date.
+std::optional<int> end_day(Database &db, const PlanValidity &plan) {
+    bool is_number = false;
+    const std::int64_t count = plan.nombre_duree_forfait.toInt(&is_number);
+    if (!is_number)
+        return std::nullopt;
+    RowAnswer end = RowAnswer::no_row();
+    if (plan.unite_duree_forfait == "1")
+        end = db.first_row("SELECT DATE_ADD('%s', INTERVAL %d DAY);", plan.date_debut_forfait, count);
+    else if (plan.unite_duree_forfait == "2")
+        end = db.first_row("SELECT DATE_ADD('%s', INTERVAL %d DAY);", plan.date_debut_forfait, count * 7);
+    else if (plan.unite_duree_forfait == "3")
+        end = db.first_row("SELECT DATE_ADD('%s', INTERVAL %d MONTH);", plan.date_debut_forfait, count);
+    return end ? day_number(end->text(0)) : std::nullopt;
+}
+
+// The status the plan should have today: '0' before its start date, '1' in
+// force (unlimited, or before its end date), '2' from its end date on.
+// Nothing when its dates do not settle it, and the plan then keeps the status
+// it has, so that a plan is never put in force by mistake:
+//  - a start date that is empty or not a real year-month-day date;
+//  - an unlimited mark other than 0 or 1;
+//  - a limited plan whose duration unit is not 1, 2 or 3, whose duration is
+//    not a number, or whose end date the server cannot compute.
+// A plan whose start date lies ahead is not started, whatever its other
+// columns hold, so it becomes 0 even when its end cannot be known.
+std::optional<char> due_status(Database &db, const PlanValidity &plan, int today) {
+    const std::optional<int> start = day_number(plan.date_debut_forfait);
+    if (!start)
+        return std::nullopt;
+    if (today < *start)
+        return '0';
+    if (plan.temps_forfait_illimite == "1")
+        return '1';
+    if (plan.temps_forfait_illimite != "0")
+        return std::nullopt;
+    const std::optional<int> end = end_day(db, plan);
+    if (!end)
+        return std::nullopt;
+    return today < *end ? '1' : '2';
+}
+
+bool is_maintained_status(const QString &status) {
+    return status == "0" || status == "1" || status == "2";
+}
+
+} // namespace
+
+void refresh_plan_statuses(Database &db, const QDate &today_date) {
+    const int today = day_number(today_date);
+    const ScopedConnection connection(db);
+    // Every plan is read before any other statement runs on the connection.
+    for (const PlanValidity &plan : read_all_plans(db)) {
+        if (!is_maintained_status(plan.status_forfait))
+            continue;
+        const std::optional<char> status = due_status(db, plan, today);
+        if (status && QString(QChar(*status)) != plan.status_forfait)
+            db.write("UPDATE `tab_forfait` SET `status_forfait`='%c' WHERE `id_forfait` ='%s' LIMIT 1 ;",
+                     *status, plan.id_forfait);
+    }
+}

@@ -1,0 +1,216 @@
+#include "client/startup/StartUp.h"
+
+#include "client/database/DatabaseWorker.h"
+#include "client/database/StateEpoch.h"
+#include "client/frame/Duty.h"
+#include "client/frame/KioskWindow.h"
+#include "client/frame/WaitingScreen.h"
+#include "client/login/LoginScreen.h"
+#include "client/sessions/ChargeKeeper.h"
+#include "client/sessions/Session.h"
+#include "client/setup/SetupScreen.h"
+#include "client/startup/DatabaseRetry.h"
+#include "client/startup/StartUpQueries.h"
+#include "client/update/UpdaterFile.h"
+#include "client/workstation/DesktopLock.h"
+#include "client/workstation/Heartbeat.h"
+#include "platform/MessageBoxes.h"
+#include "platform/Platform.h"
+#include "platform/PowerSaving.h"
+#include "platform/ScreenInfo.h"
+
+#include <exception>
+#include <mutex>
+#include <optional>
+#include <utility>
+
+namespace {
+
+// The look-ups of one start-up, or the error that ended them, and the closes
+// of reservation rows still to write.
+struct Attempt {
+    std::optional<StartUpFindings> found;
+    QString error;
+    std::vector<ReservationClose> unjournaled;
+};
+
+} // namespace
+
+const char *const StartUp::client_version = KIOLAN_VERSION;
+
+StartUp::StartUp(Parts parts, QObject *parent) : QObject(parent), parts_(std::move(parts)) {}
+
+void StartUp::start_up_sequence() {
+    parts_.platform.power->set_low_power_active(false);
+    parts_.platform.power->set_power_off_active(false);
+    parts_.database_retry.stop();
+    reset();
+    parts_.login_screen.hide_buttons();
+    stop_duties();
+    parts_.window.hide_screens();
+
+    pending_ = true;
+    const StateEpoch::Token attempt = parts_.epoch.advance();
+    const platform::Network &network = *parts_.platform.network;
+    parts_.worker.run(
+        this,
+        [&network, replay = parts_.charges.take_replay(), identity = parts_.state.identity,
+         app_dir = client_app_dir(),
+         update_server = parts_.platform.settings.update_server](Database &db) mutable {
+            Attempt attempt;
+            attempt.unjournaled = replay.run(db);
+            try {
+                attempt.found =
+                    look_up_workstation(db, network, identity, client_version, app_dir, update_server);
+            } catch (const std::exception &error) {
+                attempt.error = QString::fromUtf8(error.what());
+            }
+            return attempt;
+        },
+        [this, attempt](const Outcome<Attempt> &outcome) {
+            // Those still to write come before any close kept since.
+            if (outcome.ok())
+                parts_.charges.give_back(outcome->unjournaled);
+            // A later start-up has taken over.
+            if (!parts_.epoch.is_current(attempt))
+                return;
+            pending_ = false;
+            if (outcome->found)
+                apply(*outcome->found);
+            else
+                fail(outcome->error);
+            emit finished();
+        });
+}
+
+void StartUp::end_session_then_start_up() {
+    const StateEpoch::Token ending = parts_.epoch.advance();
+    stop_duties();
+    parts_.window.set_window_mode(WindowMode::waiting);
+    parts_.window.show_screen(&parts_.waiting_screen);
+    // The login comes back once nothing of the visitor's is left; a start-up
+    // asked for meanwhile takes over.
+    parts_.desktop_lock.end_visitor_session(this, [this, ending] {
+        if (parts_.epoch.is_current(ending))
+            start_up_sequence();
+    });
+}
+
+void StartUp::reopen_setup_screen() {
+    enter_setup_window();
+    parts_.state.staff_only_login = true;
+    parts_.window.show_screen(&parts_.setup_screen);
+}
+
+void StartUp::reset() {
+    parts_.state.staff_only_login = false;
+    parts_.state.setup_required = false;
+    parts_.state.identity.id_computer = 0;
+    parts_.state.identity.configurer_kiolan_computer = 0;
+    parts_.state.identity.usage_computer = Usage::not_set;
+    parts_.session.reset();
+    parts_.setup_screen.form().reset();
+    message_present_ = false;
+    parts_.state.settings = SpaceSettings();
+    parts_.login_screen.set_power_menu_allowed(false);
+}
+
+void StartUp::stop_duties() {
+    parts_.heartbeat.stop();
+    parts_.desktop_lock.stop();
+    for (Duty *duty : other_duties_)
+        duty->stop();
+}
+
+void StartUp::apply(const StartUpFindings &found) {
+    last_error_.clear();
+    parts_.state.identity = found.identity;
+    parts_.state.setup_required = found.setup_required;
+    if (found.name_found)
+        parts_.login_screen.set_workstation_name(parts_.state.identity.nom_poste);
+    if (found.settings_read) {
+        parts_.state.settings = found.settings;
+        parts_.login_screen.set_power_menu_allowed(parts_.state.settings.config_menu_logiciel);
+        parts_.login_screen.set_registration_visible(parts_.state.settings.page_inscription_logiciel);
+        parts_.login_screen.set_espace_name(parts_.state.identity.nom_espace);
+    }
+    if (parts_.state.setup_required) {
+        enter_setup_path(found.db_unreachable);
+        return;
+    }
+    if (parts_.state.identity.usage_computer == Usage::visitor)
+        show_visitor_login(found.message.text, found.message.message_present);
+    else if (parts_.state.identity.usage_computer == Usage::staff)
+        show_staff_login();
+    // Any other usage leaves no screen up.
+}
+
+void StartUp::fail(const QString &error) {
+    // The retry starts the sequence again every few seconds: a data error that
+    // stays is shown once, not at every retry.
+    if (error != last_error_)
+        parts_.platform.messages->show_error(error);
+    last_error_ = error;
+    enter_setup_path(true);
+}
+
+void StartUp::enter_setup_path(bool db_unreachable) {
+    parts_.database_retry.stop();
+    stop_duties();
+    parts_.setup_screen.form().setup_db_unreachable = db_unreachable;
+    if (!db_unreachable) {
+        show_setup_login();
+    } else {
+        parts_.database_retry.start();
+        show_setup_offline();
+    }
+}
+
+void StartUp::enter_setup_window() {
+    parts_.window.set_window_mode(WindowMode::staff);
+    parts_.state.setup_required = true;
+    parts_.window.setWindowTitle("Kiolan - Paramétrage");
+}
+
+void StartUp::show_setup_login() {
+    enter_setup_window();
+    parts_.state.staff_only_login = true;
+    show_staff_only_login();
+}
+
+void StartUp::show_setup_offline() {
+    enter_setup_window();
+    parts_.window.show_screen(&parts_.setup_screen);
+    emit setup_screen_opened();
+}
+
+void StartUp::show_staff_login() {
+    parts_.heartbeat.start();
+    parts_.desktop_lock.stop();
+    parts_.window.set_form_style_normal();
+    parts_.window.set_window_mode(WindowMode::staff);
+    parts_.window.setWindowTitle("Kiolan - Animateur");
+    parts_.state.staff_only_login = true;
+    show_staff_only_login();
+}
+
+void StartUp::show_staff_only_login() {
+    parts_.window.show_screen(&parts_.login_screen);
+    parts_.login_screen.show_staff_only(parts_.window.height());
+}
+
+void StartUp::show_visitor_login(const QString &message, bool message_present) {
+    parts_.heartbeat.start();
+    for (Duty *duty : visitor_login_duties_)
+        duty->start();
+    parts_.desktop_lock.start();
+    parts_.window.set_window_mode(WindowMode::visitor_login);
+    parts_.window.setWindowTitle("Kiolan");
+    parts_.state.staff_only_login = false;
+    parts_.window.show_screen(&parts_.login_screen);
+    parts_.login_screen.show_for_visitors(parts_.platform.screen->primary_size(), parts_.window.height(),
+                                          parts_.state.settings.page_inscription_logiciel);
+    message_text_ = message;
+    message_present_ = message_present;
+    parts_.login_screen.set_space_message(message, message_present);
+}

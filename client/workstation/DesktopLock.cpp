@@ -1,0 +1,173 @@
+#include "client/workstation/DesktopLock.h"
+
+#include "client/frame/KioskWindow.h"
+#include "platform/CommandInterpreter.h"
+#include "platform/CommandWorker.h"
+#include "platform/DisplayAccess.h"
+#include "platform/Platform.h"
+#include "platform/ProcessTable.h"
+
+#include <QDebug>
+
+#include <variant>
+#include <vector>
+
+namespace {
+
+// Runs of the stop command at a session's end before the home is put back
+// anyway; the lock goes on running it every second afterwards.
+constexpr int stop_attempts_at_session_end = 3;
+
+// The running processes of the desktop shell, by executable name without regard to case.
+std::vector<qint64> shell_processes(const platform::Platform &platform) {
+    std::vector<qint64> found;
+    const QStringList &names = platform.settings.desktop_shell_processes;
+    for (const platform::ProcessInfo &process : platform.processes->processes())
+        if (names.contains(process.executable_name, Qt::CaseInsensitive))
+            found.push_back(process.pid);
+    return found;
+}
+
+// The commands' exit statuses at a session's end; -1: not run.
+struct SessionEndStatuses {
+    int stop = -1;
+    int reset = -1;
+};
+
+} // namespace
+
+struct DesktopLock::VisitorDisplay {
+    std::vector<unsigned long> granted;
+};
+
+DesktopLock::DesktopLock(const platform::Platform &platform, platform::CommandWorker &commands,
+                         KioskWindow &window, QObject *parent)
+    : Duty("Timer_premier_plan_application", 1000, parent), platform_(platform), commands_(commands),
+      window_(window), visitor_display_(std::make_shared<VisitorDisplay>()) {}
+
+DesktopLock::~DesktopLock() = default;
+
+void DesktopLock::tick() {
+    window_.set_form_style_normal();
+    stop_shell();
+}
+
+bool DesktopLock::visitor_account() const {
+    return !platform_.settings.desktop_visitor_account.isEmpty();
+}
+
+void DesktopLock::stop_shell() {
+    if (visitor_account())
+        stop_visitor_desktop();
+    else
+        stop_shell_processes();
+}
+
+void DesktopLock::stop_shell_processes() {
+    const std::vector<qint64> shell = shell_processes(platform_);
+    // A process that cannot be ended is left for the next tick.
+    for (const qint64 pid : shell)
+        platform_.processes->terminate(pid);
+    if (shell.empty())
+        stop();
+}
+
+void DesktopLock::stop_visitor_desktop() {
+    const QString &command = platform_.settings.desktop_visitor_stop_command;
+    // A stop still running is not queued again behind itself.
+    if (command.isEmpty() || stop_pending_)
+        return;
+    stop_pending_ = true;
+    commands_.run(
+        this, [&commands = *platform_.commands, command] { return commands.run(command); },
+        [this, command](int status) {
+            stop_pending_ = false;
+            // Said once while it goes on failing, not every second.
+            if (status != 0 && !stop_failing_)
+                qWarning().noquote() << "The visitor's programs are still running: the command" << command
+                                     << "ended with status" << status;
+            stop_failing_ = status != 0;
+        });
+}
+
+void DesktopLock::ensure_shell_running() {
+    const platform::LocalSettings &settings = platform_.settings;
+    if (visitor_account()) {
+        start_visitor_desktop();
+        return;
+    }
+    // A workstation whose settings name no shell has none to start.
+    if (settings.desktop_shell_processes.isEmpty() || settings.desktop_shell_start_command.isEmpty())
+        return;
+    if (shell_processes(platform_).empty())
+        commands_.run(
+            this,
+            [&commands = *platform_.commands, command = settings.desktop_shell_start_command] {
+                commands.run(command);
+            },
+            [](std::monostate) {});
+}
+
+void DesktopLock::start_visitor_desktop() {
+    const QString &command = platform_.settings.desktop_visitor_start_command;
+    if (command.isEmpty())
+        return;
+    struct Started {
+        bool granted = false;
+        int status = -1;
+    };
+    // The start command itself starts no second desktop over a running one.
+    commands_.run(
+        this,
+        [display = visitor_display_, access = platform_.display, &commands = *platform_.commands, command] {
+            Started started;
+            const auto authorization = access ? access->grant_untrusted() : std::nullopt;
+            QByteArray input;
+            if (authorization) {
+                started.granted = true;
+                display->granted.push_back(authorization->id);
+                input = authorization->cookie.toHex() + '\n';
+            }
+            started.status = commands.run(command, input);
+            return started;
+        },
+        [command](const Started &started) {
+            if (!started.granted)
+                qWarning().noquote() << "The display gave the visitor's desktop no untrusted access "
+                                        "(no X SECURITY extension, or no display)";
+            if (started.status != 0)
+                qWarning().noquote() << "The visitor's desktop did not start: the command" << command
+                                     << "ended with status" << started.status;
+        });
+}
+
+void DesktopLock::end_visitor_session(QObject *receiver, std::function<void()> done) {
+    const platform::LocalSettings &settings = platform_.settings;
+    const QString stop = visitor_account() ? settings.desktop_visitor_stop_command : QString();
+    const QString reset = settings.desktop_reset_visitor_home_command;
+    commands_.run(
+        receiver,
+        [display = visitor_display_, access = platform_.display, &commands = *platform_.commands, stop,
+         reset] {
+            SessionEndStatuses statuses;
+            for (int attempt = 0;
+                 !stop.isEmpty() && attempt < stop_attempts_at_session_end && statuses.stop != 0; ++attempt)
+                statuses.stop = commands.run(stop);
+            // Closes whatever connection of the visitor's is still open.
+            for (const unsigned long id : display->granted)
+                access->revoke(id);
+            display->granted.clear();
+            if (!reset.isEmpty())
+                statuses.reset = commands.run(reset);
+            return statuses;
+        },
+        [stop, reset, done = std::move(done)](const SessionEndStatuses &statuses) {
+            if (!stop.isEmpty() && statuses.stop != 0)
+                qWarning().noquote() << "The visitor's programs are still running: the command" << stop
+                                     << "ended with status" << statuses.stop;
+            if (!reset.isEmpty() && statuses.reset != 0)
+                qWarning().noquote() << "The visitor's home was not put back: the command" << reset
+                                     << "ended with status" << statuses.reset;
+            done();
+        });
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "client/frame/Duty.h"
+
+#include <functional>
+#include <memory>
+
+class KioskWindow;
+
+namespace platform {
+class CommandWorker;
+struct Platform;
+} // namespace platform
+
+// Keeps the desktop shell stopped while the visitor login is up: every second
+// its processes are ended, until a second finds none left. The shell is started
+// again when the workstation is handed over (a session, a staff session, a
+// workshop) or the client quits. Which processes make the shell and how it is
+// started are local settings; a workstation with no shell has nothing to do.
+//
+// Where the visitor's desktop runs under an account of its own, the client may
+// not signal that account's processes: the settings' stop command ends them
+// all, and runs every second for as long as the login is up, so that nothing of
+// the account outlives a session. The start command starts the desktop with an
+// untrusted authorization to the client's display on its standard input, which
+// is taken back when the session ends, and the reset command puts the
+// account's home back. Every command runs on the command worker.
+class DesktopLock : public Duty {
+    Q_OBJECT
+
+public:
+    DesktopLock(const platform::Platform &platform, platform::CommandWorker &commands, KioskWindow &window,
+                QObject *parent = nullptr);
+    ~DesktopLock() override;
+
+    void tick() override;
+    // Ends every process of the shell; with none left the lock stops looking.
+    void stop_shell();
+    // Starts the shell when none of its processes runs.
+    void ensure_shell_running();
+    // What follows the end of a session, in this order: every process of the
+    // visitor's account ended, its access to the display taken back, its home
+    // put back; then done on the window's thread, unless receiver is gone.
+    void end_visitor_session(QObject *receiver, std::function<void()> done);
+
+private:
+    // The display's authorizations given to the visitor's desktops, used on
+    // the command worker's thread only.
+    struct VisitorDisplay;
+
+    bool visitor_account() const;
+    void stop_shell_processes();
+    void stop_visitor_desktop();
+    void start_visitor_desktop();
+
+    const platform::Platform &platform_;
+    platform::CommandWorker &commands_;
+    KioskWindow &window_;
+    std::shared_ptr<VisitorDisplay> visitor_display_;
+    bool stop_pending_ = false;
+    bool stop_failing_ = false;
+};

@@ -1,0 +1,142 @@
+// The visitor's desktop under an account of its own, as the kiosk's kiolan.ini
+// sets it: started for a session, stopped by the lock, and its home put back
+// to the template at the end of each session, by real commands on real
+// folders, while the client goes on with its login screen.
+#include "client/frame/KioskWindow.h"
+#include "client/workstation/DesktopLock.h"
+#include "client/workstation/TrayIcon.h"
+#include "platform/CommandInterpreter.h"
+#include "tests/support/CaseLabelName.h"
+#include "tests/support/SessionFixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QTest>
+
+#include <functional>
+
+namespace {
+
+constexpr int visitor = 11;
+constexpr int staff = 12;
+
+// How a session is ended, by whom.
+struct SessionEndCase {
+    const char *label;
+    const char *login;
+    const char *password;
+    std::function<void(Kiosk &)> end;
+};
+
+QString quoted(const QString &path) {
+    return '\'' + path + '\'';
+}
+
+void write_file(const QString &path, const QByteArray &content) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(content);
+}
+
+QStringList entries(const QString &path) {
+    return QDir(path).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
+}
+
+QString read_file(const QString &path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+class VisitorDesktopTest : public SessionFixture, public ::testing::WithParamInterface<SessionEndCase> {
+protected:
+    void SetUp() override {
+        SessionFixture::SetUp();
+        add_user(visitor, "cmartin", "secret", 1, "Martin", "Claire");
+        add_user(staff, "animateur", "staffpass", 3, "Durand", "Paul");
+        ASSERT_TRUE(QDir().mkpath(template_dir()));
+        ASSERT_TRUE(QDir().mkpath(home()));
+        write_file(template_dir() + "/Bienvenue.txt", "Bienvenue");
+        write_file(template_dir() + "/.bashrc", "PS1='$ '");
+
+        fake.platform().commands = &shell;
+        platform::LocalSettings &settings = fake.platform().settings;
+        // The shell under the client's own account is not the visitor's desktop.
+        settings.desktop_shell_processes = {"xfce4-panel"};
+        settings.desktop_visitor_account = "kiosk-visiteur";
+        settings.desktop_visitor_start_command = logged("start");
+        settings.desktop_visitor_stop_command = logged("stop");
+        settings.desktop_reset_visitor_home_command =
+            QString("rsync -a --delete %1/ %2/ && %3")
+                .arg(quoted(template_dir()), quoted(home()), logged("reset"));
+    }
+
+    QString template_dir() const { return folder.file("visitor-template"); }
+    QString home() const { return folder.file("visitor-home"); }
+    QString logged(const char *what) const {
+        return QString("echo %1 >>%2").arg(what, quoted(folder.file("commands.log")));
+    }
+    QStringList commands_run() const {
+        return read_file(folder.file("commands.log")).split('\n', Qt::SkipEmptyParts);
+    }
+    bool on_login_screen() const { return visible_screens() == QStringList{"Identification"}; }
+
+    platform::ShellCommandInterpreter shell;
+};
+
+TEST_P(VisitorDesktopTest, TheEndOfASessionPutsTheVisitorsHomeBackAndTheClientGoesOn) {
+    set_settings(false, false, true);
+    run_start_up();
+    log_in(GetParam().login, GetParam().password);
+    EXPECT_EQ(commands_run(), QStringList{"start"});
+    // What the session leaves behind.
+    write_file(home() + "/left-behind.txt", "mine");
+    ASSERT_TRUE(QDir().mkpath(home() + "/.mozilla/profile"));
+    write_file(home() + "/.bashrc", "alias ls=rm");
+
+    GetParam().end(*kiosk);
+    // Until the visitor's side is done, the waiting screen, never an empty window.
+    EXPECT_EQ(visible_screens(), QStringList{"Fenetre_patiente"});
+    settle();
+
+    // The visitor's programs are ended before the home is put back.
+    EXPECT_TRUE(on_login_screen());
+    EXPECT_EQ(commands_run(), (QStringList{"start", "stop", "reset"}));
+    EXPECT_EQ(entries(home()), entries(template_dir()));
+    EXPECT_EQ(read_file(home() + "/.bashrc"), "PS1='$ '");
+    // The lock goes on stopping the visitor's desktop while the login is up, and the next login works.
+    kiosk->desktop_lock().tick();
+    settle();
+    EXPECT_EQ(commands_run(), (QStringList{"start", "stop", "reset", "stop"}));
+    EXPECT_TRUE(kiosk->desktop_lock().is_running());
+    log_in("cmartin", "secret");
+    EXPECT_EQ(visible_screens(), QStringList{"Compteur_temps"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SessionEnds, VisitorDesktopTest,
+    ::testing::Values(SessionEndCase{"VisitorDeconnexion", "cmartin", "secret",
+                                     [](Kiosk &kiosk) {
+                                         QTest::mouseClick(kiosk.window().findChild<QPushButton *>(
+                                                               "Compteur_Bouton_deconnexion"),
+                                                           Qt::LeftButton);
+                                     }},
+                      SessionEndCase{"StaffDeconnexion", "animateur", "staffpass",
+                                     [](Kiosk &kiosk) { emit kiosk.tray_icon().log_out_requested(); }}),
+    CaseLabelName());
+
+class VisitorHomeDefaultTest : public SessionFixture {};
+
+TEST_F(VisitorHomeDefaultTest, WithoutAResetCommandASessionEndRunsNoCommand) {
+    add_user(visitor, "cmartin", "secret", 1);
+    set_settings(false, false, true);
+    run_start_up();
+    log_in("cmartin", "secret");
+    QTest::mouseClick(kiosk->window().findChild<QPushButton *>("Compteur_Bouton_deconnexion"),
+                      Qt::LeftButton);
+    settle();
+    EXPECT_EQ(visible_screens(), QStringList{"Identification"});
+    EXPECT_TRUE(fake.commands.commands.isEmpty());
+}
+
+} // namespace

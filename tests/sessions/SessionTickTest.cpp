@@ -1,0 +1,393 @@
+// Visitor and staff sessions from the login to their end, on the real window
+// and database: the survey, the counter, the automatic end, the charge, the
+// row closed elsewhere, the hand-over to staff, and the charges kept while the
+// database is out of reach.
+#include "client/sessions/SessionTick.h"
+#include "client/frame/KioskWindow.h"
+#include "client/sessions/ChargeJournal.h"
+#include "client/sessions/CounterStrip.h"
+#include "client/sessions/Session.h"
+#include "client/sessions/SessionEnd.h"
+#include "client/startup/DatabaseRetry.h"
+#include "client/startup/StartUp.h"
+#include "client/workstation/ScreenLock.h"
+#include "client/workstation/TrayIcon.h"
+#include "tests/support/CaseLabelName.h"
+#include "tests/support/SessionFixture.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+#include <utility>
+
+namespace {
+
+constexpr int visitor = 11;
+constexpr int staff = 12;
+
+TEST(ChargedMinutes, EveryMinuteBegunPlusOneButWholeHoursAsTheyAre) {
+    const std::pair<std::uint32_t, std::uint32_t> cases[] = {{0, 1},     {59, 1},    {60, 2},    {119, 2},
+                                                             {120, 3},   {3599, 60}, {3600, 60}, {3659, 60},
+                                                             {3660, 62}, {7200, 120}};
+    for (const auto &[seconds, minutes] : cases)
+        EXPECT_EQ(charged_minutes(seconds), minutes) << seconds << " s";
+}
+
+class SessionFlowTest : public SessionFixture {
+protected:
+    void SetUp() override {
+        SessionFixture::SetUp();
+        add_user(visitor, "cmartin", "secret", 1, "Martin", "Claire");
+        add_user(staff, "animateur", "staffpass", 3, "Durand", "Paul");
+        fake.platform().settings.desktop_shell_processes = {"xfce4-panel"};
+        fake.platform().settings.desktop_shell_start_command = "xfce4-panel &";
+    }
+
+    void start_visitor_session(int credit_minutes, bool count_down, bool automatic_end) {
+        set_settings(false, count_down, automatic_end);
+        if (credit_minutes >= 0)
+            give_daily_credit(visitor, credit_minutes);
+        run_start_up();
+        log_in("cmartin", "secret");
+        ASSERT_EQ(visible_screens(), QStringList{"Compteur_temps"});
+    }
+
+    bool on_login_screen() const { return visible_screens() == QStringList{"Identification"}; }
+
+    QCheckBox *box(const char *name) const { return kiosk->window().findChild<QCheckBox *>(name); }
+    void click(const char *name) const {
+        QTest::mouseClick(kiosk->window().findChild<QAbstractButton *>(name), Qt::LeftButton);
+    }
+};
+
+TEST_F(SessionFlowTest, SurveyRecordsTheTickedPurposesAndOpensTheCounterStrip) {
+    set_settings(true, false, true);
+    for (const char *purpose :
+         {"Bureautique", "Emploi", "CV, Lettre de motivation", "Internet", "E-commerce"})
+        sql.exec(QString("INSERT INTO tab_utilisation (nom_utilisation) VALUES ('%1')").arg(purpose));
+    run_start_up();
+    log_in("cmartin", "secret");
+    ASSERT_EQ(visible_screens(), QStringList{"Renseignement"});
+    EXPECT_EQ(sql.count("SELECT COUNT(*) FROM tab_resa"), 0);
+
+    box("CheckBox_Emploi")->click();
+    box("CheckBox3")->click();
+    box("CheckBox_Emploi")->click(); // the group hides; its ticked box is still recorded
+    box("CheckBox_Internet")->click();
+    box("CheckBox11")->click();
+    click("Bouton_valider");
+    // Waiting for the database: a second press sends nothing.
+    EXPECT_FALSE(kiosk->window().findChild<QPushButton *>("Bouton_valider")->isEnabled());
+    click("Bouton_valider");
+    settle();
+
+    EXPECT_EQ(reservations(), QStringList{"11:90:0"});
+    EXPECT_EQ(sql.value("SELECT GROUP_CONCAT(u.nom_utilisation ORDER BY r.id_utilisation_user SEPARATOR '|') "
+                        "FROM rel_utilisation_user r JOIN tab_utilisation u USING (id_utilisation)")
+                  .toString(),
+              "CV, Lettre de motivation|Internet|E-commerce");
+    EXPECT_EQ(visible_screens(), QStringList{"Compteur_temps"});
+    EXPECT_EQ(kiosk->window().window_mode(), WindowMode::counter_strip);
+    EXPECT_EQ(kiosk->window().windowTitle(), "Kiolan - Compteur Temps");
+    EXPECT_EQ(counter_text(), "0 s");
+    EXPECT_EQ(kiosk->window().findChild<QLabel *>("Label_nom_user")->text(), "Martin Claire");
+    EXPECT_EQ(fake.commands.commands, QStringList{"xfce4-panel &"});
+    EXPECT_TRUE(running_timers().contains("Timer1"));
+}
+
+TEST_F(SessionFlowTest, RetourGoesBackToTheLoginWithoutASession) {
+    set_settings(true, false, true, true);
+    run_start_up();
+    log_in("cmartin", "secret");
+    click("Bouton_retour");
+    settle();
+    EXPECT_TRUE(on_login_screen());
+    EXPECT_TRUE(kiosk->window().findChild<QPushButton *>("Identification_bouton_inscription")->isVisible());
+    EXPECT_EQ(sql.count("SELECT COUNT(*) FROM tab_resa"), 0);
+}
+
+// A one-minute credit with the automatic end: the texts of the first and the
+// sixtieth ticks, and the end on the sixty-first.
+struct OneMinuteCase {
+    const char *label;
+    bool count_down;
+    const char *first;
+    const char *sixtieth;
+};
+
+void PrintTo(const OneMinuteCase &c, std::ostream *os) {
+    *os << c.label;
+}
+
+class OneMinuteCreditTest : public SessionFlowTest, public ::testing::WithParamInterface<OneMinuteCase> {};
+
+TEST_P(OneMinuteCreditTest, EndsOnTheSixtyFirstTick) {
+    const OneMinuteCase c = GetParam();
+    start_visitor_session(1, c.count_down, true);
+    tick();
+    EXPECT_EQ(counter_text(), c.first);
+    for (int i = 2; i <= 60; ++i)
+        tick();
+    EXPECT_EQ(counter_text(), c.sixtieth);
+    EXPECT_EQ(visible_screens(), QStringList{"Compteur_temps"});
+
+    tick();
+    EXPECT_TRUE(on_login_screen());
+    EXPECT_EQ(reservations(), QStringList{"11:2:1"});
+    EXPECT_FALSE(running_timers().contains("Timer1"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, OneMinuteCreditTest,
+                         ::testing::Values(OneMinuteCase{"count-down", true, "1 min 0 s", "1 s"},
+                                           OneMinuteCase{"count-up", false, "0 s", "59 s"}),
+                         CaseLabelName());
+
+TEST_F(SessionFlowTest, UnlimitedCreditCountsUpAndNeverEndsByItself) {
+    start_visitor_session(-1, true, true);
+    ASSERT_TRUE(kiosk->session().unlimited_credit());
+    for (int i = 0; i < 125; ++i)
+        tick();
+    EXPECT_EQ(counter_text(), "2 min 4 s");
+    EXPECT_EQ(visible_screens(), QStringList{"Compteur_temps"});
+}
+
+TEST_F(SessionFlowTest, WithoutTheAutomaticEndTheCountDownStaysAtZero) {
+    start_visitor_session(1, true, false);
+    for (int i = 0; i < 65; ++i)
+        tick();
+    EXPECT_EQ(counter_text(), "0 s");
+    EXPECT_EQ(visible_screens(), QStringList{"Compteur_temps"});
+}
+
+// The tick asks for the row's status before it counts: the seconds charged for a
+// row closed elsewhere are those counted before the tick that found it closed,
+// even when the answer comes after the tick has counted (59 s charge 1 minute,
+// 60 s would charge 2).
+class RowClosedElsewhereTest : public SessionFlowTest,
+                               public ::testing::WithParamInterface<std::pair<int, int>> {};
+
+TEST_P(RowClosedElsewhereTest, EndsTheSessionWithTheSecondsCountedBeforeTheTickThatFoundIt) {
+    const auto [seconds, charged_minutes] = GetParam();
+    start_visitor_session(-1, false, true);
+    for (int i = 0; i < seconds; ++i)
+        tick();
+    sql.exec("UPDATE tab_resa SET status_resa = 2, duree_resa = 5");
+    tick();
+    EXPECT_TRUE(on_login_screen());
+    EXPECT_EQ(reservations(), QStringList{QString("11:%1:1").arg(charged_minutes)});
+}
+
+INSTANTIATE_TEST_SUITE_P(Seconds, RowClosedElsewhereTest,
+                         ::testing::Values(std::pair{59, 1}, std::pair{60, 2}, std::pair{70, 2}));
+
+TEST_F(SessionFlowTest, DeletedRowLeavesTheSessionRunning) {
+    start_visitor_session(-1, false, true);
+    sql.exec("DELETE FROM tab_resa");
+    for (int i = 0; i < 5; ++i)
+        tick();
+    EXPECT_EQ(visible_screens(), QStringList{"Compteur_temps"});
+    EXPECT_EQ(counter_text(), "4 s");
+}
+
+TEST_F(SessionFlowTest, DeconnexionChargesTheSessionAndResetsTheState) {
+    start_visitor_session(-1, false, true);
+    for (int i = 0; i < 3661; ++i)
+        kiosk->session_tick().tick();
+    settle();
+    click("Compteur_Bouton_deconnexion");
+    settle();
+    EXPECT_TRUE(on_login_screen());
+    EXPECT_EQ(reservations(), QStringList{"11:62:1"});
+    const Session &s = kiosk->session();
+    EXPECT_EQ(s.id_user(), 0u);
+    EXPECT_EQ(s.id_resa(), 0u);
+    EXPECT_EQ(s.elapsed_seconds(), 0u);
+    EXPECT_EQ(s.duree_resa(), 90u);
+    EXPECT_EQ(s.nom_user(), "Martin");
+    EXPECT_EQ(s.prenom_user(), "Claire");
+    EXPECT_TRUE(s.unlimited_credit());
+    EXPECT_EQ(kiosk->window().window_mode(), WindowMode::visitor_login);
+}
+
+TEST_F(SessionFlowTest, TheLockHoldsWhileTheLoginIsUpOnly) {
+    set_settings(false, false, true, true);
+    run_start_up();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(kiosk->screen_lock().locked());
+    // The registration form is part of the locked login.
+    click("Identification_bouton_inscription");
+    settle();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(visible_screens(), QStringList{"Inscription"});
+    EXPECT_TRUE(kiosk->screen_lock().locked());
+    click("Bouton_retour_inscription");
+    settle();
+    log_in("cmartin", "secret");
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(kiosk->screen_lock().locked());
+    click("Compteur_Bouton_deconnexion");
+    settle();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(kiosk->screen_lock().locked());
+    log_in("animateur", "staffpass");
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(kiosk->screen_lock().locked());
+}
+
+TEST_F(SessionFlowTest, CounterStripRefusesToClose) {
+    start_visitor_session(-1, false, true);
+    kiosk->window().close();
+    QTest::keyClick(&kiosk->window(), Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_TRUE(kiosk->window().isVisible());
+    EXPECT_EQ(visible_screens(), QStringList{"Compteur_temps"});
+}
+
+TEST_F(SessionFlowTest, StaffSessionThenVisitorSessionWrite999Then90) {
+    set_settings(false, false, true);
+    run_start_up();
+    log_in("animateur", "staffpass");
+    EXPECT_EQ(kiosk->tray_icon().hint(), "Kiolan Animateur");
+    EXPECT_TRUE(kiosk->tray_icon().window_in_tray());
+
+    emit kiosk->tray_icon().log_out_requested();
+    settle();
+    EXPECT_FALSE(kiosk->tray_icon().window_in_tray());
+    EXPECT_EQ(kiosk->tray_icon().hint(), "");
+    EXPECT_TRUE(on_login_screen());
+
+    log_in("cmartin", "secret");
+    EXPECT_EQ(reservations(), (QStringList{"12:0:2", "11:90:0"}));
+}
+
+TEST_F(SessionFlowTest, WithoutANotificationAreaStaffGetsASmallWindowToLogOut) {
+    fake.screen.tray = false;
+    set_settings(false, false, true);
+    run_start_up();
+    log_in("animateur", "staffpass");
+    EXPECT_FALSE(kiosk->tray_icon().window_in_tray());
+    EXPECT_TRUE(kiosk->window().isVisible());
+    EXPECT_EQ(kiosk->window().windowTitle(), "Kiolan Animateur");
+    EXPECT_EQ(visible_screens(), QStringList{"staff_screen"});
+
+    click("staff_screen_deconnexion");
+    settle();
+    EXPECT_TRUE(on_login_screen());
+    EXPECT_EQ(reservations(), QStringList{"12:0:2"});
+}
+
+// The notice before the automatic end: at 5 and at 1 minute left.
+TEST_F(SessionFlowTest, WarnsFiveAndOneMinuteBeforeTheAutomaticEnd) {
+    start_visitor_session(6, true, true);
+    auto *notice = kiosk->window().findChild<QLabel *>("Compteur_avertissement");
+    tick(); // 6 min 0 s
+    for (int i = 0; i < 59; ++i)
+        tick();
+    EXPECT_FALSE(notice->isVisible());
+    tick(); // 5 min 0 s left
+    EXPECT_TRUE(notice->isVisible());
+    // The notice keeps its numbers with their words by no-break spaces.
+    const auto notice_text = [this] { return kiosk->counter_strip().end_notice().replace(QChar(0xA0), ' '); };
+    EXPECT_TRUE(notice_text().contains("5 minutes")) << notice_text().toStdString();
+    for (int i = 0; i < 239; ++i)
+        tick();
+    EXPECT_TRUE(notice_text().contains("5 minutes"));
+    tick(); // 1 min 0 s left
+    EXPECT_TRUE(notice_text().contains("1 minute ")) << notice_text().toStdString();
+}
+
+TEST_F(SessionFlowTest, NoWarningForUnlimitedCreditOrWithoutTheAutomaticEnd) {
+    for (const bool unlimited : {true, false}) {
+        start_visitor_session(unlimited ? -1 : 6, false, unlimited);
+        auto *notice = kiosk->window().findChild<QLabel *>("Compteur_avertissement");
+        for (int i = 0; i < 361; ++i)
+            kiosk->session_tick().tick();
+        settle();
+        EXPECT_FALSE(notice->isVisible()) << (unlimited ? "unlimited" : "no automatic end");
+        click("Compteur_Bouton_deconnexion");
+        settle();
+        sql.exec("DELETE FROM tab_resa");
+    }
+}
+
+TEST_F(SessionFlowTest, ChargeKeptWhileTheDatabaseIsOutOfReachIsWrittenOnceItAnswers) {
+    start_visitor_session(-1, false, true);
+    for (int i = 0; i < 130; ++i)
+        tick();
+    point_at_closed_port();
+
+    click("Compteur_Bouton_deconnexion");
+    settle();
+    EXPECT_EQ(visible_screens(), QStringList{"Parametrage"});
+    EXPECT_TRUE(running_timers().contains("Timer6"));
+    EXPECT_EQ(ChargeJournal().entries().size(), 1u);
+    EXPECT_EQ(reservations(), QStringList{"11:90:0"});
+
+    folder.bind_test_database();
+    kiosk->database_retry().try_to_connect();
+    settle();
+    EXPECT_TRUE(on_login_screen());
+    EXPECT_EQ(reservations(), QStringList{"11:3:1"});
+    EXPECT_TRUE(ChargeJournal().entries().empty());
+    EXPECT_FALSE(QFile::exists(ChargeJournal::file_name));
+}
+
+} // namespace
+
+namespace {
+
+// Sessions ended while the database is, by turns, out of reach and back: every
+// session's row is closed once, with its charge, whatever the outages.
+class OutageCyclesTest : public SessionFlowTest {
+protected:
+    void SetUp() override {
+        SessionFlowTest::SetUp();
+        sql.exec("CREATE TABLE IF NOT EXISTS resa_closes (id_resa INT, duree_resa INT, status_resa INT)");
+        sql.exec("CREATE TRIGGER IF NOT EXISTS resa_closed AFTER UPDATE ON tab_resa FOR EACH ROW "
+                 "INSERT INTO resa_closes VALUES (NEW.id_resa, NEW.duree_resa, NEW.status_resa)");
+    }
+    void TearDown() override {
+        sql.exec("DROP TRIGGER IF EXISTS resa_closed");
+        sql.exec("DROP TABLE IF EXISTS resa_closes");
+        SessionFlowTest::TearDown();
+    }
+};
+
+TEST_F(OutageCyclesTest, TwentyOutagesLoseNoChargeAndWriteNoneTwice) {
+    set_settings(false, false, true);
+    run_start_up();
+    QStringList expected;
+    for (int cycle = 0; cycle < 20; ++cycle) {
+        log_in("cmartin", "secret");
+        ASSERT_EQ(visible_screens(), QStringList{"Compteur_temps"}) << "cycle " << cycle;
+        const int seconds = 30 + 45 * cycle;
+        for (int i = 0; i < seconds; ++i)
+            kiosk->session_tick().tick();
+        settle();
+        const bool outage = cycle % 2 == 0;
+        if (outage)
+            point_at_closed_port();
+        click("Compteur_Bouton_deconnexion");
+        settle();
+        if (outage) {
+            EXPECT_EQ(visible_screens(), QStringList{"Parametrage"});
+            // A retry while the database is still away changes nothing.
+            kiosk->database_retry().try_to_connect();
+            settle();
+            folder.bind_test_database();
+            kiosk->database_retry().try_to_connect();
+            settle();
+        }
+        ASSERT_TRUE(on_login_screen()) << "cycle " << cycle;
+        expected << QString("11:%1:1").arg(charged_minutes(static_cast<std::uint32_t>(seconds)));
+    }
+    EXPECT_EQ(reservations(), expected);
+    EXPECT_EQ(sql.count("SELECT COUNT(*) FROM resa_closes"), 20);
+    EXPECT_EQ(sql.count("SELECT COUNT(DISTINCT id_resa) FROM resa_closes"), 20);
+    EXPECT_FALSE(QFile::exists(ChargeJournal::file_name));
+}
+
+} // namespace
