@@ -18,7 +18,7 @@
 #include "client/sessions/ChargeReplay.h"
 #include "client/sessions/PickUpQueries.h"
 #include "client/sessions/ReservationQueries.h"
-#include "client/sessions/SessionEnd.h"
+#include "client/sessions/Session.h"
 #include "client/workstation/Heartbeat.h"
 
 #include <QCoreApplication>
@@ -313,8 +313,9 @@ private:
         s.in_session = false;
         {
             const std::lock_guard lock(charge_journal_mutex());
-            if (!s.journal.append({s.id_resa, charged_minutes(s.elapsed), 1}))
-                s.unjournaled.push_back({s.id_resa, charged_minutes(s.elapsed), 1});
+            const ReservationClose close{s.id_resa, charged_minutes(s.elapsed), ReservationStatus::charged};
+            if (!s.journal.append(close))
+                s.unjournaled.push_back(close);
         }
         {
             const std::lock_guard lock(figures_.mutex);

@@ -15,6 +15,7 @@
 #include "client/sessions/ReservationPoll.h"
 #include "client/sessions/Session.h"
 #include "client/sessions/SessionEnd.h"
+#include "client/sessions/SessionQueries.h"
 #include "client/sessions/SessionStart.h"
 #include "client/sessions/SessionTick.h"
 #include "client/sessions/StaffScreen.h"
@@ -46,6 +47,7 @@ Kiosk::Kiosk(platform::Platform &platform, QObject *parent) : QObject(parent), p
     window_ = std::make_unique<KioskWindow>(*platform.screen, *platform.power, *platform.messages);
     state_ = std::make_unique<WorkstationState>();
     charges_ = std::make_unique<ChargeKeeper>();
+    session_queries_ = std::make_shared<const SessionQueries>();
     epoch_ = std::make_unique<StateEpoch>();
     session_ = std::make_unique<Session>();
     build_screens();
@@ -61,9 +63,11 @@ Kiosk::Kiosk(platform::Platform &platform, QObject *parent) : QObject(parent), p
         new StartUp({platform, *worker_, *window_, *login_screen_, *waiting_screen_, *setup_screen_, *state_,
                      *charges_, *epoch_, *heartbeat_, *desktop_lock_, *database_retry_, *session_},
                     this);
-    session_tick_ = new SessionTick(
-        {*worker_, *session_, *state_, *counter_strip_, *window_, platform.settings, *epoch_}, this);
-    reservation_poll_ = new ReservationPoll(*worker_, *platform.clock, state_->identity, *epoch_, this);
+    session_tick_ = new SessionTick({*worker_, *session_, *state_, *counter_strip_, *window_,
+                                     platform.settings, *epoch_, session_queries_},
+                                    this);
+    reservation_poll_ =
+        new ReservationPoll(*worker_, *platform.clock, state_->identity, *epoch_, session_queries_, this);
     start_up_->stop_at_start_up(tray_keeper_);
     start_up_->stop_at_start_up(session_tick_);
     start_up_->start_on_visitor_login(reservation_poll_);
@@ -128,16 +132,16 @@ void Kiosk::apply_scale(WindowMode mode) {
 }
 
 void Kiosk::build_sessions() {
-    session_start_ =
-        new SessionStart({*worker_, *platform_.clock, *window_, *survey_screen_, *counter_strip_,
-                          *desktop_lock_, *session_tick_, *state_, *session_, *reservation_poll_},
-                         this);
+    session_start_ = new SessionStart({*worker_, *platform_.clock, *window_, *survey_screen_, *counter_strip_,
+                                       *desktop_lock_, *session_tick_, *state_, *session_, *reservation_poll_,
+                                       session_queries_},
+                                      this);
     session_end_ = new SessionEnd(*session_, *session_tick_, *charges_, *hand_over_, this);
     login_ = new Login({platform_, *worker_, *window_, *login_screen_, *state_, *session_, *session_start_,
                         *desktop_lock_, *hand_over_, *reservation_poll_, *epoch_},
                        this);
-    workshop_watch_ =
-        new WorkshopWatch({*worker_, *window_, *desktop_lock_, *hand_over_, *session_end_, *session_}, this);
+    workshop_watch_ = new WorkshopWatch(
+        {*worker_, *window_, *desktop_lock_, *hand_over_, *session_end_, *session_, session_queries_}, this);
     start_up_->stop_at_start_up(workshop_watch_);
     registration_ = new Registration(
         {platform_, *worker_, *window_, *login_screen_, *registration_screen_, *state_}, this);

@@ -15,6 +15,7 @@ class ReservationPoll;
 class ScreenLock;
 class WorkshopWatch;
 class SessionEnd;
+class SessionQueries;
 class SessionStart;
 class SessionTick;
 class StaffScreen;
@@ -118,6 +119,7 @@ private:
     // Written by the start-up, read by the duties and screens that need it.
     std::unique_ptr<WorkstationState> state_;
     std::unique_ptr<ChargeKeeper> charges_;
+    std::shared_ptr<const SessionQueries> session_queries_;
     std::unique_ptr<StateEpoch> epoch_;
     std::unique_ptr<Session> session_;
     Heartbeat *heartbeat_;

@@ -15,8 +15,10 @@ struct Findings {
 } // namespace
 
 ReservationPoll::ReservationPoll(DatabaseWorker &worker, const platform::Clock &clock,
-                                 const WorkstationIdentity &identity, StateEpoch &epoch, QObject *parent)
-    : Duty("Timer2", 30000, parent), worker_(worker), clock_(clock), identity_(identity), epoch_(epoch) {}
+                                 const WorkstationIdentity &identity, StateEpoch &epoch,
+                                 SharedSessionQueries queries, QObject *parent)
+    : Duty("Timer2", 30000, parent), worker_(worker), clock_(clock), identity_(identity), epoch_(epoch),
+      queries_(std::move(queries)) {}
 
 void ReservationPoll::tick() {
     if (pending_)
@@ -24,11 +26,11 @@ void ReservationPoll::tick() {
     pending_ = true;
     worker_.run(
         this,
-        [id_computer = identity_.id_computer, nom_espace = identity_.nom_espace, now = clock_.now(),
-         epoch = epoch_, token = epoch_.token()](Database &db) {
+        [queries = queries_, id_computer = identity_.id_computer, nom_espace = identity_.nom_espace,
+         now = clock_.now(), epoch = epoch_, token = epoch_.token()](Database &db) {
             Findings found;
-            found.reservation = find_open_reservation(db, id_computer, nom_espace, now);
-            found.workshop = find_running_workshop(db, id_computer, now);
+            found.reservation = queries->find_open_reservation(db, id_computer, nom_espace, now);
+            found.workshop = queries->find_running_workshop(db, id_computer, now);
             if (found.reservation || found.workshop)
                 found.claimed = epoch.claim(token);
             return found;

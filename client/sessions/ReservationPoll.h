@@ -2,7 +2,7 @@
 
 #include "client/database/StateEpoch.h"
 #include "client/frame/Duty.h"
-#include "client/sessions/PickUpQueries.h"
+#include "client/sessions/SessionQueries.h"
 
 class DatabaseWorker;
 struct WorkstationIdentity;
@@ -21,7 +21,7 @@ class ReservationPoll : public Duty {
 
 public:
     ReservationPoll(DatabaseWorker &worker, const platform::Clock &clock, const WorkstationIdentity &identity,
-                    StateEpoch &epoch, QObject *parent = nullptr);
+                    StateEpoch &epoch, SharedSessionQueries queries, QObject *parent = nullptr);
 
     void tick() override;
 
@@ -34,5 +34,6 @@ private:
     const platform::Clock &clock_;
     const WorkstationIdentity &identity_;
     StateEpoch &epoch_;
+    SharedSessionQueries queries_;
     bool pending_ = false;
 };

@@ -4,7 +4,6 @@
 #include "client/frame/KioskWindow.h"
 #include "client/sessions/CounterStrip.h"
 #include "client/sessions/PickUpQueries.h"
-#include "client/sessions/ReservationQueries.h"
 #include "client/sessions/Session.h"
 #include "client/sessions/SessionTick.h"
 #include "client/sessions/SurveyScreen.h"
@@ -32,12 +31,13 @@ void SessionStart::start_session() {
     const Session &s = parts_.session;
     parts_.worker.run(
         this,
-        [id_computer = parts_.state.identity.id_computer, id_user = s.id_user(), duree_resa = s.duree_resa(),
-         now = parts_.clock.now(), purposes = parts_.survey.take_ticked_purposes()](Database &db) {
+        [queries = parts_.queries, id_computer = parts_.state.identity.id_computer, id_user = s.id_user(),
+         duree_resa = s.duree_resa(), now = parts_.clock.now(),
+         purposes = parts_.survey.take_ticked_purposes()](Database &db) {
             const std::optional<std::uint32_t> id_resa =
-                open_reservation(db, id_computer, id_user, duree_resa, now);
+                queries->open_reservation(db, id_computer, id_user, duree_resa, now);
             for (const QString &purpose : purposes)
-                record_purpose(db, purpose, id_user, now.date());
+                queries->record_purpose(db, purpose, id_user, now.date());
             return id_resa;
         },
         [this](const Outcome<std::optional<std::uint32_t>> &id_resa) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "client/sessions/SessionQueries.h"
+
 #include <QObject>
 
 class CounterStrip;
@@ -35,6 +37,7 @@ public:
         const WorkstationState &state;
         Session &session;
         Duty &reservation_poll;
+        SharedSessionQueries queries;
     };
 
     explicit SessionStart(Parts parts, QObject *parent = nullptr);

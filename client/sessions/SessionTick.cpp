@@ -4,7 +4,6 @@
 #include "client/database/StateEpoch.h"
 #include "client/frame/KioskWindow.h"
 #include "client/sessions/CounterStrip.h"
-#include "client/sessions/ReservationQueries.h"
 #include "client/sessions/Session.h"
 #include "client/workstation/WorkstationState.h"
 #include "platform/LocalSettings.h"
@@ -87,8 +86,8 @@ void SessionTick::poll_reservation_status(std::uint32_t counted_before) {
     const StateEpoch::Token asked_at = parts_.epoch.token();
     parts_.worker.run(
         this,
-        [id_user = s.id_user(), id_resa = s.id_resa()](Database &db) {
-            return ::poll_reservation_status(db, id_user, id_resa);
+        [queries = parts_.queries, id_user = s.id_user(), id_resa = s.id_resa()](Database &db) {
+            return queries->poll_reservation_status(db, id_user, id_resa);
         },
         [this, asked_at, counted_before](const Outcome<std::optional<ReservationStatus>> &status) {
             pending_ = false;

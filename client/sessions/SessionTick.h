@@ -1,6 +1,7 @@
 #pragma once
 
 #include "client/frame/Duty.h"
+#include "client/sessions/SessionQueries.h"
 
 #include <cstdint>
 
@@ -33,6 +34,7 @@ public:
         KioskWindow &window;
         const platform::LocalSettings &settings;
         const StateEpoch &epoch;
+        SharedSessionQueries queries;
     };
 
     explicit SessionTick(Parts parts, QObject *parent = nullptr);

@@ -3,7 +3,6 @@
 #include "client/database/DatabaseWorker.h"
 #include "client/frame/KioskWindow.h"
 #include "client/sessions/HandOver.h"
-#include "client/sessions/PickUpQueries.h"
 #include "client/sessions/Session.h"
 #include "client/sessions/SessionEnd.h"
 #include "client/workstation/DesktopLock.h"
@@ -25,7 +24,9 @@ void WorkshopWatch::tick() {
     pending_ = true;
     parts_.worker.run(
         this,
-        [id_atelier = parts_.session.id_atelier()](Database &db) { return workshop_closed(db, id_atelier); },
+        [queries = parts_.queries, id_atelier = parts_.session.id_atelier()](Database &db) {
+            return queries->workshop_closed(db, id_atelier);
+        },
         [this](const Outcome<bool> &closed) {
             pending_ = false;
             if (is_running() && closed.ok() && closed.value())

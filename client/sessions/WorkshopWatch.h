@@ -1,6 +1,7 @@
 #pragma once
 
 #include "client/frame/Duty.h"
+#include "client/sessions/SessionQueries.h"
 
 #include <cstdint>
 
@@ -26,6 +27,7 @@ public:
         HandOver &hand_over;
         SessionEnd &session_end;
         Session &session;
+        SharedSessionQueries queries;
     };
 
     explicit WorkshopWatch(Parts parts, QObject *parent = nullptr);

@@ -4,7 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace {
+
+TEST(ChargedMinutes, EveryMinuteBegunPlusOneButWholeHoursAsTheyAre) {
+    const std::pair<std::uint32_t, std::uint32_t> cases[] = {{0, 1},     {59, 1},    {60, 2},    {119, 2},
+                                                             {120, 3},   {3599, 60}, {3600, 60}, {3659, 60},
+                                                             {3660, 62}, {7200, 120}};
+    for (const auto &[seconds, minutes] : cases)
+        EXPECT_EQ(charged_minutes(seconds), minutes) << seconds << " s";
+}
 
 // A session as a staff login over the visitors' login, a picked-up row and a
 // workshop leave it.

@@ -3,16 +3,23 @@
 // row closed elsewhere, the hand-over to staff, and the charges kept while the
 // database is out of reach.
 #include "client/sessions/SessionTick.h"
+#include "client/database/DatabaseWorker.h"
+#include "client/database/StateEpoch.h"
 #include "client/frame/KioskWindow.h"
+#include "client/plans/TimeCredit.h"
 #include "client/sessions/ChargeJournal.h"
 #include "client/sessions/CounterStrip.h"
 #include "client/sessions/Session.h"
 #include "client/sessions/SessionEnd.h"
+#include "client/sessions/SessionQueries.h"
 #include "client/startup/DatabaseRetry.h"
 #include "client/startup/StartUp.h"
 #include "client/workstation/ScreenLock.h"
 #include "client/workstation/TrayIcon.h"
+#include "client/workstation/WorkstationState.h"
+#include "platform/LocalSettings.h"
 #include "tests/support/CaseLabelName.h"
+#include "tests/support/FakePlatform.h"
 #include "tests/support/SessionFixture.h"
 
 #include <QCheckBox>
@@ -20,22 +27,18 @@
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QSemaphore>
 #include <QTest>
 
+#include <memory>
+#include <mutex>
+#include <optional>
 #include <utility>
 
 namespace {
 
 constexpr int visitor = 11;
 constexpr int staff = 12;
-
-TEST(ChargedMinutes, EveryMinuteBegunPlusOneButWholeHoursAsTheyAre) {
-    const std::pair<std::uint32_t, std::uint32_t> cases[] = {{0, 1},     {59, 1},    {60, 2},    {119, 2},
-                                                             {120, 3},   {3599, 60}, {3600, 60}, {3659, 60},
-                                                             {3660, 62}, {7200, 120}};
-    for (const auto &[seconds, minutes] : cases)
-        EXPECT_EQ(charged_minutes(seconds), minutes) << seconds << " s";
-}
 
 class SessionFlowTest : public SessionFixture {
 protected:
@@ -388,6 +391,124 @@ TEST_F(OutageCyclesTest, TwentyOutagesLoseNoChargeAndWriteNoneTwice) {
     EXPECT_EQ(sql.count("SELECT COUNT(*) FROM resa_closes"), 20);
     EXPECT_EQ(sql.count("SELECT COUNT(DISTINCT id_resa) FROM resa_closes"), 20);
     EXPECT_FALSE(QFile::exists(ChargeJournal::file_name));
+}
+
+} // namespace
+
+// The tick alone, with the status poll's answers given by the test instead of
+// a server: what it does with each answer, and with an answer that comes back
+// once the session it was asked for is over.
+namespace {
+
+class ScriptedStatuses : public SessionQueries {
+public:
+    std::optional<ReservationStatus> poll_reservation_status(Database &, std::uint32_t,
+                                                             std::uint32_t) const override {
+        gate_.acquire();
+        const std::lock_guard lock(mutex_);
+        ++polls_;
+        return status_;
+    }
+    void answer(std::optional<ReservationStatus> status) {
+        const std::lock_guard lock(mutex_);
+        status_ = status;
+    }
+    // Polls wait until let through; all do by default.
+    void hold() { gate_.acquire(open_gate_); }
+    void release() { gate_.release(open_gate_); }
+    int polls() const {
+        const std::lock_guard lock(mutex_);
+        return polls_;
+    }
+
+private:
+    static constexpr int open_gate_ = 1000000;
+    mutable QSemaphore gate_{open_gate_};
+    mutable std::mutex mutex_;
+    mutable int polls_ = 0;
+    std::optional<ReservationStatus> status_ = ReservationStatus::open;
+};
+
+class SessionTickScriptedTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        QObject::connect(&tick, &SessionTick::session_over, [this] { ++overs; });
+        session.take_account({5, AccountKind::visitor, "Durand", "Ana"});
+        session.attach_reservation(12);
+        session.grant_credit(TimeCredit{10, false});
+        session.begin_visitor();
+        tick.start();
+    }
+    // One beat, its poll answered and applied before the next.
+    void beat() {
+        tick.tick();
+        worker.wait_until_idle();
+    }
+
+    FakeScreen screen;
+    FakePowerSaving power;
+    RecordingMessageBoxes messages;
+    KioskWindow window{screen, power, messages};
+    CounterStrip strip;
+    // No configuration file: no connection is made, the scripted answers stand in.
+    DatabaseWorker worker{DatabaseSettings{}, nullptr};
+    Session session;
+    WorkstationState state;
+    platform::LocalSettings settings;
+    StateEpoch epoch;
+    std::shared_ptr<ScriptedStatuses> queries = std::make_shared<ScriptedStatuses>();
+    SessionTick tick{{worker, session, state, strip, window, settings, epoch, queries}};
+    int overs = 0;
+};
+
+// A row closed from outside when 59 s have been counted: the tick that finds it
+// has counted one more, which is not charged.
+TEST_F(SessionTickScriptedTest, RowClosedFromOutsideChargesTheSecondsCountedBeforeTheQuestion) {
+    for (int i = 0; i < 59; ++i)
+        beat();
+    ASSERT_EQ(session.elapsed_seconds(), 59u);
+    queries->answer(ReservationStatus::uncharged);
+    beat();
+    EXPECT_EQ(overs, 1);
+    EXPECT_EQ(session.elapsed_seconds(), 59u);
+    EXPECT_EQ(session.close(), (ReservationClose{12, 1, ReservationStatus::charged}));
+}
+
+// No row, or a statement that failed: the status last known stays and the count goes on.
+TEST_F(SessionTickScriptedTest, NoAnswerKeepsTheStatusLastKnown) {
+    queries->answer(std::nullopt);
+    for (int i = 0; i < 3; ++i)
+        beat();
+    EXPECT_EQ(session.resa_status_check(), ReservationStatus::open);
+    EXPECT_EQ(session.elapsed_seconds(), 3u);
+    EXPECT_EQ(overs, 0);
+}
+
+// A status other than open or closed stops the count until the row is open again.
+TEST_F(SessionTickScriptedTest, AnUnknownStatusHoldsTheCount) {
+    queries->answer(reservation_status_of(7));
+    beat();
+    beat();
+    EXPECT_EQ(session.elapsed_seconds(), 1u);
+    queries->answer(ReservationStatus::open);
+    beat();
+    beat();
+    EXPECT_EQ(session.elapsed_seconds(), 2u);
+    EXPECT_EQ(overs, 0);
+}
+
+// The answer comes back after the session has ended and the state moved on:
+// it is dropped, whatever it says.
+TEST_F(SessionTickScriptedTest, AnAnswerAboutAnEndedSessionIsDropped) {
+    queries->hold();
+    queries->answer(ReservationStatus::charged);
+    tick.tick();
+    epoch.advance();
+    queries->release();
+    worker.wait_until_idle();
+    EXPECT_EQ(queries->polls(), 1);
+    EXPECT_EQ(overs, 0);
+    EXPECT_EQ(session.resa_status_check(), ReservationStatus::open);
 }
 
 } // namespace
