@@ -99,13 +99,13 @@ Lists read_at_once(Database &db) {
     Lists lists;
     lists.cities = read_city_names(db);
     refresh_plan_statuses(db, QDate::currentDate());
-    std::int32_t id_espace = 0;
-    if (check_plans_activated(db, QString::fromUtf8(espace), id_espace) > 0)
-        lists.plans = read_offered_plan_names(db, id_espace);
+    if (const std::optional<std::int32_t> id_espace = check_plans_activated(db, QString::fromUtf8(espace)))
+        lists.plans = read_offered_plan_names(db, *id_espace);
     return lists;
 }
 
-// The reference: a count, then the list read again for each position.
+// The reference: a count, then the list read again for each position, as
+// the first forms read them.
 int count_cities(Database &db) {
     const ScopedConnection connection(db);
     return db.row_count("SELECT `nom_city` FROM `tab_city`").value_or(0);
@@ -123,11 +123,10 @@ Lists read_by_position(Database &db) {
     for (int i = 0; i < n; ++i)
         lists.cities << read_city_name(db, i);
     refresh_plan_statuses(db, QDate::currentDate());
-    std::int32_t id_espace = 0;
-    if (check_plans_activated(db, QString::fromUtf8(espace), id_espace) > 0) {
-        const int m = count_offered_plans(db, id_espace);
+    if (const std::optional<std::int32_t> id_espace = check_plans_activated(db, QString::fromUtf8(espace))) {
+        const int m = static_cast<int>(read_offered_plan_names(db, *id_espace).size());
         for (int i = 0; i < m; ++i)
-            lists.plans << read_offered_plan_name(db, i, id_espace);
+            lists.plans << read_offered_plan_names(db, *id_espace).value(i);
     }
     return lists;
 }

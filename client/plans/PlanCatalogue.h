@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <optional>
 
 class Database;
 
@@ -17,15 +18,11 @@ struct PlanDetails {
     std::int32_t prix_forfait = 0;
 };
 
-// 1 when plans are activated for the espace, else 0. id_espace gets the
-// espace's id when activated and is left as the caller set it otherwise.
-int check_plans_activated(Database &db, const QString &nom_espace, std::int32_t &id_espace);
-// Plans linked to the espace that are in force and not of type 2.
-int count_offered_plans(Database &db, std::int32_t id_espace);
-// Name of the offered plan at the 0-based position, in link order; empty beyond the last.
-QString read_offered_plan_name(Database &db, int position, std::int32_t id_espace);
-// Names of every offered plan, the same and in the same order as
-// read_offered_plan_name gives them position after position, from one statement.
+// The espace's id when plans are activated for it; nothing when they are not,
+// or the statement failed.
+std::optional<std::int32_t> check_plans_activated(Database &db, const QString &nom_espace);
+// Names of the plans linked to the espace that are in force and not of type 2,
+// in link order (a plan linked twice comes twice), from one statement.
 QStringList read_offered_plan_names(Database &db, std::int32_t id_espace);
 // Details of the plan of that name; when several share it, the last row wins.
 PlanDetails read_plan_details(Database &db, const QString &nom_forfait);

@@ -134,13 +134,13 @@ TimeCredit compute_credit(Database &db, std::uint32_t id_user, const QString &no
                           const QDate &today) {
     refresh_plan_statuses(db, today);
     TimeCredit credit;
-    std::int32_t id_espace = 0;
-    if (check_plans_activated(db, nom_espace, id_espace) == 0) {
+    const std::optional<std::int32_t> id_espace = check_plans_activated(db, nom_espace);
+    if (!id_espace) {
         // The espace does not use plans: time is not counted against anything.
         credit.unlimited_credit = true;
         return credit;
     }
-    if (const std::optional<ActivePlan> plan = read_active_plan(db, id_user, id_espace))
+    if (const std::optional<ActivePlan> plan = read_active_plan(db, id_user, *id_espace))
         credit.credit_minutes = remaining_minutes(
             allowance_minutes(*plan), used_minutes(db, id_user, plan->frequence_temps_affectation, today));
     return credit;

@@ -36,9 +36,8 @@ void Registration::open() {
             lists.cities = read_city_names(db);
             // Plans are listed with the statuses of today.
             refresh_plan_statuses(db, today);
-            std::int32_t id_espace = 0;
-            if (check_plans_activated(db, nom_espace, id_espace) > 0)
-                lists.plans = read_offered_plan_names(db, id_espace);
+            if (const std::optional<std::int32_t> id_espace = check_plans_activated(db, nom_espace))
+                lists.plans = read_offered_plan_names(db, *id_espace);
             return lists;
         },
         [this](const Outcome<Lists> &lists) {

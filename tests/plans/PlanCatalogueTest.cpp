@@ -71,13 +71,6 @@ protected:
         return db().count("SELECT LAST_INSERT_ID()");
     }
 
-    QStringList offered_names(int id_espace, int positions) {
-        QStringList names;
-        for (int i = 0; i < positions; ++i)
-            names << read_offered_plan_name(database, i, id_espace);
-        return names;
-    }
-
     WorkingFolder folder;
     Database database{test_database_settings()};
 };
@@ -89,8 +82,7 @@ TEST_F(PlanCatalogue, OnlyAnActivePlanOfAnOfferedTypeIsOffered) {
     link(add_plan({.name = "Mensuel"}), espace);
     link(add_plan({.name = "Autre espace"}), espace + 1);
 
-    EXPECT_EQ(count_offered_plans(database, espace), 1);
-    EXPECT_EQ(offered_names(espace, 2), QStringList({"Mensuel", ""}));
+    EXPECT_EQ(read_offered_plan_names(database, espace), QStringList({"Mensuel"}));
 }
 
 TEST_F(PlanCatalogue, OfferedPlansFollowTheLinkOrder) {
@@ -101,12 +93,11 @@ TEST_F(PlanCatalogue, OfferedPlansFollowTheLinkOrder) {
     for (int id : {d, a, ended, e, c, b})
         link(id, espace);
 
-    EXPECT_EQ(count_offered_plans(database, espace), 5);
-    EXPECT_EQ(offered_names(espace, 6),
-              QStringList({"Découverte", "Annuel", "Étudiant", "Cinq heures", "Bimestriel", ""}));
+    EXPECT_EQ(read_offered_plan_names(database, espace),
+              QStringList({"Découverte", "Annuel", "Étudiant", "Cinq heures", "Bimestriel"}));
 }
 
-TEST_F(PlanCatalogue, TheListOfOfferedPlansMatchesThemPositionByPosition) {
+TEST_F(PlanCatalogue, OnlyOfferedPlansAreListedAndOneLinkedTwiceComesTwice) {
     const int espace = 3;
     const int a = add_plan({.name = "Annuel"}), b = add_plan({.name = "Bimestriel"}),
               typed = add_plan({.name = "Ateliers", .type = 2}),
@@ -115,17 +106,14 @@ TEST_F(PlanCatalogue, TheListOfOfferedPlansMatchesThemPositionByPosition) {
     for (int id : {e, typed, a, later, b, a, 999})
         link(id, espace);
     link(b, espace + 1);
-    const int count = count_offered_plans(database, espace);
 
-    EXPECT_EQ(read_offered_plan_names(database, espace), offered_names(espace, count));
     EXPECT_EQ(read_offered_plan_names(database, espace),
               QStringList({"Étudiant", "Annuel", "Bimestriel", "Annuel"}));
     EXPECT_EQ(read_offered_plan_names(database, espace + 2), QStringList());
 }
 
 TEST_F(PlanCatalogue, AnEspaceWithoutLinksOffersNothing) {
-    EXPECT_EQ(count_offered_plans(database, 4), 0);
-    EXPECT_EQ(read_offered_plan_name(database, 0, 4), "");
+    EXPECT_EQ(read_offered_plan_names(database, 4), QStringList());
 }
 
 struct DetailsCase {
@@ -252,12 +240,8 @@ TEST_P(PlanActivation, TellsWhetherTheEspaceUsesPlans) {
     const ActivationCase &c = GetParam();
     add_espace("Autre espace", 1);
     const int id = add_espace(QString::fromUtf8(c.stored_name), c.activation_forfait);
-    std::int32_t id_espace = -5;
-
-    const int count = check_plans_activated(database, QString::fromUtf8(c.asked_name), id_espace);
-
-    EXPECT_EQ(count, c.activated ? 1 : 0);
-    EXPECT_EQ(id_espace, c.activated ? id : -5);
+    EXPECT_EQ(check_plans_activated(database, QString::fromUtf8(c.asked_name)),
+              c.activated ? std::optional(id) : std::nullopt);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -274,12 +258,8 @@ TEST_F(PlanCatalogue, UnreachableDatabaseGivesNoActivationNoPlanAndNoDetails) {
     const int espace = add_espace("Médiathèque", 1);
     link(add_plan({.name = "Mensuel"}), espace);
     QFile::remove(folder.file(config_files::db_file_name));
-    std::int32_t id_espace = 0;
-
-    EXPECT_EQ(check_plans_activated(database, "Médiathèque", id_espace), 0);
-    EXPECT_EQ(id_espace, 0);
-    EXPECT_EQ(count_offered_plans(database, espace), 0);
-    EXPECT_EQ(read_offered_plan_name(database, 0, espace), "");
+    EXPECT_EQ(check_plans_activated(database, "Médiathèque"), std::nullopt);
+    EXPECT_EQ(read_offered_plan_names(database, espace), QStringList());
     EXPECT_EQ(read_plan_details(database, "Mensuel").id_forfait, 0);
 }
 
