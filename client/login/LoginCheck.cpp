@@ -23,10 +23,10 @@ LoginCheck check_login(Database &db, const QString &login, const QString &hash, 
                      login, hash);
     if (!account)
         return check;
-    check.id_user = static_cast<std::uint32_t>(account->integer(0));
-    check.nom_user = account->text(1);
-    check.prenom_user = account->text(2);
-    check.status_user = account_kind_of(account->integer(3));
+    check.id_user = static_cast<std::uint32_t>(account->integer("id_user"));
+    check.nom_user = account->text("nom_user");
+    check.prenom_user = account->text("prenom_user");
+    check.status_user = account_kind_of(account->integer("status_user"));
     check.login_result = LoginResult::accepted;
     if (!setup_required) {
         const RowAnswer open = db.first_row(

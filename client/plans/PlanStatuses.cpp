@@ -35,7 +35,9 @@ std::vector<PlanValidity> read_all_plans(Database &db) {
     std::vector<PlanValidity> plans;
     db.all_rows(
         [&](const SqlRow &row) {
-            plans.push_back({row.text(0), row.text(1), row.text(2), row.text(3), row.text(4), row.text(5)});
+            plans.push_back({row.text("id_forfait"), row.text("nombre_duree_forfait"),
+                             row.text("unite_duree_forfait"), row.text("temps_forfait_illimite"),
+                             row.text("date_debut_forfait"), row.text("status_forfait")});
         },
         "SELECT `id_forfait`, `nombre_duree_forfait`, `unite_duree_forfait`, `temps_forfait_illimite`, "
         "`date_debut_forfait`, `status_forfait` FROM `tab_forfait` ORDER BY `nom_forfait`;");

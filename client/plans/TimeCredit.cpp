@@ -42,7 +42,9 @@ std::optional<ActivePlan> read_active_plan(Database &db, std::uint32_t id_user, 
         id_user, id_espace);
     if (!row)
         return std::nullopt;
-    return ActivePlan{row->integer(0), row->integer(1), row->integer(2), row->integer(3), row->integer(4)};
+    return ActivePlan{row->integer("type_forfait"), row->integer("nombre_temps_affectation"),
+                      row->integer("unite_temps_affectation"), row->integer("frequence_temps_affectation"),
+                      row->integer("temps_affectation_occasionnel")};
 }
 
 // The allowance of one period, in minutes; 0 for an unknown type or unit.

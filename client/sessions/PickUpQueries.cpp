@@ -31,9 +31,9 @@ std::optional<OpenReservation> find_open_reservation(Database &db, std::uint32_t
                          id_computer);
         if (!row)
             return std::nullopt;
-        found.id_resa = static_cast<std::uint32_t>(row->integer(0));
-        found.elapsed_seconds = elapsed_since(row->integer(1), now.time());
-        const std::int32_t id_user = row->integer(2);
+        found.id_resa = static_cast<std::uint32_t>(row->integer("id_resa"));
+        found.elapsed_seconds = elapsed_since(row->integer("debut_resa"), now.time());
+        const std::int32_t id_user = row->integer("id_user_resa");
         // A row of nobody keeps the workstation occupied, but no session runs on it.
         if (id_user <= 0)
             return std::nullopt;
