@@ -7,7 +7,7 @@ void DatabaseFixture::SetUpTestSuite() {
             .arg(probe_table));
     // The access object's tests use the probe table and a few shared tables as
     // samples of every kind of statement: on this test program's own database
-    // the workstation's role may run them (tests/workstation_rights holds it to
+    // the workstation's role may run them (tests/db holds it to
     // its own rights).
     for (const char *table : {probe_table, "tab_config", "tab_salle", "tab_computer", "tab_user", "tab_resa"})
         TestDatabase::instance().exec(

@@ -1,7 +1,7 @@
 // With TLS required, the client connects only encrypted to a server whose
 // certificate verifies against the authority it was given; the private test
 // server has a certificate of its own authority (scripts/db-server.sh).
-#include "tests/workstation_rights/ClientAccountFixture.h"
+#include "tests/db/ClientAccountFixture.h"
 
 #include <QProcess>
 #include <QTemporaryDir>

@@ -1,7 +1,7 @@
 // The client's account on the test server holds only the workstation's rights
 // (db/workstation-grants.sql): a statement outside them is refused by the
 // server, and the refusal is what the access object reports.
-#include "tests/workstation_rights/ClientAccountFixture.h"
+#include "tests/db/ClientAccountFixture.h"
 
 namespace {
 
