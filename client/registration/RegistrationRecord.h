@@ -41,18 +41,24 @@ inline char sex_letter(int sex) {
     return sex == 0 ? 'H' : 'F';
 }
 
-// Writes the pending registration (status 1, time 999) dated from now, links it
-// to its plan when it has one, and adds the message that tells the visitor the
-// default login. messages receives, in order, what the window must show: the
-// server's error texts and that final message. false when the registration or
-// its plan link was not stored; a registration whose link failed stays stored.
-bool record_registration(Database &db, const RegistrationRow &row, const QDateTime &now,
-                         QStringList &messages);
+// What a record routine did: whether its rows were stored, and what the
+// window must show, in order.
+struct RecordResult {
+    bool stored = false;
+    QStringList messages;
+};
 
-// Links a stored registration to its plan; on failure the server's error text
-// goes to messages and the result is false.
-bool link_plan_to_registration(Database &db, std::int32_t id_forfait, std::int32_t id_inscription_user,
-                               QStringList &messages);
+// Writes the pending registration (status 1, time 999) dated from now, links it
+// to its plan when it has one, and ends the messages with the one that tells
+// the visitor the default login; before it come the server's error texts. Not
+// stored when the registration or its plan link was not; a registration whose
+// link failed stays stored all the same.
+RecordResult record_registration(Database &db, const RegistrationRow &row, const QDateTime &now);
+
+// Links a stored registration to its plan; on failure the message is the
+// server's error text.
+RecordResult link_plan_to_registration(Database &db, std::int32_t id_forfait,
+                                       std::int32_t id_inscription_user);
 
 // The login without any space, as it is stored.
 QString clean_login(const QString &login);

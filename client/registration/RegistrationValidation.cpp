@@ -106,7 +106,9 @@ RegistrationStore RegistrationValidation::store(Database &db, RegistrationRow ro
     }
     row.login = *login;
     resolve_city(db, row, result);
-    result.stored = record_registration(db, row, now, result.messages);
+    const RecordResult recorded = record_registration(db, row, now);
+    result.messages << recorded.messages;
+    result.stored = recorded.stored;
     if (!result.stored)
         result.messages << contact_staff;
     return result;

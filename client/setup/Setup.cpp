@@ -37,30 +37,47 @@ struct LookUpStart {
     std::uint32_t id_computer = 0;
     QString nom_poste;
     QString nom_espace;
-    std::uint32_t setup_query_status = 0;
+    LastLookUp status = LastLookUp::found;
 };
 
 LookUpStart look_up_start(const WorkstationIdentity &identity, const SetupForm &form) {
     return {identity.id_computer, identity.nom_poste, identity.nom_espace, form.setup_query_status};
 }
 
+// The status a name look-up leaves.
+LastLookUp status_after(const LookUp<QString> &name, LastLookUp before) {
+    if (name.is_failed())
+        return before;
+    return name.is_found() ? LastLookUp::found : LastLookUp::not_found;
+}
+
+// The status the usage's look-up leaves, the other way round from a name's.
+LastLookUp status_after_usage(const LookUp<Usage> &usage, LastLookUp before) {
+    if (usage.is_failed())
+        return before;
+    return usage.is_found() ? LastLookUp::not_found : LastLookUp::found;
+}
+
 // The space label for a computer name, and the status its look-up left.
 struct EspaceLabel {
     QString text;
-    std::uint32_t status = 0;
+    LastLookUp status = LastLookUp::found;
 };
 
-EspaceLabel espace_label(Database &db, const QString &nom_computer, QString nom_espace,
-                         std::uint32_t status) {
-    read_computer_espace(db, nom_computer, nom_espace, status);
-    return {status == 0 ? nom_espace : no_espace, status};
+// A look-up whose first statement fails goes on only after a look-up that
+// found; one whose last statement fails keeps the espace the start-up found.
+EspaceLabel espace_label(Database &db, const QString &nom_computer, const QString &nom_espace,
+                         LastLookUp status) {
+    const LookUp<QString> espace = read_computer_espace(db, nom_computer, status == LastLookUp::found);
+    if (espace.is_none())
+        return {no_espace, LastLookUp::not_found};
+    return {espace.value_or(nom_espace), LastLookUp::found};
 }
 
-// The name list: the workstation's own name first when it was found (name
-// status 0), followed by the unconfigured computers without its case-insensitive
-// twin; else the prompt followed by every unconfigured computer.
-QStringList name_items(std::uint32_t name_status, const QString &nom_poste, const QStringList &unconfigured) {
-    const bool found = name_status == 0;
+// The name list: the workstation's own name first when it was found, followed
+// by the unconfigured computers without its case-insensitive twin; else the
+// prompt followed by every unconfigured computer.
+QStringList name_items(bool found, const QString &nom_poste, const QStringList &unconfigured) {
     QStringList items{found ? nom_poste : name_prompt};
     for (const QString &name : unconfigured)
         if (!found || name.compare(nom_poste, Qt::CaseInsensitive) != 0)
@@ -74,7 +91,7 @@ struct NameChoice {
     EspaceLabel espace;
 };
 
-NameChoice choose_first(Database &db, QStringList names, const LookUpStart &start, std::uint32_t status) {
+NameChoice choose_first(Database &db, QStringList names, const LookUpStart &start, LastLookUp status) {
     const QString first = names.value(0);
     return {std::move(names), espace_label(db, first, start.nom_espace, status)};
 }
@@ -82,32 +99,35 @@ NameChoice choose_first(Database &db, QStringList names, const LookUpStart &star
 // Everything a fill shows.
 struct Fill {
     Variant variant = Variant::new_workstation;
-    std::uint32_t usage_read = 0;
-    std::uint32_t usage_status = 0;
+    Usage usage_read = Usage::not_set;
+    // "usager" checked rather than the radios of usage_read.
+    bool usager_by_default = false;
     NameChoice choice;
     QStringList macs;
     QString adresse_ip;
     std::optional<DbConfig> config;
-    std::uint32_t status = 0; // setup_query_status at the end
+    LastLookUp status = LastLookUp::found; // setup_query_status at the end
 };
 
-// The look-ups of a fill, in their order; one status flag runs through them
-// as the screen's setup_query_status.
+// The look-ups of a fill, in their order; one status runs through them as the
+// screen's setup_query_status. A usage whose look-up fails stays as read last.
 Fill look_up_fill(Database &db, const platform::Network &network, Variant variant, const LookUpStart &start,
-                  std::uint32_t usage_read) {
+                  Usage usage_read) {
     Fill fill;
     fill.variant = variant;
-    std::uint32_t status = start.setup_query_status;
+    LastLookUp status = start.status;
     switch (variant) {
     case Variant::configured: {
-        read_computer_usage(db, start.id_computer, usage_read, status);
-        fill.usage_read = usage_read;
-        fill.usage_status = status;
-        QString nom_poste = start.nom_poste;
-        read_computer_name(db, start.id_computer, nom_poste, status);
-        fill.choice =
-            choose_first(db, name_items(status, nom_poste, unconfigured_computer_names(db)), start, status);
-        status = fill.choice.espace.status;
+        const LookUp<Usage> usage = read_computer_usage(db, start.id_computer);
+        fill.usage_read = usage.is_failed() ? usage_read : usage.value_or(Usage::not_set);
+        status = status_after_usage(usage, status);
+        fill.usager_by_default = status == LastLookUp::found;
+        const LookUp<QString> name = read_computer_name(db, start.id_computer);
+        status = status_after(name, status);
+        const QString nom_poste = name.value_or(start.nom_poste);
+        fill.choice = choose_first(
+            db, name_items(status == LastLookUp::found, nom_poste, unconfigured_computer_names(db)), start,
+            status);
         // The first address stays selected: no item reads "Choisissez une adresse mac ...".
         fill.macs = adapter_mac_texts(network);
         break;
@@ -117,8 +137,7 @@ Fill look_up_fill(Database &db, const platform::Network &network, Variant varian
         fill.macs = QStringList{config_files::no_database_placeholder()};
         break;
     case Variant::new_workstation:
-        fill.choice = choose_first(db, name_items(1, {}, unconfigured_computer_names(db)), start, status);
-        status = fill.choice.espace.status;
+        fill.choice = choose_first(db, name_items(false, {}, unconfigured_computer_names(db)), start, status);
         fill.macs = QStringList{mac_prompt} + adapter_mac_texts(network);
         break;
     }
@@ -126,32 +145,32 @@ Fill look_up_fill(Database &db, const platform::Network &network, Variant varian
     const HostIdentity host = get_host_identity(network, fill.macs.value(0));
     fill.adresse_ip = host.adresse_ip;
     fill.config = read_db_config();
-    fill.status = fill.config ? 1 : 0;
+    fill.status = fill.config ? LastLookUp::not_found : LastLookUp::found;
     return fill;
 }
 
 // The name list asked for again. Unlike a fill, a name found with nothing
 // else to list leaves the list empty.
 NameChoice look_up_refresh(Database &db, const LookUpStart &start) {
-    std::uint32_t status = start.setup_query_status;
-    QString nom_poste = start.nom_poste;
-    read_computer_name(db, start.id_computer, nom_poste, status);
+    const LookUp<QString> name = read_computer_name(db, start.id_computer);
+    const LastLookUp status = status_after(name, start.status);
+    const QString nom_poste = name.value_or(start.nom_poste);
     const QStringList unconfigured = unconfigured_computer_names(db);
     QStringList names;
-    if (status != 0 || !unconfigured.isEmpty())
-        names = name_items(status, nom_poste, unconfigured);
+    if (status != LastLookUp::found || !unconfigured.isEmpty())
+        names = name_items(status == LastLookUp::found, nom_poste, unconfigured);
     return choose_first(db, std::move(names), start, status);
 }
 
 // The radios: those of a configured workstation as its row says (a usage
-// other than 1 or 2 leaves them as they were).
+// the client does not know, or not set, leaves them as they were).
 void show_usage(SetupScreen &screen, const Fill &fill) {
     if (fill.variant == Variant::configured) {
         screen.form().setup_usage_read = fill.usage_read;
-        if (fill.usage_status == 0)
+        if (fill.usager_by_default)
             screen.set_usage(true, false);
-        else if (fill.usage_read == 1 || fill.usage_read == 2)
-            screen.set_usage(fill.usage_read == 1, fill.usage_read == 2);
+        else if (fill.usage_read == Usage::visitor || fill.usage_read == Usage::staff)
+            screen.set_usage(fill.usage_read == Usage::visitor, fill.usage_read == Usage::staff);
     } else {
         screen.set_usage(fill.variant == Variant::new_workstation, false);
     }
@@ -190,7 +209,7 @@ void show_fill(SetupScreen &screen, const Fill &fill) {
 // What "Valider" stores.
 struct Choice {
     QString nom_poste;
-    std::uint32_t setup_usage = 0;
+    Usage setup_usage = Usage::not_set;
     QString setup_mac;
     DbConfig config;
 };
@@ -201,9 +220,9 @@ struct Choice {
 Choice take_choice(SetupScreen &screen, const DbConfig &typed) {
     SetupForm &f = screen.form();
     if (screen.usager_checked())
-        f.setup_usage = 1;
+        f.setup_usage = Usage::visitor;
     else if (screen.animateur_checked())
-        f.setup_usage = 2;
+        f.setup_usage = Usage::staff;
     f.setup_mac = screen.selected_mac();
     f.db_name = typed.db_name;
     f.db_host = typed.db_host;
@@ -350,14 +369,14 @@ void Setup::conclude(const Validation &validation) {
     if (!validation.written)
         messages.show_message("l'ecriture du fichier texte n'a pas reussi");
     switch (validation.result) {
-    case 1:
+    case SetupResult::bound:
         parts_.screen.form().setup_db_unreachable = false;
         emit start_up_requested();
         break;
-    case 2:
+    case SetupResult::settings_do_not_connect:
         messages.show_message("la nouvelle configuration de la bdd est mauvaise");
         break;
-    default:
+    case SetupResult::update_failed:
         messages.show_message("la configuration avec la base de données n'a pas fonctionné");
         break;
     }

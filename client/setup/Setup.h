@@ -1,5 +1,7 @@
 #pragma once
 
+#include "client/setup/WorkstationRecords.h"
+
 #include <QObject>
 #include <QString>
 
@@ -47,12 +49,11 @@ public:
         StateEpoch &epoch;
     };
 
-    // What "Valider" gave: whether the database file was written, and the
-    // result of binding the row (1 bound, 0 the update failed, 2 the new
-    // settings do not connect).
+    // What "Valider" gave: whether the database file was written, and what
+    // binding the row gave.
     struct Validation {
         bool written = false;
-        int result = 0;
+        SetupResult result = SetupResult::update_failed;
     };
 
     explicit Setup(Parts parts, QObject *parent = nullptr);

@@ -1,25 +1,32 @@
 #pragma once
 
+#include "client/workstation/WorkstationIdentity.h"
+
 #include <QString>
 
-#include <cstdint>
+// Whether the set-up screen's last look-up found what it looked for; the next
+// one starts from it, since a look-up whose statement fails leaves it as it
+// was. The usage's look-up sets it the other way round (a row found leaves
+// not_found, no row found), and a fill ends with not_found once the database
+// file is read: the look-ups that follow have always started from these.
+enum class LastLookUp { found, not_found };
 
 // The working values of the workstation set-up screen.
 struct SetupForm {
     // Back to what a new set-up starts from; the texts typed are kept.
     void reset() {
-        setup_usage = 0;
+        setup_usage = Usage::not_set;
         setup_db_unreachable = false;
-        setup_usage_read = 0;
-        setup_query_status = 0;
+        setup_usage_read = Usage::not_set;
+        setup_query_status = LastLookUp::found;
     }
 
-    std::uint32_t setup_usage = 0; // 1 = "usager", 2 = "animateur"
+    Usage setup_usage = Usage::not_set; // the radio checked last: "usager" or "animateur"
     QString setup_mac;
     QString setup_db_password;
     bool setup_db_unreachable = false;
-    std::uint32_t setup_usage_read = 0;
-    std::uint32_t setup_query_status = 0;
+    Usage setup_usage_read = Usage::not_set;
+    LastLookUp setup_query_status = LastLookUp::found;
     QString setup_nom_computer;
     QString db_name;
     QString db_host;

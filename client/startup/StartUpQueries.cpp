@@ -6,52 +6,55 @@
 #include "client/setup/WorkstationRecords.h"
 #include "client/update/UpdaterFile.h"
 
-void find_workstation(Database &db, const QString &adresse_mac, std::uint32_t &id_computer,
-                      std::uint32_t &configurer_kiolan_computer, bool &setup_required) {
+BoundComputer find_workstation(Database &db, const QString &adresse_mac) {
     const ScopedConnection connection(db);
-    setup_required = !connection.connected();
-    id_computer = 0;
-    configurer_kiolan_computer = 0;
     const RowAnswer row =
         db.first_row("SELECT `id_computer`, `configurer_kiolan_computer` FROM `tab_computer` WHERE "
                      "`adresse_mac_computer`= '%s' AND `configurer_kiolan_computer`='1' LIMIT 0,1",
                      adresse_mac);
-    if (row) {
-        id_computer = static_cast<std::uint32_t>(row->integer(0));
-        configurer_kiolan_computer = static_cast<std::uint32_t>(row->integer(1));
-    } else if (!row.failed()) {
-        setup_required = true;
-    }
+    if (row)
+        return {static_cast<std::uint32_t>(row->integer("id_computer")),
+                static_cast<std::uint32_t>(row->integer("configurer_kiolan_computer")), false};
+    // No row calls for set-up; a failed statement only when there was no connection.
+    return {0, 0, row.failed() ? !connection.connected() : true};
 }
 
-void read_workstation_usage(Database &db, std::uint32_t id_computer, Usage &usage_computer,
-                            bool &setup_required) {
+LookUp<Usage> read_workstation_usage(Database &db, std::uint32_t id_computer) {
     const ScopedConnection connection(db);
-    setup_required = !connection.connected();
-    const RowAnswer row = db.first_row(
-        "SELECT `usage_computer` FROM `tab_computer` WHERE `id_computer`= '%d' LIMIT 0,1", id_computer);
-    if (row) {
-        for (int column = 0; column < row->column_count(); ++column)
-            usage_computer = static_cast<Usage>(row->integer(column));
-    } else if (!row.failed()) {
-        setup_required = true;
-    }
+    return look_up_row(
+        db.first_row("SELECT `usage_computer` FROM `tab_computer` WHERE `id_computer`= '%d' LIMIT 0,1",
+                     id_computer),
+        [](const SqlRow &row) {
+            return static_cast<Usage>(static_cast<std::uint32_t>(row.integer("usage_computer")));
+        });
 }
 
-void read_logiciel_config(Database &db, SpaceSettings &settings) {
+namespace {
+
+SpaceSettings space_settings(const SqlRow &row) {
+    SpaceSettings settings;
+    settings.config_menu_logiciel = row.integer("config_menu_logiciel") == 1;
+    settings.page_inscription_logiciel = row.integer("page_inscription_logiciel") == 1;
+    settings.page_renseignement_logiciel = row.integer("page_renseignement_logiciel") == 1;
+    settings.bloquage_touche_logiciel = static_cast<std::uint32_t>(row.integer("bloquage_touche_logiciel"));
+    settings.affichage_temps_logiciel = row.integer("affichage_temps_logiciel") == 1;
+    settings.deconnexion_auto_logiciel = row.integer("deconnexion_auto_logiciel") == 1;
+    return settings;
+}
+
+} // namespace
+
+LookUp<SpaceSettings> read_logiciel_config(Database &db) {
     const ScopedConnection connection(db);
-    db.all_rows(
-        [&settings](const SqlRow &row) {
-            settings.config_menu_logiciel = row.integer(0) == 1;
-            settings.page_inscription_logiciel = row.integer(1) == 1;
-            settings.page_renseignement_logiciel = row.integer(2) == 1;
-            settings.bloquage_touche_logiciel = static_cast<std::uint32_t>(row.integer(3));
-            settings.affichage_temps_logiciel = row.integer(4) == 1;
-            settings.deconnexion_auto_logiciel = row.integer(5) == 1;
-        },
+    std::optional<SpaceSettings> last;
+    const bool answered = db.all_rows(
+        [&last](const SqlRow &row) { last = space_settings(row); },
         "SELECT `config_menu_logiciel`, `page_inscription_logiciel`, `page_renseignement_logiciel`, "
         "`bloquage_touche_logiciel`, `affichage_temps_logiciel`, `deconnexion_auto_logiciel` FROM "
         "`tab_config_logiciel`;");
+    if (last)
+        return LookUp<SpaceSettings>::found(*last);
+    return answered ? LookUp<SpaceSettings>::none() : LookUp<SpaceSettings>::failed();
 }
 
 SpaceMessage show_space_message(Database &db, const QString &nom_espace) {
@@ -82,6 +85,21 @@ SpaceMessage show_space_message(Database &db, const QString &nom_espace) {
 
 namespace {
 
+// The workstation's name and espace. A look-up that fails keeps what the last
+// start-up found and goes on as if it had found it.
+void name_workstation(Database &db, StartUpFindings &found) {
+    WorkstationIdentity &id = found.identity;
+    const LookUp<QString> name = read_computer_name(db, id.id_computer);
+    found.name_found = !name.is_none();
+    found.setup_required = name.is_none();
+    if (found.setup_required)
+        return;
+    id.nom_poste = name.value_or(id.nom_poste);
+    const LookUp<QString> espace = read_computer_espace(db, id.nom_poste, true);
+    id.nom_espace = espace.value_or(id.nom_espace);
+    found.setup_required = espace.is_none();
+}
+
 // The MAC file, the host identity, and the workstation's row and name.
 void identify_workstation(Database &db, const platform::Network &network, StartUpFindings &found) {
     WorkstationIdentity &id = found.identity;
@@ -92,29 +110,28 @@ void identify_workstation(Database &db, const platform::Network &network, StartU
         id.nom_hote = host.nom_hote;
         found.setup_required = host.failed;
     }
-    if (!found.setup_required)
-        find_workstation(db, id.adresse_mac, id.id_computer, id.configurer_kiolan_computer,
-                         found.setup_required);
-    // The record routines report through a status of their own: 0 = found.
-    std::uint32_t status = found.setup_required ? 1 : 0;
-    if (status == 0) {
-        read_computer_name(db, id.id_computer, id.nom_poste, status);
-        found.name_found = status == 0;
+    if (!found.setup_required) {
+        const BoundComputer bound = find_workstation(db, id.adresse_mac);
+        id.id_computer = bound.id_computer;
+        id.configurer_kiolan_computer = bound.configurer_kiolan_computer;
+        found.setup_required = bound.setup_required;
     }
-    if (status == 0)
-        read_computer_espace(db, id.nom_poste, id.nom_espace, status);
-    found.setup_required = status != 0;
+    if (!found.setup_required)
+        name_workstation(db, found);
 }
 
 // The espace's settings and the workstation's usage, which decides the login screen.
 void read_usage(Database &db, StartUpFindings &found, const QString &version, const QString &app_dir,
                 const QString &update_server) {
-    read_logiciel_config(db, found.settings);
+    found.settings = read_logiciel_config(db).value_or(found.settings);
     found.settings_read = true;
-    read_workstation_usage(db, found.identity.id_computer, found.identity.usage_computer,
-                           found.setup_required);
-    if (found.setup_required)
+    // A usage not read, whether the row is missing or the statement failed, calls for set-up.
+    const LookUp<Usage> usage = read_workstation_usage(db, found.identity.id_computer);
+    if (!usage.is_found()) {
+        found.setup_required = true;
         return;
+    }
+    found.identity.usage_computer = usage.value();
     switch (found.identity.usage_computer) {
     case Usage::not_set:
         found.setup_required = true;

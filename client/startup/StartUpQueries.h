@@ -1,5 +1,6 @@
 #pragma once
 
+#include "client/database/LookUp.h"
 #include "client/workstation/SpaceSettings.h"
 #include "client/workstation/WorkstationIdentity.h"
 
@@ -13,17 +14,19 @@ namespace platform {
 class Network;
 }
 
-// The workstation's bound row by its MAC text: id_computer and
-// configurer_kiolan_computer, both 0 unless a row is found. setup_required is
-// set when the database cannot be reached or holds no such row; a failed
-// statement leaves it lowered.
-void find_workstation(Database &db, const QString &adresse_mac, std::uint32_t &id_computer,
-                      std::uint32_t &configurer_kiolan_computer, bool &setup_required);
-// usage_computer of the row; set_up_required as for find_workstation.
-void read_workstation_usage(Database &db, std::uint32_t id_computer, Usage &usage_computer,
-                            bool &setup_required);
-// The espace's settings; the last row wins, no row leaves them as they are.
-void read_logiciel_config(Database &db, SpaceSettings &settings);
+// The workstation's bound row, found by its MAC text: both ids 0 unless a row
+// is found. Set-up is required when the database cannot be reached or holds
+// no such row; a statement that fails on a connection does not require it.
+struct BoundComputer {
+    std::uint32_t id_computer = 0;
+    std::uint32_t configurer_kiolan_computer = 0;
+    bool setup_required = false;
+};
+BoundComputer find_workstation(Database &db, const QString &adresse_mac);
+// usage_computer of the row, as stored: a number the client does not know is kept.
+LookUp<Usage> read_workstation_usage(Database &db, std::uint32_t id_computer);
+// The espace's settings, as the last row holds them.
+LookUp<SpaceSettings> read_logiciel_config(Database &db);
 
 // The message the login screen shows: the newest open message for every
 // espace, else the espace's own newest open message.

@@ -26,6 +26,13 @@ protected:
         row.nom_espace = QString::fromUtf8("Espace Jean Jaurès");
     }
 
+    // Records the registration; its messages are kept for the test to read.
+    bool record() {
+        const RecordResult result = record_registration(db, row, now);
+        messages = result.messages;
+        return result.stored;
+    }
+
     QVariant stored(const char *column) {
         return sql.value(QString("SELECT `%1` FROM tab_inscription_user").arg(column));
     }
@@ -39,7 +46,7 @@ protected:
 };
 
 TEST_F(RegistrationRecordTest, AQuoteIsEscapedOnTheWireAndStoredAsTyped) {
-    ASSERT_TRUE(record_registration(db, row, now, messages));
+    ASSERT_TRUE(record());
 
     EXPECT_NE(db.sql_text().find("'O\\'NEIL'"), std::string::npos) << db.sql_text();
     EXPECT_NE(db.sql_text().find("'po\\'neil'"), std::string::npos);
@@ -51,26 +58,26 @@ TEST_F(RegistrationRecordTest, AQuoteIsEscapedOnTheWireAndStoredAsTyped) {
 
 TEST_F(RegistrationRecordTest, TheLoginIsStoredAndAnnouncedWithoutSpaces) {
     row.login = "jean dupont ";
-    ASSERT_TRUE(record_registration(db, row, now, messages));
+    ASSERT_TRUE(record());
     EXPECT_EQ(stored("login_inscription_user").toString(), "jeandupont");
     EXPECT_TRUE(messages.value(0).contains(" jeandupont et "));
 }
 
 TEST_F(RegistrationRecordTest, AnEspaceNotFoundGivesZero) {
     row.nom_espace = "Ailleurs";
-    ASSERT_TRUE(record_registration(db, row, now, messages));
+    ASSERT_TRUE(record());
     EXPECT_EQ(stored("id_lastvisitespace_inscuser").toInt(), 0);
     EXPECT_EQ(messages.size(), 1);
 }
 
 TEST_F(RegistrationRecordTest, TheEspaceFoundGivesItsId) {
-    ASSERT_TRUE(record_registration(db, row, now, messages));
+    ASSERT_TRUE(record());
     EXPECT_EQ(stored("id_lastvisitespace_inscuser").toInt(), 2);
 }
 
 TEST_F(RegistrationRecordTest, AnUnreachableDatabaseStoresNothingAndSaysOnlyWhyTheEspaceWasNotRead) {
     write_db_config({sql.name(), "127.0.0.2", sql.user(), sql.password()});
-    EXPECT_FALSE(record_registration(db, row, now, messages));
+    EXPECT_FALSE(record());
     // The espace's look-up tells its failure; the insert that cannot connect says nothing.
     EXPECT_EQ(messages.size(), 1);
     EXPECT_EQ(sql.count("SELECT COUNT(*) FROM tab_inscription_user"), 0);
@@ -78,7 +85,7 @@ TEST_F(RegistrationRecordTest, AnUnreachableDatabaseStoresNothingAndSaysOnlyWhyT
 
 TEST_F(RegistrationRecordTest, LinksThePlanToTheNewRegistration) {
     row.id_forfait = 8;
-    ASSERT_TRUE(record_registration(db, row, now, messages));
+    ASSERT_TRUE(record());
     EXPECT_EQ(
         sql.value("SELECT CONCAT(id_forfait, ':', id_inscription_user) FROM rel_inscription_forfait_user")
             .toString(),

@@ -6,7 +6,8 @@ namespace {
 
 TEST(SetupFormResetTest, ClearsTheChoicesAndStatusesAndKeepsTheTextsTyped) {
     SetupForm f;
-    f.setup_usage = f.setup_usage_read = f.setup_query_status = 2;
+    f.setup_usage = f.setup_usage_read = Usage::staff;
+    f.setup_query_status = LastLookUp::not_found;
     f.setup_db_unreachable = true;
     f.setup_mac = "00-1A-2B-3C-4D-5E";
     f.setup_db_password = "secret";
@@ -18,8 +19,9 @@ TEST(SetupFormResetTest, ClearsTheChoicesAndStatusesAndKeepsTheTextsTyped) {
 
     f.reset();
 
-    for (auto v : {f.setup_usage, f.setup_usage_read, f.setup_query_status})
-        EXPECT_EQ(v, 0u);
+    EXPECT_EQ(f.setup_usage, Usage::not_set);
+    EXPECT_EQ(f.setup_usage_read, Usage::not_set);
+    EXPECT_EQ(f.setup_query_status, LastLookUp::found);
     EXPECT_FALSE(f.setup_db_unreachable);
     EXPECT_EQ(f.setup_mac, "00-1A-2B-3C-4D-5E");
     EXPECT_EQ(f.setup_db_password, "secret");

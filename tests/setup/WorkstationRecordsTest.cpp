@@ -1,13 +1,27 @@
 #include "client/setup/WorkstationRecords.h"
 #include "client/database/ConfigFiles.h"
 #include "client/database/Database.h"
+#include "tests/support/CaseLabelName.h"
 #include "tests/support/FakePlatform.h"
+#include "tests/support/GeneralLog.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/WorkingFolder.h"
 
 #include <gtest/gtest.h>
 
 namespace {
+
+// The state of a look-up and its value, printed alike whatever the type.
+template <typename T> std::string described(const LookUp<T> &answer) {
+    if (answer.is_failed())
+        return "failed";
+    if (answer.is_none())
+        return "none";
+    if constexpr (std::is_same_v<T, QString>)
+        return "found " + answer.value().toStdString();
+    else
+        return "found " + std::to_string(static_cast<std::uint32_t>(answer.value()));
+}
 
 class WorkstationRecordsTest : public ::testing::Test {
 protected:
@@ -20,7 +34,7 @@ protected:
         sql.exec(
             "INSERT INTO tab_computer (id_computer, nom_computer, id_salle, usage_computer, "
             "configurer_kiolan_computer) VALUES "
-            "(1, 'poste-accueil', 5, 2, 1), (2, 'poste l''atelier', 5, 0, 0), (3, 'poste-salle-6', 6, 0, 0), "
+            "(1, 'poste-accueil', 5, 2, 1), (2, 'poste l''atelier', 5, 0, 0), (3, 'poste-salle-6', 6, 7, 0), "
             "(4, 'poste-sans-salle', 77, 1, 0)");
     }
 
@@ -42,105 +56,103 @@ protected:
     Database db{test_database_settings()};
 };
 
-TEST_F(WorkstationRecordsTest, UsageOfAKnownRowAndOfAMissingRow) {
-    std::uint32_t usage = 9, status = 9;
-    read_computer_usage(db, 1, usage, status);
-    EXPECT_EQ(usage, 2u);
-    EXPECT_EQ(status, 1u);
-    read_computer_usage(db, 99, usage, status);
-    EXPECT_EQ(usage, 0u);
-    EXPECT_EQ(status, 0u);
+// A table moved away for the length of a scope: its statements fail on a
+// connection that still serves the others.
+class TableAway {
+public:
+    TableAway(TestDatabase &sql, QString table) : sql_(sql), table_(std::move(table)) {
+        sql_.exec(QString("RENAME TABLE %1 TO %1_away").arg(table_));
+    }
+    ~TableAway() { sql_.exec(QString("RENAME TABLE %1_away TO %1").arg(table_)); }
+    TableAway(const TableAway &) = delete;
+    TableAway &operator=(const TableAway &) = delete;
+
+private:
+    TestDatabase &sql_;
+    QString table_;
+};
+
+TEST_F(WorkstationRecordsTest, UsageAndNameOfKnownRowsAndOfAMissingRow) {
+    EXPECT_EQ(described(read_computer_usage(db, 1)), "found 2");
+    EXPECT_EQ(described(read_computer_usage(db, 2)), "found 0");
+    EXPECT_EQ(described(read_computer_usage(db, 3)), "found 7"); // a usage the client does not know
+    EXPECT_EQ(described(read_computer_usage(db, 99)), "none");
+    EXPECT_EQ(described(read_computer_name(db, 2)), "found poste l'atelier");
+    EXPECT_EQ(described(read_computer_name(db, 99)), "none");
 }
 
-TEST_F(WorkstationRecordsTest, NameOfAKnownRowAndOfAMissingRow) {
-    QString name = "avant";
-    std::uint32_t status = 7;
-    read_computer_name(db, 2, name, status);
-    EXPECT_EQ(name, "poste l'atelier");
-    EXPECT_EQ(status, 0u);
-    read_computer_name(db, 99, name, status);
-    EXPECT_EQ(name, "poste l'atelier");
-    EXPECT_EQ(status, 1u);
-}
-
-TEST_F(WorkstationRecordsTest, UnconfiguredComputersAreCountedAndListedUpToTheLast) {
-    ASSERT_EQ(count_unconfigured_computers(db), 3);
-    QStringList names;
-    for (int index = 0; index < 3; ++index)
-        names << unconfigured_computer_name(db, index);
+TEST_F(WorkstationRecordsTest, TheUnconfiguredComputersAreListedFromOneStatement) {
+    QStringList names = unconfigured_computer_names(db);
+    EXPECT_EQ(db.sql_text(),
+              "SELECT `nom_computer` FROM `tab_computer` WHERE `configurer_kiolan_computer`!='1'");
     names.sort();
     EXPECT_EQ(names, QStringList({"poste l'atelier", "poste-salle-6", "poste-sans-salle"}));
-    EXPECT_EQ(unconfigured_computer_name(db, 3), "");
-    EXPECT_EQ(unconfigured_computer_name(db, -1), "");
-}
-
-TEST_F(WorkstationRecordsTest, TheNameListHoldsTheNamesOfTheRoutinesInTheirOrder) {
-    QStringList one_by_one;
-    const int count = count_unconfigured_computers(db);
-    for (int index = 0; index < count; ++index)
-        one_by_one << unconfigured_computer_name(db, index);
-    EXPECT_EQ(unconfigured_computer_names(db), one_by_one);
-    EXPECT_EQ(one_by_one.size(), 3);
 }
 
 struct EspaceCase {
+    const char *label;
     const char *computer;
-    std::uint32_t status;
-    const char *nom_espace;
+    bool go_on_after_failed_first;
+    const char *table_away; // nullptr: every table there
+    const char *answer;
 };
+
+void PrintTo(const EspaceCase &c, std::ostream *os) {
+    *os << c.label;
+}
 
 class ReadComputerEspaceTest : public WorkstationRecordsTest,
                                public ::testing::WithParamInterface<EspaceCase> {};
 
 TEST_P(ReadComputerEspaceTest, FollowsComputerRoomAndEspace) {
     const EspaceCase c = GetParam();
-    QString nom_espace = "précédent";
-    std::uint32_t status = 0;
-    read_computer_espace(db, c.computer, nom_espace, status);
-    EXPECT_EQ(status, c.status);
-    EXPECT_EQ(nom_espace, QString(c.nom_espace));
+    std::optional<TableAway> away;
+    if (c.table_away)
+        away.emplace(sql, c.table_away);
+    EXPECT_EQ(described(read_computer_espace(db, c.computer, c.go_on_after_failed_first)), c.answer);
 }
 
-INSTANTIATE_TEST_SUITE_P(Chain, ReadComputerEspaceTest,
-                         ::testing::Values(EspaceCase{"poste-accueil", 0, "Médiathèque d'Aval"},
-                                           EspaceCase{"poste l'atelier", 0,
-                                                      "Médiathèque d'Aval"}, // a quote in the name
-                                           EspaceCase{"poste-sans-salle", 1, "précédent"}, // room has no row
-                                           EspaceCase{"poste-salle-6", 1, "précédent"}, // espace has no row
-                                           EspaceCase{"poste-inconnu", 1, "précédent"}));
+INSTANTIATE_TEST_SUITE_P(
+    Chain, ReadComputerEspaceTest,
+    ::testing::Values(
+        EspaceCase{"found", "poste-accueil", true, nullptr, "found Médiathèque d'Aval"},
+        EspaceCase{"a quote in the name", "poste l'atelier", false, nullptr, "found Médiathèque d'Aval"},
+        EspaceCase{"room has no row", "poste-sans-salle", true, nullptr, "none"},
+        EspaceCase{"espace has no row", "poste-salle-6", true, nullptr, "none"},
+        EspaceCase{"computer has no row", "poste-inconnu", true, nullptr, "none"},
+        EspaceCase{"failed first step ends it", "poste-accueil", false, "tab_computer", "none"},
+        EspaceCase{"failed first step goes on with no room", "poste-accueil", true, "tab_computer", "none"},
+        EspaceCase{"failed middle step goes on with no espace", "poste-accueil", false, "tab_salle", "none"},
+        EspaceCase{"failed last step", "poste-accueil", false, "tab_config", "failed"}),
+    CaseLabelName());
 
-TEST_F(WorkstationRecordsTest, AnEspaceStepFoundAfterACallerFlagOfOneSetsItBackToZero) {
-    QString nom_espace;
-    std::uint32_t status = 1;
-    read_computer_espace(db, "poste-accueil", nom_espace, status);
-    EXPECT_EQ(status, 0u);
-    EXPECT_EQ(nom_espace, "Médiathèque d'Aval");
+TEST_F(WorkstationRecordsTest, AFailedFirstStepGoesOnWithAnEmptyRoomOnlyWhenAsked) {
+    const TableAway away(sql, "tab_computer");
+    for (const bool go_on : {false, true}) {
+        GeneralLog log;
+        log.start();
+        read_computer_espace(db, "poste-accueil", go_on);
+        log.stop();
+        EXPECT_EQ(
+            log.statements_on(sql.name()).contains("SELECT `id_espace` FROM `tab_salle` WHERE `id_salle`=''"),
+            go_on)
+            << log.statements_on(sql.name()).join("\n").toStdString();
+    }
 }
 
-TEST_F(WorkstationRecordsTest, FailedStatementsLeaveFlagsAndOutputsAsTheCallerSetThem) {
+TEST_F(WorkstationRecordsTest, FailedStatementsGiveFailedOrAnEmptyList) {
     break_settings();
-    std::uint32_t usage = 5, usage_status = 1;
-    read_computer_usage(db, 99, usage, usage_status);
-    EXPECT_EQ(usage, 5u);
-    EXPECT_EQ(usage_status, 1u);
-
-    QString name = "nom", espace = "espace";
-    std::uint32_t name_status = 0, espace_status = 0;
-    read_computer_name(db, 99, name, name_status);
-    read_computer_espace(db, "poste-inconnu", espace, espace_status);
-    EXPECT_EQ(name, "nom");
-    EXPECT_EQ(name_status, 0u);
-    EXPECT_EQ(espace, "espace");
-    EXPECT_EQ(espace_status, 0u);
-
-    EXPECT_EQ(count_unconfigured_computers(db), 0);
-    EXPECT_EQ(unconfigured_computer_name(db, 0), "");
+    EXPECT_TRUE(read_computer_usage(db, 1).is_failed());
+    EXPECT_TRUE(read_computer_name(db, 1).is_failed());
+    EXPECT_TRUE(read_computer_espace(db, "poste-accueil", true).is_failed());
+    EXPECT_TRUE(read_computer_espace(db, "poste-accueil", false).is_none());
     EXPECT_EQ(unconfigured_computer_names(db), QStringList());
 }
 
 TEST_F(WorkstationRecordsTest, SavingBindsTheNamedRowAndWritesTheMacFileFirst) {
-    EXPECT_EQ(save_computer_setup(db, "poste l'atelier", 1, "00-1A-2B-3C-4D-5E", "192.168.1.21", "poste-01"),
-              1);
+    EXPECT_EQ(save_computer_setup(db, "poste l'atelier", Usage::visitor, "00-1A-2B-3C-4D-5E", "192.168.1.21",
+                                  "poste-01"),
+              SetupResult::bound);
     EXPECT_EQ(
         sql.value("SELECT CONCAT_WS('|', usage_computer, adresse_mac_computer, adresse_ip_computer, "
                   "nom_hote_computer, configurer_kiolan_computer) FROM tab_computer WHERE id_computer = 2")
@@ -150,17 +162,29 @@ TEST_F(WorkstationRecordsTest, SavingBindsTheNamedRowAndWritesTheMacFileFirst) {
 }
 
 TEST_F(WorkstationRecordsTest, SavingAnUnknownNameReportsSuccessAndMarksNothing) {
-    EXPECT_EQ(save_computer_setup(db, "Choisissez le nom du poste ...", 1, "00-1A-2B-3C-4D-5E",
+    EXPECT_EQ(save_computer_setup(db, "Choisissez le nom du poste ...", Usage::visitor, "00-1A-2B-3C-4D-5E",
                                   "192.168.1.21", "poste-01"),
-              1);
+              SetupResult::bound);
     EXPECT_EQ(sql.count("SELECT COUNT(*) FROM tab_computer WHERE configurer_kiolan_computer = 1"), 1);
     EXPECT_EQ(sql.count("SELECT COUNT(*) FROM tab_computer WHERE adresse_mac_computer <> ''"), 0);
 }
 
-TEST_F(WorkstationRecordsTest, SavingWithSettingsThatDoNotConnectReportsTwoAfterWritingTheMacFile) {
+TEST_F(WorkstationRecordsTest, SavingWithAFailedUpdateReportsItAfterWritingTheMacFile) {
+    {
+        const TableAway away(sql, "tab_computer");
+        EXPECT_EQ(save_computer_setup(db, "poste-salle-6", Usage::staff, "00-1A-2B-3C-4D-5E", "192.168.1.21",
+                                      "poste-01"),
+                  SetupResult::update_failed);
+    }
+    EXPECT_EQ(sql.count("SELECT configurer_kiolan_computer FROM tab_computer WHERE id_computer = 3"), 0);
+    EXPECT_EQ(stored_mac().first, "00-1A-2B-3C-4D-5E");
+}
+
+TEST_F(WorkstationRecordsTest, SavingWithSettingsThatDoNotConnectSaysSoAfterWritingTheMacFile) {
     break_settings();
-    EXPECT_EQ(save_computer_setup(db, "poste-salle-6", 2, "00-1A-2B-3C-4D-5E", "192.168.1.21", "poste-01"),
-              2);
+    EXPECT_EQ(save_computer_setup(db, "poste-salle-6", Usage::staff, "00-1A-2B-3C-4D-5E", "192.168.1.21",
+                                  "poste-01"),
+              SetupResult::settings_do_not_connect);
     EXPECT_EQ(sql.count("SELECT configurer_kiolan_computer FROM tab_computer WHERE id_computer = 3"), 0);
     EXPECT_EQ(stored_mac().first, "00-1A-2B-3C-4D-5E");
 }

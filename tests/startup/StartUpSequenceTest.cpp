@@ -267,15 +267,18 @@ TEST_F(StartUpSequenceTest, ResetsTheSessionAndTheSetUpFormAndKeepsWhatTheResetL
     s.count_second();
     s.note_reservation_status(ReservationStatus::uncharged);
     SetupForm &f = kiosk->setup_screen().form();
-    f.setup_usage = f.setup_usage_read = f.setup_query_status = 2;
+    f.setup_usage = f.setup_usage_read = Usage::staff;
+    f.setup_query_status = LastLookUp::not_found;
     f.setup_db_unreachable = true;
     f.setup_nom_computer = "poste-09";
 
     run_start_up();
 
-    for (auto v : {s.id_user(), s.id_resa(), s.elapsed_seconds(), s.remaining_seconds(), s.id_atelier(),
-                   f.setup_usage, f.setup_usage_read, f.setup_query_status})
+    for (auto v : {s.id_user(), s.id_resa(), s.elapsed_seconds(), s.remaining_seconds(), s.id_atelier()})
         EXPECT_EQ(v, 0u);
+    EXPECT_EQ(f.setup_usage, Usage::not_set);
+    EXPECT_EQ(f.setup_usage_read, Usage::not_set);
+    EXPECT_EQ(f.setup_query_status, LastLookUp::found);
     EXPECT_EQ(s.status_user(), AccountKind::none);
     EXPECT_EQ(s.resa_status_check(), ReservationStatus::open);
     EXPECT_EQ(s.credit_minutes(), 0);

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "client/database/RowAnswer.h"
+
+#include <optional>
+#include <type_traits>
+#include <utility>
+
+// What a look-up gives back: the value it found, none (the database holds no
+// such row), or failed (a statement was not sent, refused, or its answer
+// lost). Callers that treat "none" and "failed" alike still see which it was.
+template <typename T> class LookUp {
+public:
+    static LookUp found(T value) { return LookUp(std::move(value), false); }
+    static LookUp none() { return LookUp(std::nullopt, false); }
+    static LookUp failed() { return LookUp(std::nullopt, true); }
+
+    bool is_found() const { return value_.has_value(); }
+    bool is_none() const { return !value_ && !failed_; }
+    bool is_failed() const { return failed_; }
+    // Reading a value that is not there raises std::bad_optional_access.
+    const T &value() const { return value_.value(); }
+    T value_or(T other) const { return value_.value_or(std::move(other)); }
+
+private:
+    LookUp(std::optional<T> value, bool failed) : value_(std::move(value)), failed_(failed) {}
+
+    std::optional<T> value_;
+    bool failed_;
+};
+
+// The look-up of one row's answer: read gives the value of the row found.
+template <typename Read>
+auto look_up_row(const RowAnswer &answer, Read read) -> LookUp<std::invoke_result_t<Read, const SqlRow &>> {
+    using Value = std::invoke_result_t<Read, const SqlRow &>;
+    if (answer)
+        return LookUp<Value>::found(read(*answer));
+    return answer.failed() ? LookUp<Value>::failed() : LookUp<Value>::none();
+}
