@@ -89,6 +89,7 @@ public:
     ScreenLock &screen_lock() { return *screen_lock_; }
     Registration &registration() { return *registration_; }
     Session &session() { return *session_; }
+    const StateEpoch &epoch() const { return *epoch_; }
     ChargeKeeper &charges() { return *charges_; }
     const WorkstationState &state() const { return *state_; }
     const WorkstationIdentity &identity() const;

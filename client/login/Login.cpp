@@ -44,7 +44,7 @@ void Login::log_in(const QString &login, const QString &password) {
             if (answer.check.login_result != LoginResult::accepted)
                 return answer;
             // A pick-up that ran first has the workstation: no row is opened.
-            answer.claimed = epoch.claim(token);
+            answer.claimed = epoch.claim(token, StateEpoch::Claimant::login);
             if (!answer.claimed) {
                 answer.superseded = true;
                 return answer;
@@ -61,10 +61,16 @@ void Login::log_in(const QString &login, const QString &password) {
             pending_ = false;
             parts_.window.set_busy(false);
             parts_.login_screen.set_waiting(false);
-            // A workshop or a session picked up meanwhile has the workstation.
-            if (!answer.ok() || answer->superseded ||
-                !parts_.epoch.is_current(answer->claimed.value_or(token)))
+            if (!answer.ok()) {
+                parts_.epoch.release(token, StateEpoch::Claimant::login);
                 return;
+            }
+            // A workshop or a session picked up meanwhile has the workstation.
+            if (answer->superseded || !parts_.epoch.is_current(answer->claimed.value_or(token)))
+                return;
+            // Whether or not the login leads to a session, the claim is done with.
+            if (answer->claimed)
+                parts_.epoch.settle(*answer->claimed);
             apply(answer.value());
         });
 }

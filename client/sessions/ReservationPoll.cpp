@@ -24,21 +24,30 @@ void ReservationPoll::tick() {
     if (pending_)
         return;
     pending_ = true;
+    const StateEpoch::Token token = epoch_.token();
     worker_.run(
         this,
         [queries = queries_, id_computer = identity_.id_computer, nom_espace = identity_.nom_espace,
-         now = clock_.now(), epoch = epoch_, token = epoch_.token()](Database &db) {
+         now = clock_.now(), epoch = epoch_, token](Database &db) {
             Findings found;
             found.reservation = queries->find_open_reservation(db, id_computer, nom_espace, now);
             found.workshop = queries->find_running_workshop(db, id_computer, now);
             if (found.reservation || found.workshop)
-                found.claimed = epoch.claim(token);
+                found.claimed = epoch.claim(token, StateEpoch::Claimant::pick_up);
             return found;
         },
-        [this](const Outcome<Findings> &found) {
+        [this, token](const Outcome<Findings> &found) {
             pending_ = false;
-            // Stopped meanwhile, or a login has taken the workstation first.
-            if (!is_running() || !found.ok() || !found->claimed || !epoch_.is_current(*found->claimed))
+            if (!found.ok()) {
+                epoch_.release(token, StateEpoch::Claimant::pick_up);
+                return;
+            }
+            // A login has taken the workstation first.
+            if (!found->claimed || !epoch_.is_current(*found->claimed))
+                return;
+            epoch_.settle(*found->claimed);
+            // Stopped meanwhile: what was found waits for the next poll.
+            if (!is_running())
                 return;
             if (found->reservation)
                 emit reservation_found(*found->reservation);

@@ -2,6 +2,8 @@
 // the fake clock and the real database.
 #include "client/sessions/ReservationPoll.h"
 #include "client/database/ConfigFiles.h"
+#include "client/database/DatabaseWorker.h"
+#include "client/database/StateEpoch.h"
 #include "client/frame/KioskWindow.h"
 #include "client/sessions/Session.h"
 #include "client/sessions/SessionTick.h"
@@ -15,8 +17,11 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QSemaphore>
 #include <QTest>
+#include <QThread>
 
 namespace {
 
@@ -213,17 +218,51 @@ TEST_F(PickUpTest, TheEndOfAWorkshopStartsTheVisitorsDesktopAndPutsItsHomeBack) 
 }
 
 // "connexion" pressed while a poll that will find a workshop is running: the
-// poll ran first, so the workshop has the workstation and the login neither
-// opens a row nor starts a session over it.
-class LoginRacingAWorkshopTest : public PickUpTest, public ::testing::WithParamInterface<const char *> {};
+// poll was asked first, so the workshop has the workstation and the login
+// neither opens a row nor starts a session over it. Either both are asked
+// before the worker runs either, or the poll has already claimed the
+// workstation on the worker and its answer is not back when the login is asked.
+struct RaceCase {
+    const char *label;
+    const char *login;
+    bool poll_claimed_first;
+};
+
+class LoginRacingAWorkshopTest : public PickUpTest, public ::testing::WithParamInterface<RaceCase> {
+protected:
+    // Holds the worker until released, so that what is asked meanwhile waits.
+    void hold_worker() {
+        kiosk->worker().run(
+            kiosk.get(), [this](Database &) { gate.acquire(); }, [](const auto &) {});
+    }
+    // Waits, without applying any answer, until the poll's work has claimed the workstation.
+    bool wait_for_the_polls_claim() const {
+        const QDeadlineTimer deadline(10000);
+        while (!kiosk->epoch().is_claimed() && !deadline.hasExpired())
+            QThread::msleep(1);
+        return kiosk->epoch().is_claimed();
+    }
+    QSemaphore gate;
+};
 
 TEST_P(LoginRacingAWorkshopTest, OpensNoRowAndTheWorkshopGoesOn) {
+    const RaceCase &c = GetParam();
     add_user(12, "animateur", "animateur", 3);
     set_settings(false, false, true);
     run_start_up();
     add_workshop(600);
-    kiosk->reservation_poll().tick(); // its answer not back yet
-    log_in(GetParam(), GetParam() == QString("cmartin") ? "secret" : "animateur");
+    if (c.poll_claimed_first) {
+        kiosk->reservation_poll().tick();
+        ASSERT_TRUE(wait_for_the_polls_claim());
+    } else {
+        hold_worker();
+        kiosk->reservation_poll().tick();
+    }
+    login_field()->setText(c.login);
+    password_field()->setText(c.login == QString("cmartin") ? "secret" : "animateur");
+    QTest::keyClick(password_field(), Qt::Key_Return);
+    gate.release();
+    settle();
     EXPECT_TRUE(kiosk->tray_icon().window_in_tray());
     EXPECT_EQ(kiosk->tray_icon().hint(), "Atelier en cours");
     EXPECT_TRUE(running_timers().contains("Timer5"));
@@ -232,7 +271,12 @@ TEST_P(LoginRacingAWorkshopTest, OpensNoRowAndTheWorkshopGoesOn) {
     EXPECT_TRUE(fake.messages.messages.isEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Logins, LoginRacingAWorkshopTest, ::testing::Values("animateur", "cmartin"));
+INSTANTIATE_TEST_SUITE_P(Logins, LoginRacingAWorkshopTest,
+                         ::testing::Values(RaceCase{"staff_asked_together", "animateur", false},
+                                           RaceCase{"visitor_asked_together", "cmartin", false},
+                                           RaceCase{"staff_after_the_polls_claim", "animateur", true},
+                                           RaceCase{"visitor_after_the_polls_claim", "cmartin", true}),
+                         CaseLabelName());
 
 TEST_F(PickUpTest, WorkshopWithoutANotificationAreaShowsASmallWindowWithoutMenu) {
     fake.screen.tray = false;
