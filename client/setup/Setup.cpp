@@ -299,7 +299,7 @@ void Setup::fill_setup_screen() {
     const WorkstationIdentity &identity = parts_.state.identity;
     const SetupForm &form = parts_.screen.form();
     const Variant variant = identity.configurer_kiolan_computer != 0 ? Variant::configured
-                            : form.setup_db_unreachable              ? Variant::no_database
+                            : parts_.state.db_unreachable            ? Variant::no_database
                                                                      : Variant::new_workstation;
     const LookUpStart start = look_up_start(identity, form);
     run_for_screen([&network = *parts_.platform.network, variant, start, usage_read = form.setup_usage_read](
@@ -370,7 +370,6 @@ void Setup::conclude(const Validation &validation) {
         messages.show_message("l'ecriture du fichier texte n'a pas reussi");
     switch (validation.result) {
     case SetupResult::bound:
-        parts_.screen.form().setup_db_unreachable = false;
         emit start_up_requested();
         break;
     case SetupResult::settings_do_not_connect:

@@ -16,7 +16,6 @@ struct SetupForm {
     // Back to what a new set-up starts from; the texts typed are kept.
     void reset() {
         setup_usage = Usage::not_set;
-        setup_db_unreachable = false;
         setup_usage_read = Usage::not_set;
         setup_query_status = LastLookUp::found;
     }
@@ -24,7 +23,6 @@ struct SetupForm {
     Usage setup_usage = Usage::not_set; // the radio checked last: "usager" or "animateur"
     QString setup_mac;
     QString setup_db_password;
-    bool setup_db_unreachable = false;
     Usage setup_usage_read = Usage::not_set;
     LastLookUp setup_query_status = LastLookUp::found;
     QString setup_nom_computer;

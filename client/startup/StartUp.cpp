@@ -105,6 +105,7 @@ void StartUp::reopen_setup_screen() {
 void StartUp::reset() {
     parts_.state.staff_only_login = false;
     parts_.state.setup_required = false;
+    parts_.state.db_unreachable = false;
     parts_.state.identity.id_computer = 0;
     parts_.state.identity.configurer_kiolan_computer = 0;
     parts_.state.identity.usage_computer = Usage::not_set;
@@ -157,7 +158,7 @@ void StartUp::fail(const QString &error) {
 void StartUp::enter_setup_path(bool db_unreachable) {
     parts_.database_retry.stop();
     stop_duties();
-    parts_.setup_screen.form().setup_db_unreachable = db_unreachable;
+    parts_.state.db_unreachable = db_unreachable;
     if (!db_unreachable) {
         show_setup_login();
     } else {

@@ -11,6 +11,8 @@ struct WorkstationState {
     // The workstation's row is not bound, or the database is out of reach:
     // only the set-up path is open.
     bool setup_required = false;
+    // On the set-up path: the database was out of reach (or its data unusable).
+    bool db_unreachable = false;
     // The login up is the staff-only one (staff workstation or set-up path).
     bool staff_only_login = false;
 };

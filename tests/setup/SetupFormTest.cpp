@@ -8,7 +8,6 @@ TEST(SetupFormResetTest, ClearsTheChoicesAndStatusesAndKeepsTheTextsTyped) {
     SetupForm f;
     f.setup_usage = f.setup_usage_read = Usage::staff;
     f.setup_query_status = LastLookUp::not_found;
-    f.setup_db_unreachable = true;
     f.setup_mac = "00-1A-2B-3C-4D-5E";
     f.setup_db_password = "secret";
     f.setup_nom_computer = "poste-07";
@@ -22,7 +21,6 @@ TEST(SetupFormResetTest, ClearsTheChoicesAndStatusesAndKeepsTheTextsTyped) {
     EXPECT_EQ(f.setup_usage, Usage::not_set);
     EXPECT_EQ(f.setup_usage_read, Usage::not_set);
     EXPECT_EQ(f.setup_query_status, LastLookUp::found);
-    EXPECT_FALSE(f.setup_db_unreachable);
     EXPECT_EQ(f.setup_mac, "00-1A-2B-3C-4D-5E");
     EXPECT_EQ(f.setup_db_password, "secret");
     EXPECT_EQ(f.setup_nom_computer, "poste-07");

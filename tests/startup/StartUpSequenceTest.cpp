@@ -126,7 +126,7 @@ TEST_F(StartUpSequenceTest, SetUpLoginAsksForStaffCredentialsOnly) {
     EXPECT_FALSE(login_control("Identification_bouton_inscription")->isVisible());
     EXPECT_TRUE(login_control("group_box_Identification")->isVisible());
     EXPECT_FALSE(kiosk->window().windowFlags() & Qt::FramelessWindowHint);
-    EXPECT_FALSE(kiosk->setup_screen().form().setup_db_unreachable);
+    EXPECT_FALSE(kiosk->state().db_unreachable);
 }
 
 TEST_F(StartUpSequenceTest, UnreachableDatabaseShowsTheSetUpScreenAndRetriesUntilItAnswers) {
@@ -140,7 +140,7 @@ TEST_F(StartUpSequenceTest, UnreachableDatabaseShowsTheSetUpScreenAndRetriesUnti
     EXPECT_EQ(timer("Timer6")->interval(), 7000);
     EXPECT_EQ(kiosk->window().windowTitle(), "Kiolan - Paramétrage");
     EXPECT_EQ(kiosk->window().size(), QSize(950, 600));
-    EXPECT_TRUE(kiosk->setup_screen().form().setup_db_unreachable);
+    EXPECT_TRUE(kiosk->state().db_unreachable);
 
     kiosk->database_retry().tick();
     settle();
@@ -269,7 +269,6 @@ TEST_F(StartUpSequenceTest, ResetsTheSessionAndTheSetUpFormAndKeepsWhatTheResetL
     SetupForm &f = kiosk->setup_screen().form();
     f.setup_usage = f.setup_usage_read = Usage::staff;
     f.setup_query_status = LastLookUp::not_found;
-    f.setup_db_unreachable = true;
     f.setup_nom_computer = "poste-09";
 
     run_start_up();
@@ -283,7 +282,7 @@ TEST_F(StartUpSequenceTest, ResetsTheSessionAndTheSetUpFormAndKeepsWhatTheResetL
     EXPECT_EQ(s.resa_status_check(), ReservationStatus::open);
     EXPECT_EQ(s.credit_minutes(), 0);
     EXPECT_FALSE(s.staff_session_open());
-    EXPECT_FALSE(f.setup_db_unreachable);
+    EXPECT_FALSE(kiosk->state().db_unreachable);
     EXPECT_EQ(s.duree_resa(), 90u);
     EXPECT_TRUE(s.unlimited_credit());
     EXPECT_EQ(s.nom_user(), "Martin");
