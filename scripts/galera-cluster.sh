@@ -1,0 +1,169 @@
+#!/usr/bin/env bash
+# A private three-node MariaDB Galera cluster on loopback, for the tests and the
+# load simulator: each node is a private server of db-server.sh (its own folder
+# DIR/nodeN, port and socket, the same certificate and users on every node),
+# started with the Galera provider. Node 1 starts a new cluster and holds the
+# users; nodes 2 and 3 join it and receive its data by rsync (state snapshot
+# transfer), later changes by the incremental transfer from the others' caches.
+#
+#   galera-cluster.sh start DIR BASEPORT   start the three nodes; writes DIR/env.sh
+#   galera-cluster.sh stop DIR             stop them (node 1 last, so it may start a cluster again)
+#   galera-cluster.sh status DIR           each node's state as the cluster sees it
+#   galera-cluster.sh kill DIR N           SIGKILL node N, as a crash would
+#   galera-cluster.sh rejoin DIR N         start node N again into the running cluster
+#
+# Node N (1 to 3) listens on BASEPORT+10*(N-1) for SQL, the next port for Galera's
+# replication, the one after for the incremental transfer, and the one after that
+# for the snapshot transfer; all on 127.0.0.1. DIR/env.sh names node 1 as the
+# tests' server (so the configuration file's host is node 1) and nodes 2 and 3
+# as further hosts (KIOLAN_TEST_DB_FURTHER_HOSTS). Exits 77 when Galera is not
+# installed, which CTest takes for a skip.
+set -euo pipefail
+
+command=${1:?usage: galera-cluster.sh start|stop|status|kill|rejoin DIR ...}
+dir=${2:?usage: galera-cluster.sh start|stop|status|kill|rejoin DIR ...}
+mkdir -p "$dir"
+dir=$(cd "$dir" && pwd)
+top=$(cd "$(dirname "$0")/.." && pwd)
+db_server=$top/scripts/db-server.sh
+# A joiner receives its snapshot through an rsync daemon, which, started by
+# root, switches to the account nobody that cannot write into the node's data
+# folder: run by root, the nodes run under the mysql account instead.
+if [ "$(id -u)" -eq 0 ]; then
+  export KIOLAN_DB_SERVER_ACCOUNT=mysql
+  chmod 755 "$dir"
+fi
+provider=/usr/lib/galera/libgalera_smm.so
+nodes=(1 2 3)
+
+node_dir() { echo "$dir/node$1"; }
+sql_port() { echo $(($(cat "$dir/baseport") + 10 * ($1 - 1))); }
+galera_port() { echo $(($(sql_port "$1") + 1)); }
+ist_port() { echo $(($(sql_port "$1") + 2)); }
+sst_port() { echo $(($(sql_port "$1") + 3)); }
+
+admin() {
+  local n=$1; shift
+  mariadb --no-defaults --socket="$(node_dir "$n")/mysqld.sock" -uroot "$@"
+}
+
+status_of() { admin "$1" -N -B -e "SHOW STATUS LIKE '$2'" 2>/dev/null | cut -f2; }
+
+cluster_address() {
+  local list=() n
+  for n in "${nodes[@]}"; do list+=("127.0.0.1:$(galera_port "$n")"); done
+  local IFS=,
+  echo "gcomm://${list[*]}"
+}
+
+# The Galera options of node N; words without spaces, as db-server.sh splits them.
+# Row-based replication and interleaved auto-increment locks are what Galera
+# needs; the log is flushed once a second, as a test cluster loses nothing by it.
+wsrep_options() {
+  local n=$1
+  echo "--wsrep-on=ON --wsrep-provider=$provider --wsrep-cluster-name=kiolan_test" \
+    "--wsrep-cluster-address=$(cluster_address) --wsrep-node-name=node$n" \
+    "--wsrep-node-address=127.0.0.1:$(galera_port "$n") --wsrep-node-incoming-address=127.0.0.1:$(sql_port "$n")" \
+    "--wsrep-sst-method=rsync --wsrep-sst-receive-address=127.0.0.1:$(sst_port "$n")" \
+    "--wsrep-provider-options=gmcast.listen_addr=tcp://127.0.0.1:$(galera_port "$n");ist.recv_addr=127.0.0.1:$(ist_port "$n");gcache.size=64M" \
+    "--binlog-format=ROW --innodb-autoinc-lock-mode=2 --default-storage-engine=InnoDB" \
+    "--innodb-flush-log-at-trx-commit=2 --max-connections=1000"
+}
+
+# Waits until node N is a synced member of the primary component.
+wait_synced() {
+  local n=$1
+  for _ in $(seq 1 300); do
+    [ "$(status_of "$n" wsrep_local_state_comment)" = Synced ] && [ "$(status_of "$n" wsrep_ready)" = ON ] && return 0
+    sleep 0.2
+  done
+  echo "galera-cluster.sh: node $n did not become a synced member of the cluster" >&2
+  return 1
+}
+
+# Node 1 may start a new cluster only with the newest state: after a crash its
+# state file says so unless it is told, and on a test cluster it holds everything.
+allow_bootstrap() {
+  local state; state=$(node_dir 1)/data/grastate.dat
+  [ -f "$state" ] && sed -i 's/^safe_to_bootstrap: 0/safe_to_bootstrap: 1/' "$state"
+  return 0
+}
+
+start_node() {
+  local n=$1 extra=${2:-}
+  KIOLAN_DB_SERVER_OPTIONS="$(wsrep_options "$n") $extra ${KIOLAN_DB_SERVER_OPTIONS:-}" \
+    bash "$db_server" start "$(node_dir "$n")" "$(sql_port "$n")" >/dev/null
+  wait_synced "$n"
+}
+
+# Nodes 2 and 3 take node 1's certificate and passwords, so that any of them
+# verifies against the same authority and db-server.sh sets the same passwords
+# (its user statements replicate to the whole cluster).
+share_identity() {
+  local n=$1 first; first=$(node_dir 1)
+  mkdir -p "$(node_dir "$n")"
+  [ -d "$(node_dir "$n")/tls" ] || cp -a "$first/tls" "$(node_dir "$n")/tls"
+  cp -p "$first/password" "$first/station-password" "$(node_dir "$n")/"
+}
+
+write_env() {
+  local first; first=$(node_dir 1)
+  {
+    cat "$first/env.sh"
+    echo "export KIOLAN_TEST_DB_FURTHER_HOSTS=127.0.0.1:$(sql_port 2),127.0.0.1:$(sql_port 3)"
+    echo "export KIOLAN_TEST_GALERA_SOCKETS=\"$(node_dir 1)/mysqld.sock $(node_dir 2)/mysqld.sock $(node_dir 3)/mysqld.sock\""
+    echo "export KIOLAN_GALERA_DIR=$dir"
+  } >"$dir/env.sh"
+}
+
+start() {
+  local base=${1:?usage: galera-cluster.sh start DIR BASEPORT}
+  [ -f "$provider" ] || { echo "galera-cluster.sh: no $provider (Debian package galera-4)" >&2; exit 77; }
+  command -v rsync >/dev/null || { echo "galera-cluster.sh: no rsync, which the nodes' snapshot transfer needs" >&2; exit 77; }
+  echo "$base" >"$dir/baseport"
+  local n port
+  for n in "${nodes[@]}"; do
+    for port in $(sql_port "$n") $(galera_port "$n") $(ist_port "$n") $(sst_port "$n"); do
+      bash "$top/scripts/free-port.sh" "$port" ||
+        { echo "galera-cluster.sh: port $port is taken; choose another BASEPORT" >&2; exit 1; }
+    done
+  done
+  allow_bootstrap
+  start_node 1 --wsrep-new-cluster
+  for n in 2 3; do
+    share_identity "$n"
+    start_node "$n"
+  done
+  write_env
+  echo "Galera cluster of 3 nodes on 127.0.0.1:$(sql_port 1),$(sql_port 2),$(sql_port 3) ($dir/env.sh)"
+}
+
+stop() {
+  local n
+  for n in 3 2 1; do
+    bash "$db_server" stop "$(node_dir "$n")"
+  done
+}
+
+status() {
+  local n
+  for n in "${nodes[@]}"; do
+    printf 'node%s 127.0.0.1:%s state=%s ready=%s cluster_size=%s\n' "$n" "$(sql_port "$n")" \
+      "$(status_of "$n" wsrep_local_state_comment || true)" "$(status_of "$n" wsrep_ready || true)" \
+      "$(status_of "$n" wsrep_cluster_size || true)"
+  done
+}
+
+kill_node() {
+  local n=${1:?node number}
+  kill -9 "$(cat "$(node_dir "$n")/mysqld.pid")"
+}
+
+case $command in
+  start) start "${3:-}" ;;
+  stop) stop ;;
+  status) status ;;
+  kill) kill_node "${3:-}" ;;
+  rejoin) start_node "${3:?node number}" ;;
+  *) echo "unknown command: $command" >&2; exit 2 ;;
+esac
