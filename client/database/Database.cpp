@@ -210,17 +210,25 @@ bool Database::open_on(const DbConfig &config, const platform::DatabaseHost &hos
 }
 
 bool Database::node_ready() {
-    static constexpr std::string_view ask = "SHOW STATUS LIKE 'wsrep_ready'";
+    // A server built with Galera but running without its provider also says
+    // wsrep_ready OFF: only a node with a provider can be not ready. A server
+    // built without Galera has neither variable.
+    static constexpr std::string_view ask =
+        "SHOW STATUS WHERE Variable_name IN ('wsrep_provider_name', 'wsrep_ready')";
     bool ok = mysql_real_query(handle_.get(), ask.data(), static_cast<unsigned long>(ask.size())) == 0;
     const Result result = ok ? stored_answer(handle_.get(), ok) : Result();
     if (!ok) {
         failure_ = from_windows1252(mysql_error(handle_.get()));
         return false;
     }
-    // No row: a server without Galera, which is always ready.
-    const MYSQL_ROW row = result ? mysql_fetch_row(result.get()) : nullptr;
-    if (row && row[1] && std::strcmp(row[1], "ON") != 0) {
-        failure_ = QStringLiteral("the server is not ready (wsrep_ready %1)").arg(row[1]);
+    QByteArray provider, ready;
+    while (const MYSQL_ROW row = result ? mysql_fetch_row(result.get()) : nullptr) {
+        if (!row[0] || !row[1])
+            continue;
+        (std::strcmp(row[0], "wsrep_ready") == 0 ? ready : provider) = row[1];
+    }
+    if (!provider.isEmpty() && ready != "ON") {
+        failure_ = QStringLiteral("the server is not ready (wsrep_ready %1)").arg(QString::fromLatin1(ready));
         return false;
     }
     return true;

@@ -33,9 +33,21 @@ bool suite_keeps_connection() {
     return mode == "kept";
 }
 
+std::vector<platform::DatabaseHost> test_further_hosts() {
+    std::vector<platform::DatabaseHost> hosts;
+    for (const QString &entry : env("KIOLAN_TEST_DB_FURTHER_HOSTS", "").split(',', Qt::SkipEmptyParts)) {
+        const std::optional<platform::DatabaseHost> host = platform::parse_database_host(entry);
+        if (!host)
+            fail("KIOLAN_TEST_DB_FURTHER_HOSTS holds " + entry + ", which is not host or host:port");
+        hosts.push_back(*host);
+    }
+    return hosts;
+}
+
 DatabaseSettings test_database_settings() {
     DatabaseSettings settings;
     settings.keep_connection = suite_keeps_connection();
+    settings.further_hosts = test_further_hosts();
     return settings;
 }
 
