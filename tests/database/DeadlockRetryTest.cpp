@@ -10,6 +10,9 @@
 
 namespace {
 
+constexpr StatementTemplate<> client_update{
+    "UPDATE `database_probe` SET `label` = CONCAT(`label`, 'c') WHERE `id` IN (1, 2)"};
+
 struct DeadlockCase {
     const char *label;
     bool within_transaction;
@@ -57,13 +60,12 @@ TEST_P(DeadlockRetryTest, VictimRunsOnceAgainOnlyWhenItStoodAlone) {
         const ScopedConnection connection(db);
         if (!connection.connected() || (c.within_transaction && !db.write("START TRANSACTION")))
             return false;
-        const bool written =
-            db.write("UPDATE `database_probe` SET `label` = CONCAT(`label`, 'c') WHERE `id` IN (1, 2)");
+        const bool written = db.write(client_update);
         if (c.within_transaction)
             db.write("COMMIT");
         return written;
     });
-    ASSERT_TRUE(other.wait_for_lock_waits(1));
+    ASSERT_TRUE(other.wait_for_lock_wait(client_update.text()));
     // Row 1 closes the circle: InnoDB rolls the client's statement back.
     other.run("UPDATE `database_probe` SET `label` = CONCAT(`label`, 'o') WHERE `id` = 1");
     other.run("COMMIT");

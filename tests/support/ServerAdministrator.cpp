@@ -75,9 +75,12 @@ bool ServerAdministrator::wait_for_status(const char *name, const QString &wante
     return eventually([&] { return status(name) == wanted; });
 }
 
-bool ServerAdministrator::wait_for_lock_waits(int count) {
-    return eventually([&] {
-        return value("SELECT COUNT(*) FROM information_schema.INNODB_TRX WHERE trx_state = 'LOCK WAIT'")
-                   .toInt() == count;
-    });
+bool ServerAdministrator::wait_for_lock_wait(const QString &statement) {
+    QString quoted = statement;
+    quoted.replace('\\', "\\\\").replace('\'', "\\'");
+    const QString ask =
+        "SELECT COUNT(*) FROM information_schema.INNODB_TRX WHERE trx_state = 'LOCK WAIT' AND "
+        "trx_query = '" +
+        quoted + "'";
+    return eventually([&] { return value(ask).toInt() > 0; });
 }

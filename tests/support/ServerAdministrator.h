@@ -26,8 +26,8 @@ public:
     // Waits, a few minutes at most, until the status variable has the value;
     // false when it never did.
     bool wait_for_status(const char *name, const QString &wanted);
-    // Waits likewise until count transactions wait for a row lock.
-    bool wait_for_lock_waits(int count);
+    // Waits likewise until a transaction running the statement waits for a row lock.
+    bool wait_for_lock_wait(const QString &statement);
 
 private:
     struct Closer {
