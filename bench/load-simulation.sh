@@ -7,23 +7,32 @@
 #   bench/load-simulation.sh sizes SECONDS N...    kept and per_work with TLS required, at each size
 #   bench/load-simulation.sh restart SECONDS       500, kept, TLS required: the server stopped at a
 #                                                  third of the run and started again 15 s later
+#   bench/load-simulation.sh cluster SECONDS       200 on a three-node Galera cluster (scripts/galera-cluster.sh),
+#                                                  kept, TLS required, host_order spread, sessions of a minute
+#                                                  on average: node 2 SIGKILLed at a third of the run and
+#                                                  started again 20 s later
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${KIOLAN_BUILD_DIR:-$top/build}
 simulator=$build/bench/bench_load
-command=${1:?usage: load-simulation.sh matrix|sizes|restart SECONDS [N...]}
+command=${1:?usage: load-simulation.sh matrix|sizes|restart|cluster SECONDS [N...]}
 seconds=${2:?seconds per run}
 shift 2
 [ -x "$simulator" ] || { echo "no $simulator: build with -DKIOLAN_BENCH=ON" >&2; exit 1; }
 
 dir=$(mktemp -d /tmp/kiolan-load.XXXXXX)
 port=$("$top/scripts/free-port.sh")
-trap 'bash "$top/scripts/db-server.sh" stop "$dir"; rm -rf "$dir"' EXIT
-bash "$top/scripts/db-server.sh" start "$dir" "$port" >/dev/null
+if [ "$command" = cluster ]; then
+  trap 'bash "$top/scripts/galera-cluster.sh" stop "$dir"; rm -rf "$dir"' EXIT
+  bash "$top/scripts/galera-cluster.sh" start "$dir" "$port" >/dev/null
+else
+  trap 'bash "$top/scripts/db-server.sh" stop "$dir"; rm -rf "$dir"' EXIT
+  bash "$top/scripts/db-server.sh" start "$dir" "$port" >/dev/null
+fi
 # shellcheck source=/dev/null
 . "$dir/env.sh"
 # One connection per workstation held open needs more than the default 151.
-bash "$top/scripts/db-server.sh" sql "$dir" mysql "SET GLOBAL max_connections = 3000"
+[ "$command" = cluster ] || bash "$top/scripts/db-server.sh" sql "$dir" mysql "SET GLOBAL max_connections = 3000"
 
 # What else ran on the machine: its load and the busiest processes.
 machine() {
@@ -64,5 +73,14 @@ case $command in
     bash "$top/scripts/db-server.sh" sql "$dir" mysql "SET GLOBAL max_connections = 3000"
     echo "# server started again at $((SECONDS - started)) s (its CPU figure covers two processes: not meaningful)"
     wait "$simulator_pid" ;;
+  cluster)
+    machine
+    echo "# the figures of the server process are node 1's; node 2 is the one killed"
+    nice -n 19 "$simulator" --seconds "$seconds" --workstations 200 --connection kept --tls required \
+      --host-order spread --session-minutes 1 --login-gap 5 --label "200-cluster-kill" \
+      --kill-at $((seconds / 3)) --rejoin-after 20 --killed-host "127.0.0.1:$((port + 10))" \
+      --kill-command "bash $top/scripts/galera-cluster.sh kill $dir 2" \
+      --rejoin-command "bash $top/scripts/galera-cluster.sh rejoin $dir 2"
+    bash "$top/scripts/galera-cluster.sh" status "$dir" | sed 's/^/# after the run: /' ;;
   *) echo "unknown command: $command" >&2; exit 2 ;;
 esac

@@ -154,6 +154,34 @@ status() {
   done
 }
 
+# The position a node that crashed had reached, from its InnoDB log, as the
+# system's galera_recovery finds it: given as the start position, it lets the
+# node catch up by the incremental transfer instead of a whole new snapshot.
+recovered_position() {
+  local n=$1 ndir; ndir=$(node_dir "$n")
+  local account=${KIOLAN_DB_SERVER_ACCOUNT:-$(id -un)}
+  rm -f "$ndir/recover.err"
+  # shellcheck disable=SC2046 # the options are words without spaces
+  mariadbd --no-defaults --datadir="$ndir/data" --user="$account" --skip-networking \
+    --socket="$ndir/recover.sock" --pid-file="$ndir/recover.pid" --log-error="$ndir/recover.err" \
+    --innodb-buffer-pool-size=64M $(wsrep_options "$n") --wsrep-recover >/dev/null 2>&1 || true
+  [ -f "$ndir/recover.err" ] || return 0
+  sed -n 's/.*WSREP: Recovered position: *//p' "$ndir/recover.err" | tail -n 1
+}
+
+# Starts a node that left the cluster again, and says how it caught up.
+rejoin() {
+  local n=${1:?node number} position
+  position=$(recovered_position "$n")
+  start_node "$n" ${position:+--wsrep-start-position=$position}
+  # The snapshot script runs either way; it says whether the donor sent only the missing writes.
+  if grep -q "rsync IST completed" "$(node_dir "$n")/mysqld.err"; then
+    echo "node $n rejoined by the incremental transfer (IST) from ${position:-an unknown position}"
+  else
+    echo "node $n rejoined with a whole snapshot (SST)"
+  fi
+}
+
 kill_node() {
   local n=${1:?node number}
   kill -9 "$(cat "$(node_dir "$n")/mysqld.pid")"
@@ -164,6 +192,6 @@ case $command in
   stop) stop ;;
   status) status ;;
   kill) kill_node "${3:-}" ;;
-  rejoin) start_node "${3:?node number}" ;;
+  rejoin) rejoin "${3:-}" ;;
   *) echo "unknown command: $command" >&2; exit 2 ;;
 esac

@@ -344,8 +344,12 @@ bool Database::in_transaction() {
 }
 
 void Database::note_outcome() {
-    if (!last_ok_)
-        failed_in_work_ = true;
+    if (last_ok_)
+        return;
+    failed_in_work_ = true;
+    // Kept for last_error after the piece of work, which closes the connection.
+    if (failure_.isEmpty() && handle_)
+        failure_ = from_windows1252(mysql_error(handle_.get()));
 }
 
 bool Database::run_write() {

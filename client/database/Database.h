@@ -144,6 +144,8 @@ public:
     bool is_connected() const { return connected_; }
     // Whether the current or last piece of work had no connection or a failed statement.
     bool work_failed() const { return failed_in_work_; }
+    // The server of the last connection opened; nothing before the first.
+    const std::optional<platform::DatabaseHost> &serving_host() const { return serving_host_; }
 
 private:
     friend class ScopedConnection;
