@@ -7,10 +7,12 @@
 #   bench/load-simulation.sh sizes SECONDS N...    kept and per_work with TLS required, at each size
 #   bench/load-simulation.sh restart SECONDS       500, kept, TLS required: the server stopped at a
 #                                                  third of the run and started again 15 s later
-#   bench/load-simulation.sh cluster SECONDS       200 on a three-node Galera cluster (scripts/galera-cluster.sh),
-#                                                  kept, TLS required, host_order spread, sessions of a minute
-#                                                  on average: node 2 SIGKILLed at a third of the run and
-#                                                  started again 20 s later
+#   bench/load-simulation.sh cluster SECONDS [ORDER] 200 on a three-node Galera cluster (scripts/galera-cluster.sh),
+#                                                  kept, TLS required, sessions of a minute on average, the
+#                                                  login screen 5 s: with host_order spread (the default)
+#                                                  node 2 is SIGKILLed at a third of the run, with in_order
+#                                                  node 1, which every workstation begins at; started
+#                                                  again 20 s later
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${KIOLAN_BUILD_DIR:-$top/build}
@@ -74,13 +76,17 @@ case $command in
     echo "# server started again at $((SECONDS - started)) s (its CPU figure covers two processes: not meaningful)"
     wait "$simulator_pid" ;;
   cluster)
+    order=${1:-spread}
+    # The killed node as the workstations name it: node 1 is the configuration file's host, without a port.
+    killed=2 killed_host=127.0.0.1:$((port + 10))
+    [ "$order" = spread ] || { killed=1 killed_host=127.0.0.1; }
     machine
-    echo "# the figures of the server process are node 1's; node 2 is the one killed"
+    echo "# the figures of the server process are node 1's (not meaningful when it is the one killed); node $killed is killed"
     nice -n 19 "$simulator" --seconds "$seconds" --workstations 200 --connection kept --tls required \
-      --host-order spread --session-minutes 1 --login-gap 5 --label "200-cluster-kill" \
-      --kill-at $((seconds / 3)) --rejoin-after 20 --killed-host "127.0.0.1:$((port + 10))" \
-      --kill-command "bash $top/scripts/galera-cluster.sh kill $dir 2" \
-      --rejoin-command "bash $top/scripts/galera-cluster.sh rejoin $dir 2"
+      --host-order "$order" --session-minutes 1 --login-gap 5 --label "200-cluster-$order" \
+      --kill-at $((seconds / 3)) --rejoin-after 20 --killed-host "$killed_host" \
+      --kill-command "bash $top/scripts/galera-cluster.sh kill $dir $killed" \
+      --rejoin-command "bash $top/scripts/galera-cluster.sh rejoin $dir $killed"
     bash "$top/scripts/galera-cluster.sh" status "$dir" | sed 's/^/# after the run: /' ;;
   *) echo "unknown command: $command" >&2; exit 2 ;;
 esac
