@@ -25,6 +25,7 @@ shift 2
 dir=$(mktemp -d /tmp/kiolan-load.XXXXXX)
 port=$("$top/scripts/free-port.sh")
 if [ "$command" = cluster ]; then
+  port=$(bash "$top/scripts/galera-cluster.sh" base)
   trap 'bash "$top/scripts/galera-cluster.sh" stop "$dir"; rm -rf "$dir"' EXIT
   bash "$top/scripts/galera-cluster.sh" start "$dir" "$port" >/dev/null
 else

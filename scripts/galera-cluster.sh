@@ -11,20 +11,44 @@
 #   galera-cluster.sh status DIR           each node's state as the cluster sees it
 #   galera-cluster.sh kill DIR N           SIGKILL node N, as a crash would
 #   galera-cluster.sh rejoin DIR N         start node N again into the running cluster
+#   galera-cluster.sh base                 print a BASEPORT whose ports are free and usable
 #
 # Node N (1 to 3) listens on BASEPORT+10*(N-1) for SQL, the next port for Galera's
 # replication, the one after for the incremental transfer, and the one after that
-# for the snapshot transfer; all on 127.0.0.1. DIR/env.sh names node 1 as the
+# for the snapshot transfer; all on 127.0.0.1, and below the system's ephemeral
+# ports: while a node is down, the others keep connecting to its replication
+# port, and on loopback such a connection, given that same port as its own
+# source port, connects to itself and holds the port the node needs to rejoin. DIR/env.sh names node 1 as the
 # tests' server (so the configuration file's host is node 1) and nodes 2 and 3
 # as further hosts (KIOLAN_TEST_DB_FURTHER_HOSTS). Exits 77 when Galera is not
 # installed, which CTest takes for a skip.
 set -euo pipefail
 
-command=${1:?usage: galera-cluster.sh start|stop|status|kill|rejoin DIR ...}
+command=${1:?usage: galera-cluster.sh start|stop|status|kill|rejoin DIR ...|base}
+top=$(cd "$(dirname "$0")/.." && pwd)
+ephemeral_low=$(cut -f1 /proc/sys/net/ipv4/ip_local_port_range)
+ports_per_cluster=30
+
+# Whether the cluster's ports from BASE on are below the ephemeral ones and free.
+usable_base() {
+  local base=$1 port
+  [ "$base" -ge 1024 ] && [ $((base + ports_per_cluster)) -lt "$ephemeral_low" ] || return 1
+  for port in $(seq "$base" $((base + ports_per_cluster - 1))); do
+    bash "$top/scripts/free-port.sh" "$port" || return 1
+  done
+}
+
+if [ "$command" = base ]; then
+  for _ in $(seq 1 50); do
+    base=$((10000 + RANDOM % (ephemeral_low - 10000 - ports_per_cluster)))
+    usable_base "$base" && { echo "$base"; exit 0; }
+  done
+  echo "galera-cluster.sh: no free ports below $ephemeral_low found" >&2
+  exit 1
+fi
 dir=${2:?usage: galera-cluster.sh start|stop|status|kill|rejoin DIR ...}
 mkdir -p "$dir"
 dir=$(cd "$dir" && pwd)
-top=$(cd "$(dirname "$0")/.." && pwd)
 db_server=$top/scripts/db-server.sh
 # A joiner receives its snapshot through an rsync daemon, which, started by
 # root, switches to the account nobody that cannot write into the node's data
@@ -121,15 +145,14 @@ start() {
   [ -f "$provider" ] || { echo "galera-cluster.sh: no $provider (Debian package galera-4)" >&2; exit 77; }
   command -v rsync >/dev/null || { echo "galera-cluster.sh: no rsync, which the nodes' snapshot transfer needs" >&2; exit 77; }
   echo "$base" >"$dir/baseport"
-  local n port
-  for n in "${nodes[@]}"; do
-    for port in $(sql_port "$n") $(galera_port "$n") $(ist_port "$n") $(sst_port "$n"); do
-      bash "$top/scripts/free-port.sh" "$port" ||
-        { echo "galera-cluster.sh: port $port is taken; choose another BASEPORT" >&2; exit 1; }
-    done
-  done
+  usable_base "$base" || {
+    echo "galera-cluster.sh: ports $base to $((base + ports_per_cluster - 1)) are taken or not below the" \
+      "ephemeral ports ($ephemeral_low on): choose another BASEPORT (galera-cluster.sh base prints one)" >&2
+    exit 1
+  }
   allow_bootstrap
   start_node 1 --wsrep-new-cluster
+  local n
   for n in 2 3; do
     share_identity "$n"
     start_node "$n"

@@ -14,12 +14,11 @@ shift
 dir=$(mktemp -d /tmp/kiolan-galera.XXXXXX)
 trap 'bash "$top/scripts/galera-cluster.sh" stop "$dir" || true; rm -rf "$dir"' EXIT
 
-# Twelve ports from the base on: a base the system gave free may still meet a
-# taken one among them, and then another is tried.
+# A base whose ports were free a moment ago may meet a taken one when the
+# cluster starts: then another is tried.
 started=
-for _ in 1 2 3 4 5; do
-  base=$(bash "$top/scripts/free-port.sh")
-  [ "$base" -lt 65000 ] || continue
+for _ in 1 2 3; do
+  base=$(bash "$top/scripts/galera-cluster.sh" base)
   if bash "$top/scripts/galera-cluster.sh" start "$dir" "$base"; then
     started=1
     break
