@@ -50,8 +50,9 @@ TEST(HostsInTurn, SpreadBeginsWhereTheKeyPicksAndWrapsRound) {
     EXPECT_EQ(first_hosts, (QSet<QString>{"db1", "db2", "db3"}));
 }
 
-// The test server listens on 127.0.0.1 only: on 127.0.0.3 its port is closed.
-constexpr const char *closed_host = "127.0.0.3";
+// The test server listens on 127.0.0.1 only: on 127.0.0.7 and .8 its port is closed (the
+// other tests keep silent hosts on .2 to .5).
+constexpr const char *closed_host = "127.0.0.7";
 
 DatabaseHost test_server() {
     return {"127.0.0.1", SilentHost::database_port()};
@@ -83,12 +84,12 @@ TEST_F(HostTurnTest, ClosedFirstHostGivesWayToTheNext) {
 // Every server tried is named with its reason.
 TEST_F(HostTurnTest, WhenEveryHostFailsEachIsNamed) {
     point_at(closed_host);
-    Database turning(with_hosts({{"127.0.0.4", test_server().port}}));
+    Database turning(with_hosts({{"127.0.0.8", test_server().port}}));
     const ScopedConnection connection(turning);
     EXPECT_FALSE(connection.connected());
     const QString error = turning.last_error();
-    EXPECT_TRUE(error.startsWith("127.0.0.3: ")) << error.toStdString();
-    EXPECT_TRUE(error.contains(QString("; 127.0.0.4:%1: ").arg(test_server().port))) << error.toStdString();
+    EXPECT_TRUE(error.startsWith("127.0.0.7: ")) << error.toStdString();
+    EXPECT_TRUE(error.contains(QString("; 127.0.0.8:%1: ").arg(test_server().port))) << error.toStdString();
     EXPECT_TRUE(turning.first_row("SELECT 1").failed());
 }
 
