@@ -18,10 +18,10 @@
 # for the snapshot transfer; all on 127.0.0.1, and below the system's ephemeral
 # ports: while a node is down, the others keep connecting to its replication
 # port, and on loopback such a connection, given that same port as its own
-# source port, connects to itself and holds the port the node needs to rejoin. DIR/env.sh names node 1 as the
-# tests' server (so the configuration file's host is node 1) and nodes 2 and 3
-# as further hosts (KIOLAN_TEST_DB_FURTHER_HOSTS). Exits 77 when Galera is not
-# installed, which CTest takes for a skip.
+# source port, connects to itself and holds the port the node needs to rejoin.
+# DIR/env.sh names node 1 as the tests' server (so the configuration file's host
+# is node 1) and nodes 2 and 3 as further hosts (KIOLAN_TEST_DB_FURTHER_HOSTS).
+# start exits 77 when Galera is not installed, which CTest takes for a skip.
 set -euo pipefail
 
 command=${1:?usage: galera-cluster.sh start|stop|status|kill|rejoin DIR ...|base}
@@ -185,7 +185,7 @@ recovered_position() {
   local account=${KIOLAN_DB_SERVER_ACCOUNT:-$(id -un)}
   rm -f "$ndir/recover.err"
   # shellcheck disable=SC2046 # the options are words without spaces
-  mariadbd --no-defaults --datadir="$ndir/data" --user="$account" --skip-networking \
+  "$(command -v mariadbd || echo /usr/sbin/mariadbd)" --no-defaults --datadir="$ndir/data" --user="$account" --skip-networking \
     --socket="$ndir/recover.sock" --pid-file="$ndir/recover.pid" --log-error="$ndir/recover.err" \
     --innodb-buffer-pool-size=64M $(wsrep_options "$n") --wsrep-recover >/dev/null 2>&1 || true
   [ -f "$ndir/recover.err" ] || return 0
@@ -205,9 +205,19 @@ rejoin() {
   fi
 }
 
+# The pid file goes with the process, so that no later stop signals another
+# process that came to have its number.
 kill_node() {
-  local n=${1:?node number}
-  kill -9 "$(cat "$(node_dir "$n")/mysqld.pid")"
+  local n=${1:?node number} pid_file pid
+  pid_file=$(node_dir "$n")/mysqld.pid
+  pid=$(cat "$pid_file")
+  kill -9 "$pid"
+  # Bounded: where nothing reaps orphans, the dead server stays a zombie.
+  for _ in $(seq 1 50); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  rm -f "$pid_file"
 }
 
 case $command in
