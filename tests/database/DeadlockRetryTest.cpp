@@ -10,9 +10,6 @@
 
 namespace {
 
-constexpr StatementTemplate<> client_update{
-    "UPDATE `database_probe` SET `label` = CONCAT(`label`, 'c') WHERE `id` IN (1, 2)"};
-
 struct DeadlockCase {
     const char *label;
     bool within_transaction;
@@ -53,19 +50,24 @@ TEST_P(DeadlockRetryTest, VictimRunsOnceAgainOnlyWhenItStoodAlone) {
     other.run("USE `" + server.name() + "`");
     const int deadlocks_before = other.status("Innodb_deadlocks").toInt();
     other.run("START TRANSACTION");
-    other.run("UPDATE `database_probe` SET `label` = CONCAT(`label`, 'o') WHERE `id` >= 2");
+    // Row by row, each found by its key: a scan of the whole table, which the
+    // optimizer may choose for a range over nearly every row, would lock row 1 too.
+    for (int id = 2; id <= 40; ++id)
+        other.run(
+            QString("UPDATE `database_probe` SET `label` = CONCAT(`label`, 'o') WHERE `id` = %1").arg(id));
 
     // The client locks row 1, then waits for row 2.
     auto client = std::async(std::launch::async, [&] {
         const ScopedConnection connection(db);
         if (!connection.connected() || (c.within_transaction && !db.write("START TRANSACTION")))
             return false;
-        const bool written = db.write(client_update);
+        const bool written =
+            db.write("UPDATE `database_probe` SET `label` = CONCAT(`label`, 'c') WHERE `id` IN (1, 2)");
         if (c.within_transaction)
             db.write("COMMIT");
         return written;
     });
-    ASSERT_TRUE(other.wait_for_lock_wait(client_update.text()));
+    ASSERT_TRUE(other.wait_until_blocking());
     // Row 1 closes the circle: InnoDB rolls the client's statement back.
     other.run("UPDATE `database_probe` SET `label` = CONCAT(`label`, 'o') WHERE `id` = 1");
     other.run("COMMIT");

@@ -75,12 +75,11 @@ bool ServerAdministrator::wait_for_status(const char *name, const QString &wante
     return eventually([&] { return status(name) == wanted; });
 }
 
-bool ServerAdministrator::wait_for_lock_wait(const QString &statement) {
-    QString quoted = statement;
-    quoted.replace('\\', "\\\\").replace('\'', "\\'");
-    const QString ask =
-        "SELECT COUNT(*) FROM information_schema.INNODB_TRX WHERE trx_state = 'LOCK WAIT' AND "
-        "trx_query = '" +
-        quoted + "'";
-    return eventually([&] { return value(ask).toInt() > 0; });
+bool ServerAdministrator::wait_until_blocking() {
+    return eventually([&] {
+        return value("SELECT COUNT(*) FROM information_schema.INNODB_LOCK_WAITS w JOIN "
+                     "information_schema.INNODB_TRX b "
+                     "ON b.trx_id = w.blocking_trx_id WHERE b.trx_mysql_thread_id = CONNECTION_ID()")
+                   .toInt() > 0;
+    });
 }

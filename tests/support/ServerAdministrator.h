@@ -26,8 +26,11 @@ public:
     // Waits, a few minutes at most, until the status variable has the value;
     // false when it never did.
     bool wait_for_status(const char *name, const QString &wanted);
-    // Waits likewise until a transaction running the statement waits for a row lock.
-    bool wait_for_lock_wait(const QString &statement);
+    // Waits likewise until another transaction waits for a row lock that this
+    // connection's transaction holds. Asked by this connection's id: the
+    // server's lock tables are a copy renewed at most every 0.1 s, which may
+    // still show a wait of an earlier test.
+    bool wait_until_blocking();
 
 private:
     struct Closer {
