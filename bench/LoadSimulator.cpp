@@ -576,15 +576,11 @@ bool charges_match(const Options &o, const std::map<std::uint32_t, std::uint32_t
 
 // The servers of the environment after the configuration file's: a cluster's other nodes.
 std::vector<platform::DatabaseHost> further_hosts_from_environment() {
-    std::vector<platform::DatabaseHost> hosts;
     const char *list = std::getenv("KIOLAN_TEST_DB_FURTHER_HOSTS");
-    for (const QString &entry : QString(list ? list : "").split(',', Qt::SkipEmptyParts)) {
-        const auto host = platform::parse_database_host(entry);
-        if (!host)
-            throw std::runtime_error("KIOLAN_TEST_DB_FURTHER_HOSTS holds " + entry.toStdString());
-        hosts.push_back(*host);
-    }
-    return hosts;
+    const auto hosts = platform::parse_database_hosts(QString(list ? list : ""));
+    if (!hosts)
+        throw std::runtime_error(std::string("KIOLAN_TEST_DB_FURTHER_HOSTS holds no list of hosts: ") + list);
+    return *hosts;
 }
 
 // Each workstation spreads by a name of its own, as each real one by its host name.

@@ -1,5 +1,7 @@
 #include "platform/DatabaseHost.h"
 
+#include <QStringList>
+
 namespace platform {
 
 namespace {
@@ -61,6 +63,19 @@ std::optional<DatabaseHost> parse_database_host(const QString &text) {
     if (!number)
         return std::nullopt;
     return DatabaseHost{host, *number};
+}
+
+std::optional<std::vector<DatabaseHost>> parse_database_hosts(const QString &list) {
+    std::vector<DatabaseHost> hosts;
+    for (const QString &entry : list.split(',')) {
+        if (entry.trimmed().isEmpty())
+            continue;
+        const std::optional<DatabaseHost> host = parse_database_host(entry);
+        if (!host)
+            return std::nullopt;
+        hosts.push_back(*host);
+    }
+    return hosts;
 }
 
 } // namespace platform

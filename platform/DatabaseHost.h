@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 namespace platform {
 
@@ -19,5 +20,8 @@ struct DatabaseHost {
 // "host", "host:port", or an IPv6 address as "[address]" or "[address]:port";
 // nothing for an empty host, a port outside 1 to 65535, or anything else.
 std::optional<DatabaseHost> parse_database_host(const QString &text);
+// A list of them separated by commas (empty entries skipped); nothing when an
+// entry is not one.
+std::optional<std::vector<DatabaseHost>> parse_database_hosts(const QString &list);
 
 } // namespace platform

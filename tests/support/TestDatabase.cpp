@@ -34,14 +34,12 @@ bool suite_keeps_connection() {
 }
 
 std::vector<platform::DatabaseHost> test_further_hosts() {
-    std::vector<platform::DatabaseHost> hosts;
-    for (const QString &entry : env("KIOLAN_TEST_DB_FURTHER_HOSTS", "").split(',', Qt::SkipEmptyParts)) {
-        const std::optional<platform::DatabaseHost> host = platform::parse_database_host(entry);
-        if (!host)
-            fail("KIOLAN_TEST_DB_FURTHER_HOSTS holds " + entry + ", which is not host or host:port");
-        hosts.push_back(*host);
-    }
-    return hosts;
+    const QString list = env("KIOLAN_TEST_DB_FURTHER_HOSTS", "");
+    const auto hosts = platform::parse_database_hosts(list);
+    if (!hosts)
+        fail("KIOLAN_TEST_DB_FURTHER_HOSTS is " + list +
+             ", which is not host or host:port separated by commas");
+    return *hosts;
 }
 
 DatabaseSettings test_database_settings() {
