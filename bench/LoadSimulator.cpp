@@ -8,6 +8,13 @@
 //
 // Run through bench/load-simulation.sh, which starts the server and names
 // what else loaded the machine.
+//
+// Against a cluster (KIOLAN_TEST_DB_FURTHER_HOSTS of galera-cluster.sh's env.sh)
+// each workstation has the other nodes as further hosts, and --kill-at runs
+// --kill-command at that second of the run and --rejoin-command --rejoin-after
+// seconds later: the report then tells the errors of the switch, when log-ins
+// of the workstations that the killed node (--killed-host) served worked again,
+// and whether every ended session's charge is in the database exactly once.
 
 #include "bench/BenchSupport.h"
 #include "client/database/ConfigFiles.h"
@@ -20,6 +27,7 @@
 #include "client/sessions/ReservationQueries.h"
 #include "client/sessions/Session.h"
 #include "client/workstation/Heartbeat.h"
+#include "platform/DatabaseHost.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -36,6 +44,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <mutex>
 #include <queue>
 #include <random>
@@ -61,7 +70,12 @@ struct Options {
     int threads = 0;             // 0: one thread for every 30 workstations, at least 4
     double session_minutes = 30; // mean length of a session
     int login_gap_seconds = 20;  // the login screen between two sessions
+    bool spread_hosts = false;
     std::string label;
+    // The node killed during the run, and when; kill_at < 0: none.
+    double kill_at = -1;
+    double rejoin_after = 20;
+    std::string kill_command, rejoin_command, killed_host;
 };
 
 Options parse(int argc, char **argv) {
@@ -82,6 +96,20 @@ Options parse(int argc, char **argv) {
             o.session_minutes = std::stod(value);
         else if (key == "--label")
             o.label = value;
+        else if (key == "--login-gap")
+            o.login_gap_seconds = std::stoi(value);
+        else if (key == "--host-order")
+            o.spread_hosts = value == "spread";
+        else if (key == "--kill-at")
+            o.kill_at = std::stod(value);
+        else if (key == "--rejoin-after")
+            o.rejoin_after = std::stod(value);
+        else if (key == "--kill-command")
+            o.kill_command = value;
+        else if (key == "--rejoin-command")
+            o.rejoin_command = value;
+        else if (key == "--killed-host")
+            o.killed_host = value;
         else
             throw std::runtime_error("unknown option " + key);
     }
@@ -137,6 +165,29 @@ struct Figures {
     long sessions_ended = 0, charges_written = 0, logins = 0;
     // How late each event started after its time on the client's schedule.
     std::vector<double> lag_ms;
+    // Each failure's reason: how often, and first and last seen (seconds since the start).
+    struct Reason {
+        long count = 0;
+        double first = 0, last = 0;
+    };
+    std::map<std::string, Reason> reasons;
+    // Each log-in: when, whether it worked, and whether the killed node served
+    // the workstation when the kill came.
+    struct Login {
+        double at;
+        bool ok, displaced;
+    };
+    std::vector<Login> login_attempts;
+    // The charge of every ended session: its reservation row and minutes.
+    std::map<std::uint32_t, std::uint32_t> charges;
+
+    void add_reason(const QString &reason, double at) {
+        const std::lock_guard lock(mutex);
+        Reason &r = reasons[reason.toStdString()];
+        if (r.count++ == 0)
+            r.first = at;
+        r.last = at;
+    }
 
     void add_lag(double ms) {
         const std::lock_guard lock(mutex);
@@ -169,6 +220,7 @@ struct Station {
     ChargeJournal journal;
     std::vector<ReservationClose> unjournaled;
     bool in_session = false;
+    bool displaced = false; // the killed node served it when the kill came
     std::uint32_t id_resa = 0, status = 0, elapsed = 0;
     Clock::time_point session_end;
 };
@@ -217,10 +269,18 @@ private:
 
     // Runs one piece of work and keeps its latency and whether it failed.
     template <typename Work> void timed(Station &s, Work work) {
+        if (options_.kill_at >= 0 && since_start() >= options_.kill_at && on_killed_node(s))
+            s.displaced = true;
         const Clock::time_point begin = Clock::now();
         const bool failed = work();
         const double ms = std::chrono::duration<double, std::milli>(Clock::now() - begin).count();
         figures_.add(ms, failed || s.db.work_failed(), since_start());
+        if (s.db.work_failed())
+            figures_.add_reason(s.db.last_error(), since_start());
+    }
+
+    bool on_killed_node(const Station &s) const {
+        return s.db.serving_host() && s.db.serving_host()->text().toStdString() == options_.killed_host;
     }
 
     std::vector<Event> step(const Event &e, std::mt19937 &random) {
@@ -292,6 +352,10 @@ private:
                 id_resa = open_reservation(s.db, s.id, s.id, 90, now);
                 return !id_resa;
             });
+        {
+            const std::lock_guard lock(figures_.mutex);
+            figures_.login_attempts.push_back({since_start(), id_resa.has_value(), s.displaced});
+        }
         if (!id_resa)
             return {{at + std::chrono::seconds(options_.login_gap_seconds), &s, Kind::login}};
         {
@@ -320,6 +384,7 @@ private:
         {
             const std::lock_guard lock(figures_.mutex);
             ++figures_.sessions_ended;
+            figures_.charges[s.id_resa] = charged_minutes(s.elapsed);
         }
         return start_up(s, at);
     }
@@ -477,24 +542,102 @@ double percentile(std::vector<double> &values, double p) {
     return values[k];
 }
 
-// The reservation rows closed with their charge.
-long closed_rows() {
+// The reservation rows closed with their charge: each row's minutes.
+std::map<std::uint32_t, std::uint32_t> closed_rows() {
     const bench::Connection admin = bench::connect_utf8(bench::server_from_environment());
     bench::run_or_throw(admin.get(), std::string("USE `") + database + "`");
-    const std::string sql = "SELECT COUNT(*) FROM tab_resa WHERE status_resa = 1";
+    const std::string sql = "SELECT id_resa, duree_resa FROM tab_resa WHERE status_resa = 1";
     if (mysql_real_query(admin.get(), sql.data(), sql.size()) != 0)
-        return -1;
+        throw std::runtime_error(mysql_error(admin.get()));
     std::unique_ptr<MYSQL_RES, bench::Free> result(mysql_store_result(admin.get()));
-    MYSQL_ROW row = result ? mysql_fetch_row(result.get()) : nullptr;
-    return row && row[0] ? std::atol(row[0]) : -1;
+    std::map<std::uint32_t, std::uint32_t> rows;
+    while (MYSQL_ROW row = result ? mysql_fetch_row(result.get()) : nullptr)
+        rows[static_cast<std::uint32_t>(std::atol(row[0]))] = static_cast<std::uint32_t>(std::atol(row[1]));
+    return rows;
 }
 
-DatabaseSettings settings_of(const Options &o) {
+// Every ended session's charge in its row, and no other row closed: prints
+// what differs; true when nothing does.
+bool charges_match(const Options &o, const std::map<std::uint32_t, std::uint32_t> &expected) {
+    const std::map<std::uint32_t, std::uint32_t> closed = closed_rows();
+    long missing = 0, wrong = 0, unexpected = 0;
+    for (const auto &[id, minutes] : expected) {
+        const auto row = closed.find(id);
+        if (row == closed.end())
+            ++missing;
+        else if (row->second != minutes)
+            ++wrong;
+    }
+    for (const auto &[id, minutes] : closed)
+        unexpected += expected.count(id) == 0 ? 1 : 0;
+    std::printf("%-22s charges: %zu sessions ended, %zu rows closed, %ld missing, %ld with other minutes, "
+                "%ld closed that no session ended\n",
+                o.label.c_str(), expected.size(), closed.size(), missing, wrong, unexpected);
+    return missing == 0 && wrong == 0 && unexpected == 0;
+}
+
+// The servers of the environment after the configuration file's: a cluster's other nodes.
+std::vector<platform::DatabaseHost> further_hosts_from_environment() {
+    const char *list = std::getenv("KIOLAN_TEST_DB_FURTHER_HOSTS");
+    const auto hosts = platform::parse_database_hosts(QString(list ? list : ""));
+    if (!hosts)
+        throw std::runtime_error(std::string("KIOLAN_TEST_DB_FURTHER_HOSTS holds no list of hosts: ") + list);
+    return *hosts;
+}
+
+// Each workstation spreads by a name of its own, as each real one by its host name.
+DatabaseSettings settings_of(const Options &o, int station) {
     DatabaseSettings settings;
     settings.keep_connection = o.keep_connection;
     settings.tls_required = o.tls;
     settings.tls_ca = QString::fromStdString(env("KIOLAN_TEST_DB_TLS_CA"));
+    settings.further_hosts = further_hosts_from_environment();
+    settings.spread_hosts = o.spread_hosts;
+    settings.spread_key = QString("poste-%1").arg(station);
     return settings;
+}
+
+// The kill of a node and its start again, on the run's clock.
+void kill_and_rejoin(const Options &o, Clock::time_point start) {
+    std::this_thread::sleep_until(start + std::chrono::duration<double>(o.kill_at));
+    std::printf("# %.1f s: %s\n", o.kill_at, o.kill_command.c_str());
+    std::fflush(stdout);
+    if (std::system(o.kill_command.c_str()) != 0)
+        std::fprintf(stderr, "bench_load: the kill command failed\n");
+    std::this_thread::sleep_for(std::chrono::duration<double>(o.rejoin_after));
+    const Clock::time_point rejoin = Clock::now();
+    const int status = std::system(o.rejoin_command.c_str());
+    std::printf("# %.1f s: %s, done after %.1f s%s\n", std::chrono::duration<double>(rejoin - start).count(),
+                o.rejoin_command.c_str(), std::chrono::duration<double>(Clock::now() - rejoin).count(),
+                status == 0 ? "" : " (failed)");
+    std::fflush(stdout);
+}
+
+// The errors seen from the kill on, and the log-ins around it.
+void print_switch(const Options &o, const Figures &f) {
+    for (const auto &[reason, r] : f.reasons)
+        std::printf("%-22s error x%ld from %.1f s to %.1f s: %s\n", o.label.c_str(), r.count, r.first, r.last,
+                    reason.c_str());
+    double first_ok_moved = -1, last_failed = -1;
+    long ok_within_10 = 0, failed_after = 0, ok_after = 0;
+    for (const Figures::Login &l : f.login_attempts) {
+        if (l.at < o.kill_at)
+            continue;
+        if (!l.ok) {
+            ++failed_after;
+            last_failed = std::max(last_failed, l.at - o.kill_at);
+            continue;
+        }
+        ++ok_after;
+        if (l.at - o.kill_at <= 10)
+            ++ok_within_10;
+        if (l.displaced && (first_ok_moved < 0 || l.at - o.kill_at < first_ok_moved))
+            first_ok_moved = l.at - o.kill_at;
+    }
+    std::printf(
+        "%-22s log-ins after the kill: %ld worked (%ld within 10 s), %ld failed (the last %.1f s after "
+        "it); the first that worked for a workstation the killed node had served: %.1f s after it\n",
+        o.label.c_str(), ok_after, ok_within_10, failed_after, last_failed, first_ok_moved);
 }
 
 // The steady state's server CPU seconds per workstation-hour and connections made per second.
@@ -541,7 +684,7 @@ int simulate(const Options &o) {
 
     std::vector<std::unique_ptr<Station>> stations;
     for (int i = 1; i <= o.workstations; ++i)
-        stations.push_back(std::make_unique<Station>(i, settings_of(o)));
+        stations.push_back(std::make_unique<Station>(i, settings_of(o, i)));
     const int threads = o.threads > 0 ? o.threads : std::max(4, o.workstations / 30);
     std::vector<std::vector<Station *>> shares(static_cast<std::size_t>(threads));
     for (std::size_t i = 0; i < stations.size(); ++i)
@@ -555,6 +698,9 @@ int simulate(const Options &o) {
     const double server_before = server_cpu_seconds(), own_before = own_cpu_seconds(),
                  machine_before = machine_busy_seconds();
     Simulation simulation(o, figures);
+    std::thread killer;
+    if (o.kill_at >= 0)
+        killer = std::thread([&o, begin] { kill_and_rejoin(o, begin); });
     std::vector<std::thread> runners;
     for (std::size_t t = 0; t < shares.size(); ++t)
         runners.emplace_back([&, t] { simulation.run(shares[t], static_cast<unsigned>(t) + 1); });
@@ -566,16 +712,18 @@ int simulate(const Options &o) {
                  machine = machine_busy_seconds() - machine_before;
     watch.stop = true;
     watcher.join();
+    if (killer.joinable())
+        killer.join();
 
     for (auto &share : shares)
         simulation.drain(share);
     print_report(o, figures, watch, server_cpu, own_cpu, machine - server_cpu - own_cpu, rss_before,
                  steady_figures(o, watch, server_cpu_end, end),
                  std::chrono::duration<double>(end - begin).count());
-    const long closed = closed_rows();
-    std::printf("%-22s charges: %ld sessions ended, %ld charges written from the journals, %ld rows closed\n",
-                o.label.c_str(), figures.sessions_ended, figures.charges_written, closed);
-    return closed == figures.sessions_ended && figures.charges_written == figures.sessions_ended ? 0 : 2;
+    if (o.kill_at >= 0)
+        print_switch(o, figures);
+    const bool charges_ok = charges_match(o, figures.charges);
+    return charges_ok && figures.charges_written == figures.sessions_ended ? 0 : 2;
 }
 
 } // namespace

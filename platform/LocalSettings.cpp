@@ -122,6 +122,33 @@ bool connection_kept(const QSettings &ini, const char *key, QStringList &problem
     return true;
 }
 
+// The entries that name a server; each other one is refused by name.
+std::vector<DatabaseHost> database_hosts(const QSettings &ini, const char *key, QStringList &problems) {
+    std::vector<DatabaseHost> hosts;
+    for (const QString &entry : ini.value(key).toStringList()) {
+        if (entry.trimmed().isEmpty())
+            continue;
+        if (const std::optional<DatabaseHost> host = parse_database_host(entry))
+            hosts.push_back(*host);
+        else
+            problems << QString("%1: %2 holds \"%3\", which is refused and left out: host or host:port is "
+                                "expected")
+                            .arg(ini.fileName(), key, entry.trimmed());
+    }
+    return hosts;
+}
+
+// in_order or spread. Another value is refused in favour of in_order.
+bool hosts_spread(const QSettings &ini, const char *key, QStringList &problems) {
+    const QString value = text(ini, key, "in_order").trimmed().toLower();
+    if (value == "spread")
+        return true;
+    if (value != "in_order")
+        problems << QString("%1: %2=%3 is refused, in_order or spread is expected; in_order is used")
+                        .arg(ini.fileName(), key, value);
+    return false;
+}
+
 // auto (0), or a factor from 1 to max_display_scale.
 double scale_factor(const QSettings &ini, const char *key, QStringList &problems) {
     const QString value = text(ini, key, "auto").trimmed();
@@ -195,6 +222,8 @@ LocalSettings LocalSettings::load(const QString &path) {
     s.db_tls_required = tls_required(ini, "database/tls", s.problems);
     s.db_tls_ca = text(ini, "database/tls_ca", s.db_tls_ca).trimmed();
     s.db_keep_connection = connection_kept(ini, "database/connection", s.problems);
+    s.db_further_hosts = database_hosts(ini, "database/further_hosts", s.problems);
+    s.db_spread_hosts = hosts_spread(ini, "database/host_order", s.problems);
     s.download_timeout = timeout_seconds(ini, "update/download_timeout", s.download_timeout, s.problems);
     s.archive_download_timeout =
         timeout_seconds(ini, "update/archive_download_timeout", s.archive_download_timeout, s.problems);

@@ -1,8 +1,12 @@
 #pragma once
 
+#include "platform/DatabaseHost.h"
+
 #include <QColor>
 #include <QString>
 #include <QStringList>
+
+#include <vector>
 
 namespace platform {
 
@@ -27,6 +31,15 @@ struct LocalSettings {
     // database: connection = kept keeps one connection from one piece of work
     // to the next; per_work opens one for each piece and closes it at its end.
     bool db_keep_connection = true;
+    // database: further_hosts lists further servers of the same database
+    // (host or host:port, separated by commas), tried in turn after the host of
+    // the configuration file when a connection fails or a server is not ready;
+    // an entry that is not one is refused and left out.
+    std::vector<DatabaseHost> db_further_hosts;
+    // database: host_order = in_order starts every workstation on the
+    // configuration file's host; spread starts each on a host chosen by its
+    // host name, so that the workstations spread over the servers.
+    bool db_spread_hosts = false;
 
     // update: seconds before a download of the update description gives up
     int download_timeout = 5;

@@ -12,6 +12,9 @@
 #   db-server.sh load DIR DB FILE.. create DB afresh and load the files into it
 #   db-server.sh sql DIR DB SQL     run statements as the server's administrator
 #
+# KIOLAN_DB_SERVER_ACCOUNT names the system account the server runs under (the
+# caller's by default); DIR is handed over to it. galera-cluster.sh run by root
+# gives mysql.
 # KIOLAN_DB_SERVER_OPTIONS adds options to the server's command line (the load
 # simulator's runs with a thread pool: --thread-handling=pool-of-threads).
 set -euo pipefail
@@ -76,13 +79,14 @@ new_password() { head -c 18 /dev/urandom | base64 | tr -dc 'A-Za-z0-9' | head -c
 start() {
   local port=${1:-33061}
   local me; me=$(id -un)
+  local account=${KIOLAN_DB_SERVER_ACCOUNT:-$me}
   local bin; bin=$(server_bin)
   if [ ! -d "$dir/data/mysql" ]; then
     local made_here=; [ -e "$dir/data" ] || made_here=1
     # --force: no look-up of this machine's host name, which need not resolve
     # (no /etc/hosts entry on a fresh system); the server is reached only by its
     # socket and 127.0.0.1 and never resolves names (--skip-name-resolve below).
-    if ! mariadb-install-db --no-defaults --force --datadir="$dir/data" --user="$me" \
+    if ! mariadb-install-db --no-defaults --force --datadir="$dir/data" --user="$account" \
       --auth-root-authentication-method=socket --auth-root-socket-user="$me" \
       --skip-test-db >"$dir/install.log" 2>&1; then
       explain "set up its data folder $dir/data" "$dir/install.log"
@@ -92,10 +96,11 @@ start() {
     fi
   fi
   make_certificates
+  [ "$account" = "$me" ] || chown -R "$account" "$dir"
   rm -f "$dir/mysqld.err"
   "$bin" --no-defaults --datadir="$dir/data" --socket="$socket" --port="$port" \
     --bind-address=127.0.0.1 --pid-file="$dir/mysqld.pid" --log-error="$dir/mysqld.err" \
-    --user="$me" --skip-name-resolve --innodb-buffer-pool-size=64M \
+    --user="$account" --skip-name-resolve --innodb-buffer-pool-size=64M \
     --general-log=0 --general-log-file="$dir/general.log" \
     --ssl-ca="$dir/tls/ca.pem" --ssl-cert="$dir/tls/server-cert.pem" --ssl-key="$dir/tls/server-key.pem" \
     ${KIOLAN_DB_SERVER_OPTIONS:-} \

@@ -5,11 +5,17 @@
 #include "platform/LocalSettings.h"
 
 #include <QFile>
+#include <QStringList>
+#include <QSysInfo>
 
+#include <mysqld_error.h>
+
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
+#include <string_view>
 
 namespace {
 
@@ -57,11 +63,46 @@ std::string format_number(const Directive &d, std::int64_t value) {
     return std::string(buffer, static_cast<std::size_t>(n));
 }
 
+// FNV-1a: the same for the same key in every run and on every machine, which
+// Qt's seeded hashes are not.
+std::uint32_t stable_hash(const QString &key) {
+    std::uint32_t hash = 2166136261u;
+    for (const char byte : key.toUtf8()) {
+        hash ^= static_cast<unsigned char>(byte);
+        hash *= 16777619u;
+    }
+    return hash;
+}
+
+// One line for each server tried, so that the log tells which failed how.
+QString failure_line(const platform::DatabaseHost &host, const QString &failure) {
+    return host.text() + ": " + failure;
+}
+
 } // namespace
 
 DatabaseSettings database_settings(const platform::LocalSettings &settings) {
-    return {settings.db_connect_timeout, settings.db_read_timeout, settings.db_write_timeout,
-            settings.db_tls_required,    settings.db_tls_ca,       settings.db_keep_connection};
+    DatabaseSettings d;
+    d.connect = settings.db_connect_timeout;
+    d.read = settings.db_read_timeout;
+    d.write = settings.db_write_timeout;
+    d.tls_required = settings.db_tls_required;
+    d.tls_ca = settings.db_tls_ca;
+    d.keep_connection = settings.db_keep_connection;
+    d.further_hosts = settings.db_further_hosts;
+    d.spread_hosts = settings.db_spread_hosts;
+    d.spread_key = QSysInfo::machineHostName();
+    return d;
+}
+
+std::vector<platform::DatabaseHost> hosts_in_turn(const QString &config_host,
+                                                  const DatabaseSettings &settings) {
+    std::vector<platform::DatabaseHost> hosts{{config_host, 0}};
+    hosts.insert(hosts.end(), settings.further_hosts.begin(), settings.further_hosts.end());
+    if (settings.spread_hosts)
+        std::rotate(hosts.begin(), hosts.begin() + stable_hash(settings.spread_key) % hosts.size(),
+                    hosts.end());
+    return hosts;
 }
 
 Database::Database(DatabaseSettings settings) : settings_(std::move(settings)) {}
@@ -113,10 +154,36 @@ bool Database::kept_connection_serves(const DbConfig &config) {
 }
 
 bool Database::open(const DbConfig &config) {
+    std::vector<platform::DatabaseHost> hosts = hosts_in_turn(config.db_host, settings_);
+    const auto served = std::find(hosts.begin(), hosts.end(), serving_host_);
+    if (served != hosts.end())
+        std::rotate(hosts.begin(), served, hosts.end());
+    // A single server needs no readiness check: there is no other to turn to,
+    // and the check would cost every connection a round trip.
+    const bool check_ready = hosts.size() > 1;
+    QStringList failures;
+    for (const platform::DatabaseHost &host : hosts) {
+        if (open_on(config, host, check_ready)) {
+            serving_host_ = host;
+            open_config_ = config;
+            connected_ = true;
+            return true;
+        }
+        failures << (check_ready ? failure_line(host, failure_) : failure_);
+        close();
+    }
+    failure_ = failures.join("; ");
+    return false;
+}
+
+bool Database::open_on(const DbConfig &config, const platform::DatabaseHost &host, bool check_ready) {
     close();
+    failure_.clear();
     handle_.reset(mysql_init(nullptr));
-    if (!handle_)
+    if (!handle_) {
+        failure_ = QStringLiteral("no memory for a connection");
         return false;
+    }
     const auto connect_timeout = static_cast<unsigned int>(settings_.connect);
     const auto read_timeout = static_cast<unsigned int>(settings_.read);
     const auto write_timeout = static_cast<unsigned int>(settings_.write);
@@ -132,15 +199,38 @@ bool Database::open(const DbConfig &config) {
     mysql_options(handle_.get(), MYSQL_OPT_LOCAL_INFILE, &no_local_files);
     set_tls_options();
 
-    const QByteArray host = to_windows1252(config.db_host), user = to_windows1252(config.db_user),
+    const QByteArray name_of_host = to_windows1252(host.host), user = to_windows1252(config.db_user),
                      password = to_windows1252(config.db_password), name = to_windows1252(config.db_name);
-    if (!mysql_real_connect(handle_.get(), host.constData(), user.constData(), password.constData(),
-                            name.constData(), 0, nullptr, 0)) {
+    if (!mysql_real_connect(handle_.get(), name_of_host.constData(), user.constData(), password.constData(),
+                            name.constData(), static_cast<unsigned int>(host.port), nullptr, 0)) {
         failure_ = from_windows1252(mysql_error(handle_.get()));
         return false;
     }
-    open_config_ = config;
-    connected_ = true;
+    return !check_ready || node_ready();
+}
+
+bool Database::node_ready() {
+    // A server built with Galera but running without its provider also says
+    // wsrep_ready OFF: only a node with a provider can be not ready. A server
+    // built without Galera has neither variable.
+    static constexpr std::string_view ask =
+        "SHOW STATUS WHERE Variable_name IN ('wsrep_provider_name', 'wsrep_ready')";
+    bool ok = mysql_real_query(handle_.get(), ask.data(), static_cast<unsigned long>(ask.size())) == 0;
+    const Result result = ok ? stored_answer(handle_.get(), ok) : Result();
+    if (!ok) {
+        failure_ = from_windows1252(mysql_error(handle_.get()));
+        return false;
+    }
+    QByteArray provider, ready;
+    while (const MYSQL_ROW row = result ? mysql_fetch_row(result.get()) : nullptr) {
+        if (!row[0] || !row[1])
+            continue;
+        (std::strcmp(row[0], "wsrep_ready") == 0 ? ready : provider) = row[1];
+    }
+    if (!provider.isEmpty() && ready != "ON") {
+        failure_ = QStringLiteral("the server is not ready (wsrep_ready %1)").arg(QString::fromLatin1(ready));
+        return false;
+    }
     return true;
 }
 
@@ -225,15 +315,41 @@ bool Database::format(const char *tmpl, std::vector<SqlArg> args) {
 }
 
 bool Database::run() {
-    last_ok_ = connected_ && mysql_real_query(handle_.get(), sql_text_.data(),
-                                              static_cast<unsigned long>(sql_text_.size())) == 0;
+    if (!connected_) {
+        last_ok_ = false;
+        note_outcome();
+        return false;
+    }
+    const bool within_transaction = in_transaction();
+    last_ok_ = query();
+    // The victim of a deadlock, or a write that a Galera cluster refused for a
+    // conflict with another node's, was rolled back whole and may simply run
+    // again, once; within a transaction the statements before it were rolled
+    // back too, so running it alone would not do what was meant.
+    if (!last_ok_ && !within_transaction && mysql_errno(handle_.get()) == ER_LOCK_DEADLOCK)
+        last_ok_ = query();
     note_outcome();
     return last_ok_;
 }
 
+bool Database::query() {
+    return mysql_real_query(handle_.get(), sql_text_.data(), static_cast<unsigned long>(sql_text_.size())) ==
+           0;
+}
+
+bool Database::in_transaction() {
+    unsigned int status = 0;
+    return mariadb_get_infov(handle_.get(), MARIADB_CONNECTION_SERVER_STATUS, &status) == 0 &&
+           (status & SERVER_STATUS_IN_TRANS) != 0;
+}
+
 void Database::note_outcome() {
-    if (!last_ok_)
-        failed_in_work_ = true;
+    if (last_ok_)
+        return;
+    failed_in_work_ = true;
+    // Kept for last_error after the piece of work, which closes the connection.
+    if (failure_.isEmpty() && handle_)
+        failure_ = from_windows1252(mysql_error(handle_.get()));
 }
 
 bool Database::run_write() {

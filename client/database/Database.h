@@ -4,6 +4,7 @@
 #include "client/database/RowAnswer.h"
 #include "client/database/SqlRow.h"
 #include "client/database/StatementTemplate.h"
+#include "platform/DatabaseHost.h"
 
 #include <QString>
 
@@ -37,10 +38,24 @@ struct DatabaseSettings {
     // When true, the connection is kept from one piece of work to the next;
     // when false, each piece opens its own and closes it at its end.
     bool keep_connection = true;
+    // Further servers of the same database (a Galera cluster's other nodes),
+    // tried in turn after the configuration file's host when a connection
+    // fails or a server answers that it is not ready.
+    std::vector<platform::DatabaseHost> further_hosts;
+    // When true, the turn starts at the server that spread_key picks (the
+    // workstation's host name), so that the workstations spread over them.
+    bool spread_hosts = false;
+    QString spread_key;
 };
 
 // The database settings of the workstation's local settings.
 DatabaseSettings database_settings(const platform::LocalSettings &settings);
+
+// The servers a connection tries, in turn: the configuration file's host, then
+// the further hosts, or, with spread_hosts, the same list begun at the one
+// spread_key picks and wrapped round. The same key always picks the same one.
+std::vector<platform::DatabaseHost> hosts_in_turn(const QString &config_host,
+                                                  const DatabaseSettings &settings);
 
 // One argument of a statement: a number formatted in as it is, a text escaped
 // by the client library before it is formatted in, or one character.
@@ -55,6 +70,15 @@ using SqlArg = std::variant<std::int64_t, QString, char>;
 // longer than idle_ping and does not answer a ping. Without it, each piece
 // opens a connection and closes it at its end. The configuration file is read
 // again at the start of every piece, so a rewritten one serves the next piece.
+//
+// With further hosts, a connection tries the servers of hosts_in_turn until
+// one accepts it and is ready (a Galera node outside the primary component
+// says wsrep_ready OFF; a server without Galera is ready), starting at the one
+// that served the last connection, so that a dead server costs one attempt,
+// not one a piece of work. A statement refused as a deadlock's victim (which
+// is also how a Galera cluster refuses a write that conflicts with another
+// node's) was rolled back whole, and is run once again when it was not part
+// of a transaction.
 //
 // Statement templates are printf-style (%d, %u, %lu, %s, %c, %%) and checked
 // against their arguments when the program is compiled. Every %s and %c
@@ -120,6 +144,8 @@ public:
     bool is_connected() const { return connected_; }
     // Whether the current or last piece of work had no connection or a failed statement.
     bool work_failed() const { return failed_in_work_; }
+    // The server of the last connection opened; nothing before the first.
+    const std::optional<platform::DatabaseHost> &serving_host() const { return serving_host_; }
 
 private:
     friend class ScopedConnection;
@@ -132,6 +158,10 @@ private:
     // Whether the kept connection may serve a piece for this configuration.
     bool kept_connection_serves(const DbConfig &config);
     bool open(const DbConfig &config);
+    // Connects to one server and checks that it is ready when there are others.
+    bool open_on(const DbConfig &config, const platform::DatabaseHost &host, bool check_ready);
+    // Whether the server is ready for statements: false for a Galera node that says wsrep_ready OFF.
+    bool node_ready();
     void close();
 
     template <typename T> static SqlArg to_arg(const T &value) {
@@ -147,6 +177,9 @@ private:
     // Escapes Windows-1252 bytes as a string literal's content (NULs kept).
     QByteArray escape(const QByteArray &raw) const;
     bool run();
+    bool query();
+    // Whether a transaction of several statements is open on the connection.
+    bool in_transaction();
     // Remembers a failed statement for the end of the piece of work.
     void note_outcome();
     bool run_write();
@@ -169,6 +202,7 @@ private:
     int depth_ = 0;               // pieces of work open on a kept connection
     bool failed_in_work_ = false; // a statement of the current piece failed
     std::optional<DbConfig> open_config_;
+    std::optional<platform::DatabaseHost> serving_host_; // the server of the last connection
     std::chrono::steady_clock::time_point last_used_;
     bool last_ok_ = false;
     std::string sql_text_;

@@ -133,15 +133,24 @@ INSTANTIATE_TEST_SUITE_P(Indexes, IndexedRowTest,
                                            IndexCase{2, "École"}, IndexCase{3, std::nullopt},
                                            IndexCase{-1, std::nullopt}));
 
+// 41 on a single server; a Galera cluster hands out every third id, in each
+// node's own series (auto_increment_increment and _offset), so the next one of it.
 TEST_F(StatementVariantsTest, InsertWithIdGivesTheNewRowsId) {
     server.exec("ALTER TABLE `tab_config` AUTO_INCREMENT=41");
+    const int increment = server.count("SELECT @@auto_increment_increment"),
+              offset = server.count("SELECT @@auto_increment_offset");
+    int expected = 41;
+    while ((expected - offset) % increment != 0)
+        ++expected;
     const std::optional<std::int32_t> id =
         db.insert_with_id("INSERT INTO `tab_config` VALUES ('', '%s', '%d')", QString("Espace"), 1);
 
     ASSERT_TRUE(id.has_value());
-    EXPECT_EQ(*id, 41);
-    EXPECT_EQ(server.value("SELECT `nom_espace` FROM `tab_config` WHERE `id_espace`=41").toString(),
-              "Espace");
+    EXPECT_EQ(*id, expected);
+    EXPECT_EQ(
+        server.value(QString("SELECT `nom_espace` FROM `tab_config` WHERE `id_espace`=%1").arg(expected))
+            .toString(),
+        "Espace");
 }
 
 // A statement that answers rows through the write variant leaves the connection usable.

@@ -6,6 +6,8 @@
 #include "platform/LocalSettings.h"
 #include "tests/support/SilentHost.h"
 
+#include <QSysInfo>
+
 namespace {
 
 // One-second time-outs, set as a workstation's local settings set them.
@@ -53,6 +55,8 @@ TEST(DatabaseSettings, AreTheLocalSettingsOnes) {
     settings.db_tls_required = true;
     settings.db_tls_ca = "/etc/kiolan/ca.pem";
     settings.db_keep_connection = false;
+    settings.db_further_hosts = {{"db2", 3307}, {"db3", 0}};
+    settings.db_spread_hosts = true;
     const DatabaseSettings database = database_settings(settings);
     EXPECT_EQ(database.connect, 3);
     EXPECT_EQ(database.read, 40);
@@ -60,6 +64,9 @@ TEST(DatabaseSettings, AreTheLocalSettingsOnes) {
     EXPECT_TRUE(database.tls_required);
     EXPECT_EQ(database.tls_ca, "/etc/kiolan/ca.pem");
     EXPECT_FALSE(database.keep_connection);
+    EXPECT_EQ(database.further_hosts, settings.db_further_hosts);
+    EXPECT_TRUE(database.spread_hosts);
+    EXPECT_EQ(database.spread_key, QSysInfo::machineHostName());
 }
 
 TEST_F(TimeoutTest, AnswerThatNeverComesFailsTheStatement) {

@@ -369,4 +369,57 @@ INSTANTIATE_TEST_SUITE_P(
                       ConnectionSettingCase{"pooled", "connection=pooled\n", true, true}),
     CaseLabelName());
 
+// The [database] keys of further servers: each entry of further_hosts taken or
+// refused (and left out) by itself, host_order in_order or spread.
+struct HostSettingCase {
+    const char *label;
+    const char *ini; // the [database] section's lines
+    std::vector<platform::DatabaseHost> further;
+    bool spread;
+    const char *refused; // what the one problem names; nullptr: none
+};
+
+void PrintTo(const HostSettingCase &c, std::ostream *os) {
+    *os << c.label;
+}
+
+class HostSettingValues : public ::testing::TestWithParam<HostSettingCase> {};
+
+TEST_P(HostSettingValues, AreTakenOrRefusedByName) {
+    const HostSettingCase &c = GetParam();
+    WorkingFolder folder;
+    write_ini(folder, QByteArray("[database]\n") + c.ini);
+
+    const auto settings = platform::LocalSettings::load();
+
+    EXPECT_EQ(settings.db_further_hosts, c.further);
+    EXPECT_EQ(settings.db_spread_hosts, c.spread);
+    ASSERT_EQ(settings.problems.size(), c.refused ? 1 : 0) << settings.problems.join('\n').toStdString();
+    if (c.refused) {
+        EXPECT_TRUE(settings.problems.front().contains(c.refused)) << settings.problems.front().toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HostSettingValues,
+    ::testing::Values(
+        HostSettingCase{"absent", "", {}, false, nullptr},
+        HostSettingCase{
+            "one host", "further_hosts=db2.espace.local\n", {{"db2.espace.local", 0}}, false, nullptr},
+        HostSettingCase{"hosts and ports",
+                        "further_hosts=10.0.0.2:3307, db3 ,[fd00::3]:3306\nhost_order=spread\n",
+                        {{"10.0.0.2", 3307}, {"db3", 0}, {"fd00::3", 3306}},
+                        true,
+                        nullptr},
+        HostSettingCase{"in order in capitals", "host_order=In_Order\n", {}, false, nullptr},
+        HostSettingCase{
+            "round robin", "host_order=round_robin\n", {}, false, "database/host_order=round_robin"},
+        HostSettingCase{"port zero", "further_hosts=db2:0,db3\n", {{"db3", 0}}, false, "\"db2:0\""},
+        HostSettingCase{"port beyond 65535", "further_hosts=db2:65536\n", {}, false, "\"db2:65536\""},
+        HostSettingCase{"no port after the colon", "further_hosts=db2:\n", {}, false, "\"db2:\""},
+        HostSettingCase{"letters for a port", "further_hosts=db2:mysql\n", {}, false, "\"db2:mysql\""},
+        HostSettingCase{"bare IPv6 address", "further_hosts=\"fd00::3\"\n", {}, false, "\"fd00::3\""},
+        HostSettingCase{"a path", "further_hosts=db2/x\n", {}, false, "\"db2/x\""}),
+    CaseLabelName());
+
 } // namespace

@@ -33,9 +33,19 @@ bool suite_keeps_connection() {
     return mode == "kept";
 }
 
+std::vector<platform::DatabaseHost> test_further_hosts() {
+    const QString list = env("KIOLAN_TEST_DB_FURTHER_HOSTS", "");
+    const auto hosts = platform::parse_database_hosts(list);
+    if (!hosts)
+        fail("KIOLAN_TEST_DB_FURTHER_HOSTS is " + list +
+             ", which is not host or host:port separated by commas");
+    return *hosts;
+}
+
 DatabaseSettings test_database_settings() {
     DatabaseSettings settings;
     settings.keep_connection = suite_keeps_connection();
+    settings.further_hosts = test_further_hosts();
     return settings;
 }
 

@@ -19,7 +19,10 @@
 // The connection mode the whole suite runs in: KIOLAN_TEST_DB_CONNECTION=per_work
 // opens a connection for each piece of work, kept keeps one; unset, the client's default.
 bool suite_keeps_connection();
-// The client's database settings, in the suite's connection mode.
+// The further servers of the test database: none, or a test cluster's other
+// nodes (KIOLAN_TEST_DB_FURTHER_HOSTS, host:port separated by commas).
+std::vector<platform::DatabaseHost> test_further_hosts();
+// The client's database settings, in the suite's connection mode, with the further servers.
 DatabaseSettings test_database_settings();
 
 class TestDatabase {

@@ -1,0 +1,184 @@
+// With further hosts, a connection that fails, or a server that is not ready,
+// gives way to the next server in turn; the turn starts where the last
+// connection was served, or at the server the workstation's key picks.
+#include "tests/database/DatabaseFixture.h"
+
+#include "client/database/ConfigFiles.h"
+#include "tests/support/ServerAdministrator.h"
+#include "tests/support/SilentHost.h"
+
+#include <QSet>
+
+#include <algorithm>
+
+namespace {
+
+using platform::DatabaseHost;
+
+DatabaseSettings with_hosts(std::vector<DatabaseHost> further, bool spread = false, QString key = {}) {
+    DatabaseSettings settings = test_database_settings();
+    settings.further_hosts = std::move(further);
+    settings.spread_hosts = spread;
+    settings.spread_key = std::move(key);
+    return settings;
+}
+
+TEST(HostsInTurn, InOrderAreTheConfigurationFilesHostThenTheFurtherOnes) {
+    const auto hosts = hosts_in_turn("db1", with_hosts({{"db2", 3307}, {"db3", 0}}));
+    EXPECT_EQ(hosts, (std::vector<DatabaseHost>{{"db1", 0}, {"db2", 3307}, {"db3", 0}}));
+    EXPECT_EQ(hosts_in_turn("db1", with_hosts({})), (std::vector<DatabaseHost>{{"db1", 0}}));
+}
+
+// Spread: the same list begun elsewhere and wrapped round; one key always picks
+// the same server, and the workstations' keys pick every server.
+TEST(HostsInTurn, SpreadBeginsWhereTheKeyPicksAndWrapsRound) {
+    const std::vector<DatabaseHost> further{{"db2", 0}, {"db3", 0}};
+    const std::vector<DatabaseHost> in_order = hosts_in_turn("db1", with_hosts(further));
+    QSet<QString> first_hosts;
+    for (int i = 1; i <= 30; ++i) {
+        const QString key = QString("poste-%1").arg(i);
+        const auto spread = hosts_in_turn("db1", with_hosts(further, true, key));
+        ASSERT_EQ(spread.size(), in_order.size());
+        const auto start = std::find(in_order.begin(), in_order.end(), spread.front());
+        ASSERT_NE(start, in_order.end());
+        std::vector<DatabaseHost> rotated = in_order;
+        std::rotate(rotated.begin(), rotated.begin() + (start - in_order.begin()), rotated.end());
+        EXPECT_EQ(spread, rotated) << key.toStdString();
+        EXPECT_EQ(spread, hosts_in_turn("db1", with_hosts(further, true, key)));
+        first_hosts.insert(spread.front().host);
+    }
+    EXPECT_EQ(first_hosts, (QSet<QString>{"db1", "db2", "db3"}));
+}
+
+// The test server listens on 127.0.0.1 only: on 127.0.0.7 and .8 its port is closed (the
+// other tests keep silent hosts on .2 to .5).
+constexpr const char *closed_host = "127.0.0.7";
+
+DatabaseHost test_server() {
+    return {"127.0.0.1", SilentHost::database_port()};
+}
+
+class HostTurnTest : public DatabaseFixture {
+protected:
+    void point_at(const QString &host) {
+        ASSERT_TRUE(write_db_config({server.name(), host, server.user(), server.password()}));
+    }
+    // The server's port and the account's host as the server sees them.
+    static int port_of(Database &db) { return db.first_row("SELECT @@port")->integer(0); }
+    static QString client_host_of(Database &db) {
+        const QString user = db.first_row("SELECT USER()")->text(0);
+        return user.mid(user.indexOf('@') + 1);
+    }
+};
+
+TEST_F(HostTurnTest, ClosedFirstHostGivesWayToTheNext) {
+    point_at(closed_host);
+    Database turning(with_hosts({test_server()}));
+    const ScopedConnection connection(turning);
+    ASSERT_TRUE(connection.connected()) << turning.last_error().toStdString();
+    EXPECT_EQ(port_of(turning), test_server().port);
+    EXPECT_TRUE(turning.write("INSERT INTO `tab_config` VALUES ('', '%s', '0')", QString("Espace")));
+    EXPECT_EQ(server.count("SELECT COUNT(*) FROM `tab_config`"), 1);
+}
+
+// Every server tried is named with its reason.
+TEST_F(HostTurnTest, WhenEveryHostFailsEachIsNamed) {
+    point_at(closed_host);
+    Database turning(with_hosts({{"127.0.0.8", test_server().port}}));
+    const ScopedConnection connection(turning);
+    EXPECT_FALSE(connection.connected());
+    const QString error = turning.last_error();
+    EXPECT_TRUE(error.startsWith("127.0.0.7: ")) << error.toStdString();
+    EXPECT_TRUE(error.contains(QString("; 127.0.0.8:%1: ").arg(test_server().port))) << error.toStdString();
+    EXPECT_TRUE(turning.first_row("SELECT 1").failed());
+}
+
+// The next connection starts at the server that served the last one, so a
+// dead server costs one attempt, not one for each piece of work: here the
+// configuration file's host answers again, and the socket's server still serves.
+TEST_F(HostTurnTest, NextConnectionStartsAtTheServerThatServedTheLast) {
+    point_at(closed_host);
+    DatabaseSettings settings = with_hosts({{"localhost", 0}});
+    settings.keep_connection = false;
+    Database turning(settings);
+    {
+        const ScopedConnection connection(turning);
+        ASSERT_TRUE(connection.connected()) << turning.last_error().toStdString();
+        EXPECT_EQ(client_host_of(turning), "localhost");
+    }
+    point_at("127.0.0.1");
+    const ScopedConnection connection(turning);
+    ASSERT_TRUE(connection.connected()) << turning.last_error().toStdString();
+    EXPECT_EQ(client_host_of(turning), "localhost");
+}
+
+// A kept connection that its server drops fails its piece of work; the next
+// piece connects again, through the servers in turn.
+TEST_F(HostTurnTest, DroppedKeptConnectionFailsOnePieceAndTheNextConnectsAgain) {
+    point_at(closed_host);
+    DatabaseSettings settings = with_hosts({test_server()});
+    settings.keep_connection = true;
+    Database turning(settings);
+    int id = 0;
+    {
+        const ScopedConnection connection(turning);
+        ASSERT_TRUE(connection.connected()) << turning.last_error().toStdString();
+        id = turning.first_row("SELECT CONNECTION_ID()")->integer(0);
+    }
+    ServerAdministrator::over_socket().run(QString("KILL CONNECTION %1").arg(id));
+    {
+        const ScopedConnection connection(turning);
+        EXPECT_TRUE(turning.first_row("SELECT 1").failed());
+    }
+    const ScopedConnection connection(turning);
+    ASSERT_TRUE(connection.connected()) << turning.last_error().toStdString();
+    EXPECT_NE(turning.first_row("SELECT CONNECTION_ID()")->integer(0), id);
+}
+
+// Against a test cluster: a node cut off from the others (Galera's gmcast.isolate)
+// leaves the primary component and says wsrep_ready OFF; it is passed over.
+class NotReadyNodeTest : public HostTurnTest {
+protected:
+    void SetUp() override {
+        HostTurnTest::SetUp();
+        const QStringList sockets =
+            qEnvironmentVariable("KIOLAN_TEST_GALERA_SOCKETS").split(' ', Qt::SkipEmptyParts);
+        if (sockets.size() < 3 || test_further_hosts().size() < 2)
+            GTEST_SKIP() << "no test cluster: scripts/galera-cluster.sh's env.sh names one";
+        isolated_.emplace(sockets[2]);
+        isolated_->run("SET GLOBAL wsrep_provider_options='gmcast.isolate=1'");
+        ASSERT_TRUE(isolated_->wait_for_status("wsrep_ready", "OFF"));
+    }
+    void TearDown() override {
+        if (isolated_) {
+            isolated_->run("SET GLOBAL wsrep_provider_options='gmcast.isolate=0'");
+            EXPECT_TRUE(isolated_->wait_for_status("wsrep_local_state_comment", "Synced"));
+            EXPECT_TRUE(isolated_->wait_for_status("wsrep_ready", "ON"));
+        }
+        HostTurnTest::TearDown();
+    }
+    // Node 3, the second further host.
+    static DatabaseHost isolated_host() { return test_further_hosts()[1]; }
+
+    std::optional<ServerAdministrator> isolated_;
+};
+
+TEST_F(NotReadyNodeTest, NodeThatIsNotReadyCountsAsFailed) {
+    point_at(closed_host);
+    Database turning(with_hosts({isolated_host()}));
+    const ScopedConnection connection(turning);
+    EXPECT_FALSE(connection.connected());
+    EXPECT_TRUE(
+        turning.last_error().contains(isolated_host().text() + ": the server is not ready (wsrep_ready OFF)"))
+        << turning.last_error().toStdString();
+}
+
+TEST_F(NotReadyNodeTest, NodeThatIsNotReadyGivesWayToTheNext) {
+    point_at(closed_host);
+    Database turning(with_hosts({isolated_host(), test_server()}));
+    const ScopedConnection connection(turning);
+    ASSERT_TRUE(connection.connected()) << turning.last_error().toStdString();
+    EXPECT_EQ(port_of(turning), test_server().port);
+}
+
+} // namespace

@@ -1,0 +1,85 @@
+#include "tests/support/ServerAdministrator.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <stdexcept>
+#include <thread>
+
+namespace {
+
+// A state another process brings about: asked again every 0.2 s, for 3 minutes at most.
+bool eventually(const std::function<bool()> &reached) {
+    using namespace std::chrono_literals;
+    const auto give_up = std::chrono::steady_clock::now() + 3min;
+    while (!reached()) {
+        if (std::chrono::steady_clock::now() > give_up)
+            return false;
+        std::this_thread::sleep_for(200ms);
+    }
+    return true;
+}
+
+} // namespace
+
+ServerAdministrator ServerAdministrator::over_socket() {
+    return ServerAdministrator(qEnvironmentVariable("MYSQL_UNIX_PORT"));
+}
+
+ServerAdministrator::ServerAdministrator(const QString &socket) : handle_(mysql_init(nullptr)) {
+    mysql_options(handle_.get(), MYSQL_SET_CHARSET_NAME, "utf8mb4");
+    if (!mysql_real_connect(handle_.get(), "localhost", "root", nullptr, nullptr, 0,
+                            socket.toUtf8().constData(), 0))
+        throw std::runtime_error("cannot reach the test server's administrator over " + socket.toStdString() +
+                                 ": " + mysql_error(handle_.get()));
+}
+
+void ServerAdministrator::run(const QString &sql) {
+    const QByteArray text = sql.toUtf8();
+    if (mysql_real_query(handle_.get(), text.constData(), text.size()) != 0) {
+        ADD_FAILURE() << "statement failed: " << text.constData() << ": " << mysql_error(handle_.get());
+        return;
+    }
+    if (MYSQL_RES *result = mysql_store_result(handle_.get()))
+        mysql_free_result(result);
+}
+
+QVariant ServerAdministrator::value(const QString &sql) {
+    const QByteArray text = sql.toUtf8();
+    if (mysql_real_query(handle_.get(), text.constData(), text.size()) != 0) {
+        ADD_FAILURE() << "statement failed: " << text.constData() << ": " << mysql_error(handle_.get());
+        return {};
+    }
+    std::unique_ptr<MYSQL_RES, decltype(&mysql_free_result)> result(mysql_store_result(handle_.get()),
+                                                                    mysql_free_result);
+    MYSQL_ROW row = result ? mysql_fetch_row(result.get()) : nullptr;
+    if (!row || !row[0])
+        return {};
+    return QString::fromUtf8(row[0]);
+}
+
+QString ServerAdministrator::status(const char *name) {
+    const QByteArray text = QByteArray("SHOW GLOBAL STATUS LIKE '") + name + "'";
+    if (mysql_real_query(handle_.get(), text.constData(), text.size()) != 0) {
+        ADD_FAILURE() << "statement failed: " << text.constData() << ": " << mysql_error(handle_.get());
+        return {};
+    }
+    std::unique_ptr<MYSQL_RES, decltype(&mysql_free_result)> result(mysql_store_result(handle_.get()),
+                                                                    mysql_free_result);
+    MYSQL_ROW row = result ? mysql_fetch_row(result.get()) : nullptr;
+    return row && row[1] ? QString::fromUtf8(row[1]) : QString();
+}
+
+bool ServerAdministrator::wait_for_status(const char *name, const QString &wanted) {
+    return eventually([&] { return status(name) == wanted; });
+}
+
+bool ServerAdministrator::wait_until_blocking() {
+    return eventually([&] {
+        return value("SELECT COUNT(*) FROM information_schema.INNODB_LOCK_WAITS w JOIN "
+                     "information_schema.INNODB_TRX b "
+                     "ON b.trx_id = w.blocking_trx_id WHERE b.trx_mysql_thread_id = CONNECTION_ID()")
+                   .toInt() > 0;
+    });
+}
