@@ -6,11 +6,16 @@
 #include <QDir>
 #include <QFile>
 #include <QMap>
-#include <QProcess>
 
 #include <gtest/gtest.h>
 
 #include <net/if.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+#include <vector>
 
 #include <functional>
 
@@ -43,12 +48,50 @@ TEST(LinuxNetwork, AdaptersAreTheSystemsInterfacesWithASixByteAddressExceptLoopb
     EXPECT_EQ(listed, adapters_in_sys());
 }
 
+// What a program writes on its standard output. Started with fork and exec
+// rather than QProcess, whose way of starting a child ThreadSanitizer does not
+// follow: it would then report races on the database worker's queue that the
+// worker's mutex guards.
+QByteArray output_of(const std::vector<std::string> &command) {
+    int pipe_fds[2];
+    if (::pipe(pipe_fds) != 0)
+        return {};
+    std::vector<char *> argv;
+    for (const std::string &word : command)
+        argv.push_back(const_cast<char *>(word.c_str()));
+    argv.push_back(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::dup2(pipe_fds[1], STDOUT_FILENO);
+        ::close(pipe_fds[0]);
+        ::close(pipe_fds[1]);
+        ::execvp(argv[0], argv.data());
+        ::_exit(127);
+    }
+    ::close(pipe_fds[1]);
+    QByteArray output;
+    char buffer[4096];
+    for (ssize_t got; (got = ::read(pipe_fds[0], buffer, sizeof buffer)) != 0;) {
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            break;
+        output.append(buffer, got);
+    }
+    ::close(pipe_fds[0]);
+    if (child > 0)
+        ::waitpid(child, nullptr, 0);
+    return output;
+}
+
 // The first IPv4 address of an interface as iproute2 lists it; empty when none.
 QString first_ipv4_by_ip_tool(const QString &interface) {
-    QProcess ip;
-    ip.start("ip", {"-4", "-o", "addr", "show", "dev", interface});
-    ip.waitForFinished(5000);
-    const QList<QByteArray> words = ip.readAllStandardOutput().split('\n').first().simplified().split(' ');
+    const QList<QByteArray> words =
+        output_of({"ip", "-4", "-o", "addr", "show", "dev", interface.toStdString()})
+            .split('\n')
+            .first()
+            .simplified()
+            .split(' ');
     const qsizetype inet = words.indexOf("inet");
     return inet >= 0 && inet + 1 < words.size() ? QString::fromLatin1(words[inet + 1].split('/').first())
                                                 : QString();
