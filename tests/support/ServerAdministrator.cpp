@@ -1,6 +1,6 @@
 #include "tests/support/ServerAdministrator.h"
 
-#include <gtest/gtest.h>
+#include "tests/support/TestStatements.h"
 
 #include <chrono>
 #include <functional>
@@ -36,39 +36,15 @@ ServerAdministrator::ServerAdministrator(const QString &socket) : handle_(mysql_
 }
 
 void ServerAdministrator::run(const QString &sql) {
-    const QByteArray text = sql.toUtf8();
-    if (mysql_real_query(handle_.get(), text.constData(), text.size()) != 0) {
-        ADD_FAILURE() << "statement failed: " << text.constData() << ": " << mysql_error(handle_.get());
-        return;
-    }
-    if (MYSQL_RES *result = mysql_store_result(handle_.get()))
-        mysql_free_result(result);
+    run_test_statement(handle_.get(), sql.toUtf8());
 }
 
 QVariant ServerAdministrator::value(const QString &sql) {
-    const QByteArray text = sql.toUtf8();
-    if (mysql_real_query(handle_.get(), text.constData(), text.size()) != 0) {
-        ADD_FAILURE() << "statement failed: " << text.constData() << ": " << mysql_error(handle_.get());
-        return {};
-    }
-    std::unique_ptr<MYSQL_RES, decltype(&mysql_free_result)> result(mysql_store_result(handle_.get()),
-                                                                    mysql_free_result);
-    MYSQL_ROW row = result ? mysql_fetch_row(result.get()) : nullptr;
-    if (!row || !row[0])
-        return {};
-    return QString::fromUtf8(row[0]);
+    return first_row_value(handle_.get(), sql.toUtf8());
 }
 
 QString ServerAdministrator::status(const char *name) {
-    const QByteArray text = QByteArray("SHOW GLOBAL STATUS LIKE '") + name + "'";
-    if (mysql_real_query(handle_.get(), text.constData(), text.size()) != 0) {
-        ADD_FAILURE() << "statement failed: " << text.constData() << ": " << mysql_error(handle_.get());
-        return {};
-    }
-    std::unique_ptr<MYSQL_RES, decltype(&mysql_free_result)> result(mysql_store_result(handle_.get()),
-                                                                    mysql_free_result);
-    MYSQL_ROW row = result ? mysql_fetch_row(result.get()) : nullptr;
-    return row && row[1] ? QString::fromUtf8(row[1]) : QString();
+    return first_row_value(handle_.get(), QByteArray("SHOW GLOBAL STATUS LIKE '") + name + "'", 1).toString();
 }
 
 bool ServerAdministrator::wait_for_status(const char *name, const QString &wanted) {

@@ -1,5 +1,7 @@
 #include "tests/support/TestDatabase.h"
 
+#include "tests/support/TestStatements.h"
+
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -108,27 +110,9 @@ void TestDatabase::clear_tables() {
 }
 
 void TestDatabase::exec(const QString &sql) {
-    const QByteArray text = sql.toUtf8();
-    if (mysql_real_query(handle_.get(), text.constData(), text.size()) != 0) {
-        ADD_FAILURE() << "statement failed: " << text.constData() << ": " << mysql_error(handle_.get());
-        return;
-    }
-    if (MYSQL_RES *result = mysql_store_result(handle_.get()))
-        mysql_free_result(result);
+    run_test_statement(handle_.get(), sql.toUtf8());
 }
 
 QVariant TestDatabase::value(const QString &sql) {
-    const QByteArray text = sql.toUtf8();
-    if (mysql_real_query(handle_.get(), text.constData(), text.size()) != 0) {
-        ADD_FAILURE() << "statement failed: " << text.constData() << ": " << mysql_error(handle_.get());
-        return {};
-    }
-    std::unique_ptr<MYSQL_RES, decltype(&mysql_free_result)> result(mysql_store_result(handle_.get()),
-                                                                    mysql_free_result);
-    if (!result)
-        return {};
-    MYSQL_ROW row = mysql_fetch_row(result.get());
-    if (!row || !row[0])
-        return {};
-    return QString::fromUtf8(row[0]);
+    return first_row_value(handle_.get(), sql.toUtf8());
 }
