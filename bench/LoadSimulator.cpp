@@ -21,8 +21,7 @@
 #include "client/database/Database.h"
 #include "client/login/LoginCheck.h"
 #include "client/plans/TimeCredit.h"
-#include "client/sessions/ChargeJournal.h"
-#include "client/sessions/ChargeReplay.h"
+#include "client/sessions/ChargeKeeper.h"
 #include "client/sessions/PickUpQueries.h"
 #include "client/sessions/ReservationQueries.h"
 #include "client/sessions/Session.h"
@@ -213,12 +212,12 @@ enum class Kind { status_poll, heartbeat, pick_up_poll, login, session_end, star
 struct Station {
     Station(int i, const DatabaseSettings &settings)
         : id(static_cast<std::uint32_t>(i)), login("v" + QString::number(i)),
-          password("p" + QString::number(i)), db(settings), journal(QString("journal-%1.txt").arg(i)) {}
+          password("p" + QString::number(i)), db(settings),
+          charges(ChargeJournal(QString("journal-%1.txt").arg(i))) {}
     std::uint32_t id; // its computer and its visitor account
     QString login, password;
     Database db;
-    ChargeJournal journal;
-    std::vector<ReservationClose> unjournaled;
+    ChargeKeeper charges;
     bool in_session = false;
     bool displaced = false; // the killed node served it when the kill came
     std::uint32_t id_resa = 0, status = 0, elapsed = 0;
@@ -375,12 +374,7 @@ private:
     // the journal written by the start-up that follows.
     std::vector<Event> end_session(Station &s, Clock::time_point at) {
         s.in_session = false;
-        {
-            const std::lock_guard lock(charge_journal_mutex());
-            const ReservationClose close{s.id_resa, charged_minutes(s.elapsed), ReservationStatus::charged};
-            if (!s.journal.append(close))
-                s.unjournaled.push_back(close);
-        }
+        s.charges.keep({s.id_resa, charged_minutes(s.elapsed), ReservationStatus::charged});
         {
             const std::lock_guard lock(figures_.mutex);
             ++figures_.sessions_ended;
@@ -405,9 +399,11 @@ private:
 
     // true when nothing is left to write.
     bool replay(Station &s) {
-        const std::size_t before = s.journal.entries().size() + s.unjournaled.size();
-        s.unjournaled = replay_charge_journal(s.db, s.journal, std::move(s.unjournaled));
-        const std::size_t after = s.journal.entries().size() + s.unjournaled.size();
+        ChargeKeeper::Replay replay = s.charges.take_replay();
+        const std::size_t before = replay.journal.entries().size() + replay.unjournaled.size();
+        const std::vector<ReservationClose> unwritten = replay.run(s.db);
+        const std::size_t after = replay.journal.entries().size() + unwritten.size();
+        s.charges.give_back(unwritten);
         const std::lock_guard lock(figures_.mutex);
         figures_.charges_written += static_cast<long>(before - after);
         return after == 0;

@@ -8,19 +8,11 @@
 #include "client/workstation/WorkstationState.h"
 #include "platform/LocalSettings.h"
 
-namespace {
-
-bool closed_elsewhere(ReservationStatus status) {
-    return is_closed(status);
-}
-
-} // namespace
-
 SessionTick::SessionTick(Parts parts, QObject *parent) : Duty("Timer1", 1000, parent), parts_(parts) {}
 
 void SessionTick::tick() {
     Session &s = parts_.session;
-    if (closed_elsewhere(s.resa_status_check())) {
+    if (is_closed(s.resa_status_check())) {
         emit session_over();
         return;
     }
@@ -99,7 +91,7 @@ void SessionTick::poll_reservation_status(std::uint32_t counted_before) {
             // The status read comes before this tick's count: a row found
             // closed charges the seconds counted until then, not the ones
             // counted since the question was asked.
-            if (closed_elsewhere(*status.value())) {
+            if (is_closed(*status.value())) {
                 parts_.session.charge_until(counted_before);
                 emit session_over();
             }
