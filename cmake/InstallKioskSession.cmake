@@ -22,10 +22,12 @@ endfunction()
 
 make_kiosk_file(kiolan-kiosk-setup ${prefix}/${KIOLAN_SBINDIR} ${program_permissions})
 make_kiosk_file(kiolan-kiosk-session ${prefix}/${KIOLAN_LIBEXECDIR}/kiolan ${program_permissions})
-# Run as root or as the visitor's account through the sudo rule kiolan-kiosk-setup writes.
-foreach(helper kiolan-visitor-stop kiolan-visitor-reset kiolan-visitor-desktop)
+# Run as root through the sudo rule kiolan-kiosk-setup writes (the desktop: by the start, as the visitor's account).
+foreach(helper kiolan-visitor-start kiolan-visitor-stop kiolan-visitor-reset kiolan-visitor-desktop)
   make_kiosk_file(${helper} ${KIOLAN_INSTALLED_HELPERS} ${program_permissions})
 endforeach()
+# Where the visitor's control group lives: sourced by the start and the stop.
+make_kiosk_file(kiolan-visitor-cgroup.sh ${KIOLAN_INSTALLED_HELPERS} ${file_permissions})
 # Hidden from the display managers' session lists: only the autologin that
 # kiolan-kiosk-setup writes chooses it.
 make_kiosk_file(kiolan-kiosk.desktop ${KIOLAN_INSTALLED_XSESSIONS} ${file_permissions})

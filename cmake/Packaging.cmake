@@ -28,6 +28,8 @@ install(CODE "
   set(KIOLAN_DOCDIR ${CMAKE_INSTALL_DOCDIR})
   " COMPONENT kiosk)
 install(SCRIPT ${CMAKE_SOURCE_DIR}/cmake/InstallKioskSession.cmake COMPONENT kiosk)
+# Beside the kiosk's helpers, which run it as root.
+install(TARGETS kiolan-visitor-kill RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/kiolan COMPONENT kiosk)
 install(FILES ${packaging_dir}/kiosk/openbox-rc.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/kiolan COMPONENT kiosk)
 
 # Documentation. Debian wants its changelog compressed with gzip -9n (no name,
