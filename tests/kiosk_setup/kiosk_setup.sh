@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # kiolan-kiosk-setup over a temporary root: the files it says it wrote are
-# there with the settings that close the usual escapes, nothing else is
-# written, a second run changes nothing, --remove takes the files away again
-# and keeps the account's folder, and names that could escape their place are
-# refused. Then the kiosk session itself, with stand-ins for the programs it
+# there with the settings that close the usual escapes and keep the visitor's
+# programs from the kiosk, nothing else is written, a second run changes
+# nothing, --remove (or --undo) takes the files away again, gives back what it
+# took and keeps the account's folder, and names that could escape their place
+# are refused. Then the kiosk session itself, with stand-ins for the programs it
 # starts: the client runs in its folder and is started again when it dies.
 #
 #   kiosk_setup.sh BUILD_DIR   installs the kiosk files of that build into a
@@ -57,24 +58,44 @@ has_line "$work/setup.out" "would run: chmod 700 /home/borne"
 has_line "$work/setup.out" "would run: useradd --create-home --shell /bin/bash --comment Kiolan\\ visitor borne-v"
 has_line "$etc/kiolan/kiosk.conf" "visitor=borne-v"
 sudoers=$etc/sudoers.d/kiolan-kiosk
-has_line "$sudoers" "borne ALL=(root) NOPASSWD: $helpers/kiolan-visitor-stop borne-v, $helpers/kiolan-visitor-reset borne-v /var/lib/kiolan/visitor-template"
-has_line "$sudoers" "borne ALL=(borne-v) NOPASSWD: $helpers/kiolan-visitor-desktop"
+has_line "$sudoers" "borne ALL=(root) NOPASSWD: $helpers/kiolan-visitor-start borne-v *, $helpers/kiolan-visitor-stop borne-v, $helpers/kiolan-visitor-reset borne-v /var/lib/kiolan/visitor-template"
 has_line "$sudoers" "Defaults!$helpers/kiolan-visitor-stop !syslog, !pam_session"
-[ "$(grep -v '^#' "$sudoers" | grep -vc '^Defaults!')" = 2 ] || fail "the sudo rule allows more than the helpers"
+[ "$(grep -v '^#' "$sudoers" | grep -vc '^Defaults!')" = 1 ] || fail "the sudo rule allows more than the helpers"
 [ "$(stat -c %a "$sudoers")" = 440 ] || fail "the sudo rule's file is not read-only"
 if command -v visudo >/dev/null; then visudo -cf "$sudoers" >/dev/null || fail "visudo refuses the sudo rule"; fi
 [ -d "$root/var/lib/kiolan/visitor-template" ] || fail "no template of the visitor's home"
 [ "$(stat -c %a "$root/var/lib/kiolan/visitor-template")" = 700 ] || fail "the template is open to others"
 ini=$root/var/lib/kiolan/poste/kiolan.ini
 # Values between double quotes, which the client reads whole; the start
-# command gives the display no other account and runs in the foreground.
+# command gets the visitor's display and the limits from the client's
+# environment, each one argument even when empty.
 has_line "$ini" 'visitor_account="borne-v"'
-has_line "$ini" "visitor_start_command=\"/usr/bin/sudo -n -u borne-v $helpers/kiolan-visitor-desktop \$DISPLAY\""
+has_line "$ini" "visitor_start_command=\"/usr/bin/sudo -n $helpers/kiolan-visitor-start borne-v \\\"\$DISPLAY\\\" \\\"\$KIOLAN_VISITOR_TASKS_MAX\\\" \\\"\$KIOLAN_VISITOR_MEMORY_MAX\\\"\""
 has_line "$ini" "visitor_stop_command=\"/usr/bin/sudo -n $helpers/kiolan-visitor-stop borne-v\""
 has_line "$ini" "reset_visitor_home_command=\"/usr/bin/sudo -n $helpers/kiolan-visitor-reset borne-v /var/lib/kiolan/visitor-template\""
 # The visitor's account may leave no cron or at job behind.
 has_line "$etc/cron.deny" "borne-v"
 has_line "$etc/at.deny" "borne-v"
+# Its desktop: a window manager on its own display first.
+has_line "$etc/kiolan/visitor-desktop" "command -v openbox >/dev/null && openbox --sm-disable &"
+# The kiosk kept from the visitor's programs: no magic SysRq keys, no tracing
+# but by an ancestor where the kernel has Yama (applied at once, the values
+# before kept for --remove), LightDM with its X server and client the last
+# the OOM killer picks, the slice of the visitor's scopes.
+has_line "$etc/sysctl.d/50-kiolan-kiosk.conf" "kernel.sysrq = 0"
+if [ -e /proc/sys/kernel/sysrq ]; then
+  has_line "$work/setup.out" "would run: sysctl -q -w kernel.sysrq=0"
+  has_line "$etc/kiolan/kiosk.conf" "sysrq_before=$(cat /proc/sys/kernel/sysrq)"
+fi
+if [ -d /proc/sys/kernel/yama ]; then
+  has_line "$etc/sysctl.d/50-kiolan-kiosk.conf" "kernel.yama.ptrace_scope = 1"
+  has_line "$etc/kiolan/kiosk.conf" "ptrace_scope_before=$(cat /proc/sys/kernel/yama/ptrace_scope)"
+fi
+has_line "$etc/systemd/system/lightdm.service.d/50-kiolan-kiosk.conf" "[Service]"
+grep -Eqx 'OOMScoreAdjust=-[0-9]+' "$etc/systemd/system/lightdm.service.d/50-kiolan-kiosk.conf" ||
+  fail "LightDM is not protected from the OOM killer"
+has_line "$etc/systemd/system/kiolan-visitor.slice" "[Unit]"
+has_line "$work/setup.out" "the account borne-v has no subordinate user or group ids"
 
 # The session the autologin names is the installed one.
 desktop=$stage/share/xsessions/kiolan-kiosk.desktop
@@ -87,15 +108,19 @@ has_line "$desktop" "NoDisplay=true"
 (cd "$root" && find . -type f -exec md5sum {} + | sort) >"$work/again.sums"
 cmp -s "$work/first.sums" "$work/again.sums" || fail "a second run changed the files"
 
-# A file of the client's folder is the workstation's and stays.
+# A file of the client's folder is the workstation's and stays. --undo is
+# another name of --remove.
 echo "kept" >"$root/var/lib/kiolan/poste/Journal_decomptes.txt"
-"$setup" --root "$root" --remove >"$work/remove.out"
+"$setup" --root "$root" --undo >"$work/remove.out"
 cat "$work/remove.out"
 [ "$(sed -n 's/^removed //p' "$work/remove.out" | sort)" = "$(cat "$work/written")" ] ||
   fail "--remove did not remove what it wrote"
 [ "$(files_under "$root")" = /var/lib/kiolan/poste/Journal_decomptes.txt ] ||
   fail "--remove left other files, or took the client's folder: $(files_under "$root")"
 has_line "$work/remove.out" "would run: systemctl unmask ctrl-alt-del.target"
+if [ -e /proc/sys/kernel/sysrq ]; then
+  has_line "$work/remove.out" "would run: sysctl -q -w kernel.sysrq=$(cat /proc/sys/kernel/sysrq)"
+fi
 if "$setup" --root "$root" --remove >/dev/null 2>&1; then fail "--remove ran with nothing set up"; fi
 
 # Ctrl+Alt+Del masked before the set-up stays masked after --remove.
@@ -140,6 +165,25 @@ has_line "$work/denied.out" "added kiosk-visiteur to $denied/etc/at.deny"
 [ "$(cat "$denied/etc/at.deny")" = "$(printf 'daemon\nbin')" ] || fail "--remove changed the other lines of at.deny"
 [ "$(stat -c %a "$denied/etc/at.deny")" = 640 ] || fail "--remove changed the mode of at.deny"
 [ ! -e "$denied/etc/cron.deny" ] || fail "--remove left the cron.deny it made"
+
+# The visitor's subordinate ranges: taken away with usermod and recorded, so
+# that the reset removes files of those ids and --remove gives them back;
+# recorded still when a later run finds them gone.
+ranges=$work/ranges
+mkdir -p "$ranges/etc"
+printf 'other:100000:65536\nkiosk-visiteur:165536:65536\nkiosk-visiteur:300000:10\n' >"$ranges/etc/subuid"
+printf 'kiosk-visiteur:165536:65536\n' >"$ranges/etc/subgid"
+"$setup" --root "$ranges" >"$work/ranges.out"
+has_line "$work/ranges.out" "would run: usermod --del-subuids 165536-231071 --del-subuids 300000-300009 --del-subgids 165536-231071 kiosk-visiteur"
+has_line "$ranges/etc/kiolan/kiosk.conf" "visitor_subuids=165536-231071 300000-300009"
+has_line "$ranges/etc/kiolan/kiosk.conf" "visitor_subgids=165536-231071"
+printf 'other:100000:65536\n' >"$ranges/etc/subuid"
+: >"$ranges/etc/subgid"
+"$setup" --root "$ranges" >"$work/ranges-again.out"
+has_line "$work/ranges-again.out" "the account kiosk-visiteur has no subordinate user or group ids"
+has_line "$ranges/etc/kiolan/kiosk.conf" "visitor_subuids=165536-231071 300000-300009"
+"$setup" --root "$ranges" --remove >"$work/ranges-remove.out"
+has_line "$work/ranges-remove.out" "would run: usermod --add-subuids 165536-231071 --add-subuids 300000-300009 --add-subgids 165536-231071 kiosk-visiteur"
 
 # A kiolan.ini of the administrator's is left as it is, and the lines it needs are said.
 own=$work/own
