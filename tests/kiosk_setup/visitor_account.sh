@@ -1,15 +1,20 @@
 #!/usr/bin/env bash
 # The kiosk's two accounts for real: kiolan-kiosk-setup over a temporary root,
-# the accounts and the chmod and chown it asks for made on this machine (and
-# removed at the end), and its sudo rule installed for them. Then, run as the
-# client runs them: a process of the visitor's account reads nothing of the
-# client's folder or home; the desktop command takes its X authorization on
-# standard input and returns while the desktop runs on; the client may not end
-# the visitor's processes but the stop command does, whatever they do (change
-# their pid in a loop, ignore SIGTERM, start a new session, fork twice), and
-# says so when one cannot be ended; the reset command puts the visitor's home
-# back to the template byte for byte and clears what the account left
-# elsewhere.
+# the accounts and the chmod, chown and usermod it asks for made on this
+# machine (and removed at the end), and its sudo rule installed for them.
+# Then, run as the client runs them: a process of the visitor's account reads
+# nothing of the client's folder or home; the start command checks its
+# arguments, puts the desktop into a control group of its own with the task
+# and memory limits it was given, takes the X authorization on standard input
+# and returns while the desktop runs on, and refuses to start over the last
+# session's processes; the client may not end the visitor's processes but the
+# stop command does, whatever they do (change their pid in a loop, ignore
+# SIGTERM, start a new session, fork twice, trace every process of the
+# account and hold it, fork up to the task limit), and says so when one cannot
+# be ended; kiolan-visitor-kill, the non-dumpable kill it falls back on, does
+# the same on its own; the reset command puts the visitor's home back to the
+# template byte for byte and clears what the account left elsewhere, its
+# keyrings and the files of its former subordinate ids included.
 #
 #   visitor_account.sh BUILD_DIR   as root; exits 77 (skipped) otherwise
 set -euo pipefail
@@ -18,7 +23,7 @@ if [ "$(id -u)" -ne 0 ]; then
   echo "skipped: makes two accounts and a sudo rule, as root only"
   exit 77
 fi
-for tool in sudo visudo useradd userdel runuser pgrep setpriv xauth ipcmk Xvfb xdpyinfo; do
+for tool in sudo visudo useradd userdel usermod runuser pgrep setpriv xauth ipcmk Xvfb xdpyinfo; do
   command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
 done
 fail() { echo "FAILED: $*" >&2; exit 1; }
@@ -29,9 +34,14 @@ kiosk=kiolan-test$$k
 visitor=kiolan-test$$v
 rule=/etc/sudoers.d/kiolan-test-$$
 freezer=/sys/fs/cgroup/freezer/kiolan-test-$$
+# A subordinate range of the visitor's own, far above any other, besides the
+# one useradd may give it.
+subordinate=2100000000-2100000999
 xvfb=''
+programs=$build/tests/kiosk_setup
 cleanup() {
   if [ -n "$xvfb" ]; then kill "$xvfb" 2>/dev/null || true; fi
+  rm -rf /tmp/kiolan-test-subuid-$$ /var/tmp/kiolan-test-subgid-$$ /tmp/kiolan-test-other-$$
   if [ -d "$freezer" ]; then
     echo THAWED >"$freezer/freezer.state" 2>/dev/null || true
   fi
@@ -41,6 +51,10 @@ cleanup() {
   if [ -d "$freezer" ]; then
     for _ in $(seq 50); do rmdir "$freezer" 2>/dev/null && break; sleep 0.1; done
   fi
+  # The groups' parent folders, once empty (the stop removed the groups).
+  for group in "${visitor_group:-}" "${visitor_group_pids:-}" "${visitor_group_memory:-}"; do
+    if [ -n "$group" ]; then rmdir "$group" "${group%/*}" 2>/dev/null || true; fi
+  done
   rm -f "$rule"
   for account in "$kiosk" "$visitor"; do
     if getent passwd "$account" >/dev/null; then userdel --remove "$account" 2>/dev/null || true; fi
@@ -51,16 +65,36 @@ trap cleanup EXIT
 
 cmake --install "$build" --component kiosk --prefix "$work/stage" >/dev/null
 helpers=$work/stage/libexec/kiolan
-# The desktop's programs: the test's own instead of /etc/kiolan/visitor-desktop.
-sed -i "s|/etc/kiolan/visitor-desktop|$work/visitor-desktop|" "$helpers/kiolan-visitor-desktop"
 root=$work/root
+# The desktop's programs: the test's own instead of /etc/kiolan/visitor-desktop;
+# the kiosk's settings: those under the temporary root.
+sed -i "s|/etc/kiolan/visitor-desktop|$work/visitor-desktop|" "$helpers/kiolan-visitor-desktop"
+sed -i "s|/etc/kiolan/kiosk.conf|$root/etc/kiolan/kiosk.conf|" "$helpers/kiolan-visitor-reset"
+# The hostile programs, where the visitor's account may run them.
+for program in kill_path_tracer fork_bomb keyring_probe; do
+  [ -x "$programs/$program" ] || fail "$programs/$program is not built"
+  install -m 755 "$programs/$program" "$work/$program"
+done
 mkdir -p "$root"
-"$work/stage/sbin/kiolan-kiosk-setup" --root "$root" --user "$kiosk" --visitor "$visitor" >"$work/setup.out"
-# What it would run on a workstation, but systemctl: the accounts, the closed
-# home, the client's folder handed to the account. Its lines are quoted with %q.
-while read -r line; do
-  eval "$line"
-done < <(sed -n 's/^would run: \(useradd .*\|chmod .*\|chown .*\)$/\1/p' "$work/setup.out")
+# What the set-up would run on a workstation, but systemctl and sysctl: the
+# accounts, the closed home, the client's folder handed to the account, the
+# visitor's subordinate ranges taken away. Its lines are quoted with %q.
+set_up() {
+  "$work/stage/sbin/kiolan-kiosk-setup" --root "$root" --user "$kiosk" --visitor "$visitor" >"$work/setup.out"
+  while read -r line; do
+    eval "$line"
+  done < <(sed -n "s/^would run: \\($1\\)\$/\\1/p" "$work/setup.out")
+}
+set_up 'useradd .*\|chmod .*\|chown .*'
+# Run again once the accounts exist, with the machine's subordinate ranges
+# under the root: it takes the visitor's away and records them.
+usermod --add-subuids "$subordinate" --add-subgids "$subordinate" "$visitor"
+mkdir -p "$root/etc"
+cp /etc/subuid /etc/subgid "$root/etc/"
+set_up 'usermod .*'
+! grep -q "^$visitor:" /etc/subuid /etc/subgid || fail "the visitor's account keeps subordinate ids: $(grep "^$visitor:" /etc/subuid /etc/subgid)"
+grep -q "^visitor_subuids=.*$subordinate" "$root/etc/kiolan/kiosk.conf" || fail "the set-up did not record the visitor's subordinate uids"
+grep -q "^visitor_subgids=.*$subordinate" "$root/etc/kiolan/kiosk.conf" || fail "the set-up did not record the visitor's subordinate gids"
 
 folder=$root/var/lib/kiolan/poste
 template=$root/var/lib/kiolan/visitor-template
@@ -90,6 +124,10 @@ command_of() {
 start_command=$(command_of visitor_start_command)
 stop_command=$(command_of visitor_stop_command)
 reset_command=$(command_of reset_visitor_home_command)
+# The visitor's control group, where the helpers put it.
+# shellcheck source=/dev/null
+. "$helpers/kiolan-visitor-cgroup.sh"
+visitor_cgroup "$visitor"
 as_client() { runuser -u "$kiosk" -- sh -c "$1"; }
 as_visitor() { runuser -u "$visitor" -- "$@"; }
 # The visitor's processes that run (zombies run nothing: they wait for their parent).
@@ -122,6 +160,9 @@ done
 # The sudo rule allows the helpers with their arguments, and nothing else.
 if as_client "sudo -n /bin/true" 2>/dev/null; then fail "the client may run any command as root"; fi
 if as_client "sudo -n ${stop_command#*sudo -n } root" 2>/dev/null; then fail "the stop helper took another account"; fi
+if as_client "sudo -n $helpers/kiolan-visitor-start root :5 512 auto </dev/null" 2>/dev/null; then
+  fail "the start helper took another account"
+fi
 
 # The desktop, started as the client starts it: the authorization's data on
 # standard input, the display in DISPLAY. It returns at once while the
@@ -141,21 +182,72 @@ display=:$(head -n 1 "$work/display")
 if as_visitor env XAUTHORITY=/dev/null DISPLAY="$display" xdpyinfo >/dev/null 2>&1; then
   fail "the X server lets a program in without the authorization"
 fi
+# The desktop also says whether it could take its processes' place in the OOM
+# killer's order back (oom_score_adj) from the start's 1000.
 cat >"$work/visitor-desktop" <<'EOF'
 if xdpyinfo >/dev/null 2>&1; then reached=yes; else reached=no; fi
-echo "$DISPLAY $XAUTHORITY $reached" >"$HOME/desktop-started"
+order=$(cat /proc/self/oom_score_adj)
+if echo 0 >/proc/self/oom_score_adj; then lowered=lowered; else lowered=kept; fi 2>/dev/null
+echo "$DISPLAY $XAUTHORITY $reached $order $lowered" >"$HOME/desktop-started"
 exec sleep 300
 EOF
 chmod 644 "$work/visitor-desktop"
-start() { runuser -u "$kiosk" -- env DISPLAY="$display" sh -c "$start_command"; }
+# The start command as the client runs it: DISPLAY the visitor's display, the
+# limits (TASKS MEMORY, empty for the defaults) in the client's variables.
+start_with() {
+  runuser -u "$kiosk" -- env DISPLAY="$display" KIOLAN_VISITOR_TASKS_MAX="$1" KIOLAN_VISITOR_MEMORY_MAX="$2" \
+    sh -c "$start_command"
+}
+start() { start_with '' ''; }
+wait_for_file() {
+  for _ in $(seq 100); do
+    [ -s "$1" ] && return 0
+    sleep 0.1
+  done
+  fail "$2"
+}
+# A value of the visitor's group: the cgroup v2 file, or the v1 one where the
+# controller lives there.
+group_value() {
+  local v2=$1 v1_folder=$2 v1=$3
+  if [ -f "$visitor_group/$v2" ]; then cat "$visitor_group/$v2"; elif [ -n "$v1_folder" ]; then cat "$v1_folder/$v1"; fi
+}
+in_group() {
+  local folder
+  for folder in "$visitor_group" "$visitor_group_pids" "$visitor_group_memory"; do
+    [ -z "$folder" ] || grep -qx "$1" "$folder/cgroup.procs" || return 1
+  done
+}
 printf '%s\n' "$cookie" | start 2>"$work/start.err" || fail "the start command failed: $(cat "$work/start.err")"
-for _ in $(seq 50); do
-  [ -s "$visitor_home/desktop-started" ] && break
-  sleep 0.1
-done
-[ "$(cat "$visitor_home/desktop-started" 2>/dev/null)" = "$display $visitor_home/.Xauthority yes" ] ||
-  fail "the desktop did not reach the display with its authorization: $(cat "$visitor_home/desktop-started" 2>&1)"
-[ -n "$(pgrep -u "$visitor" -x sleep)" ] || fail "the desktop did not run on after the start command returned"
+wait_for_file "$visitor_home/desktop-started" "the desktop did not start"
+# The start pins that order only where root has CAP_SYS_RESOURCE (not in
+# every container).
+order_kept=kept
+if (((0x$(awk '$1 == "CapEff:" { print $2 }' /proc/self/status) >> 24 & 1) == 0)); then
+  order_kept=lowered
+  echo "not checked: that the visitor cannot lower its oom_score_adj (no CAP_SYS_RESOURCE here)"
+fi
+[ "$(cat "$visitor_home/desktop-started" 2>/dev/null)" = "$display $visitor_home/.Xauthority yes 1000 $order_kept" ] ||
+  fail "the desktop did not reach the display with its authorization, first in the OOM killer's order: $(cat "$visitor_home/desktop-started" 2>&1)"
+desktop_pid=$(pgrep -u "$visitor" -x sleep) || fail "the desktop did not run on after the start command returned"
+# Its limits landed in its group, and it is in there: 512 tasks by default,
+# the memory less the kiosk's share.
+[ -n "$visitor_group$visitor_group_pids" ] || fail "no control group could be made here"
+in_group "$desktop_pid" || fail "the desktop is not in the visitor's group"
+[ "$(group_value pids.max "$visitor_group_pids" pids.max)" = 512 ] || fail "the default task limit is not 512"
+memory_limit=$(group_value memory.max "$visitor_group_memory" memory.limit_in_bytes)
+memory_total=$(awk '$1 == "MemTotal:" { print $2 * 1024 }' /proc/meminfo)
+[ -n "$memory_limit" ] && [ "$memory_limit" -lt "$memory_total" ] && [ "$memory_limit" -ge $((memory_total / 4)) ] ||
+  fail "the automatic memory limit is not the machine's memory less the kiosk's share: $memory_limit of $memory_total"
+if [ -f "$visitor_group/memory.oom.group" ]; then
+  [ "$(cat "$visitor_group/memory.oom.group")" = 1 ] || fail "the OOM killer would not end the visitor's group whole"
+fi
+# No start over the last session's processes.
+status=0
+printf '%s\n' "$cookie" | start 2>"$work/start-again.err" || status=$?
+[ "$status" = 1 ] && grep -q "still in" "$work/start-again.err" ||
+  fail "a start over the running desktop was not refused (status $status): $(cat "$work/start-again.err")"
+[ "$(pgrep -u "$visitor" | wc -l)" = 1 ] || fail "a refused start left processes"
 [ "$(stat -c '%a %U' "$visitor_home/.Xauthority")" = "600 $visitor" ] ||
   fail "the authorization file is open to others: $(stat -c '%a %U' "$visitor_home/.Xauthority")"
 as_visitor xauth -f "$visitor_home/.Xauthority" list >"$work/xauth.list"
@@ -164,12 +256,39 @@ grep -q "unix$display *MIT-MAGIC-COOKIE-1 *$cookie\$" "$work/xauth.list" ||
 for pid in $(pgrep -u "$visitor"); do
   if tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null | grep -q "$cookie"; then fail "the authorization is on a command line"; fi
 done
+as_client "$stop_command" || fail "the stop command failed on the desktop's group"
+none_running "the desktop's group was stopped, but the visitor's account still runs"
 # Refused: no authorization, or one that is not hexadecimal data.
 for input in '' 'abc' 'not-hex!' '0011 2233' $'\n0011'; do
   status=0
   printf '%s' "$input" | start 2>/dev/null || status=$?
   [ "$status" = 2 ] || fail "the start command took the authorization '$input' (status $status)"
 done
+# Refused arguments, before anything starts: DISPLAY TASKS MEMORY.
+while read -r bad_display tasks memory; do
+  [ "$tasks" != - ] || tasks=''
+  [ "$memory" != - ] || memory=''
+  status=0
+  printf '%s\n' "$cookie" | runuser -u "$kiosk" -- env DISPLAY="$bad_display" KIOLAN_VISITOR_TASKS_MAX="$tasks" \
+    KIOLAN_VISITOR_MEMORY_MAX="$memory" sh -c "$start_command" 2>/dev/null || status=$?
+  [ "$status" = 2 ] || fail "the start command took display '$bad_display', tasks '$tasks', memory '$memory' (status $status)"
+done <<'EOF'
+:0;reboot - -
+localhost:0 - -
+host:0 - -
+:0 0 -
+:0 15 -
+:0 99999999 -
+:0 -1 -
+:0 0x40 -
+:0 512 0
+:0 512 12M
+:0 512 1T
+:0 512 -1
+:0 512 automatic
+:0 512 99999999999999999999
+EOF
+none_running "a refused start left processes"
 
 # Programs of that account that end hard: one deaf to SIGTERM, one in a
 # session of its own, one forked twice, and one whose pid keeps changing (it
@@ -238,6 +357,96 @@ else
   echo "not checked: a process that cannot be ended (no writable cgroup v1 freezer here; the cgroup v2 freezer lets SIGKILL through)"
 fi
 
+# A program of the visitor's that traces every process of its account and
+# holds it (the old stop's kill, sent by a shell of the account, was one),
+# outside the group, and the desktop in the group holding nothing but the
+# processes it is given. The stop ends everything within its deadline, and
+# nothing of the kill path was ever traced; the tracer did hold the others.
+ptrace_open=yes
+if [ -r /proc/sys/kernel/yama/ptrace_scope ] && [ "$(cat /proc/sys/kernel/yama/ptrace_scope)" != 0 ]; then
+  ptrace_open=no
+  echo "not checked: that the tracer holds the visitor's programs (Yama forbids it here)"
+fi
+start_tracer() {
+  : >"$1"
+  chown "$visitor" "$1"
+  as_visitor setsid -f sh -c "exec '$work/kill_path_tracer' >>'$1'"
+}
+# Whether the tracer seized N processes (or may not).
+tracer_holds() {
+  [ "$ptrace_open" = no ] && return 0
+  for _ in $(seq 100); do
+    [ "$(grep -c '^seized' "$1")" -ge "$2" ] && return 0
+    sleep 0.1
+  done
+  fail "the tracer did not get hold of the visitor's programs: $(cat "$1")"
+}
+kill_path_untraced() {
+  if grep -E '^seized [0-9]+ (kiolan-visitor|setpriv|kill)' "$1"; then fail "$2: the tracer held part of the kill"; fi
+}
+cat >"$work/visitor-desktop" <<'EOF'
+sleep 300 &
+exec sleep 300
+EOF
+printf '%s\n' "$cookie" | start 2>"$work/start.err" || fail "the start command failed: $(cat "$work/start.err")"
+start_tracer "$work/trace.log"
+tracer_holds "$work/trace.log" 2
+timeout 30 runuser -u "$kiosk" -- sh -c "$stop_command" 2>"$work/stop.err" ||
+  fail "the stop command did not end the traced programs and the tracer: $(cat "$work/stop.err")"
+none_running "the stop succeeded, but the traced programs or the tracer still run"
+kill_path_untraced "$work/trace.log" "the stop"
+
+# kiolan-visitor-kill alone, the stop's fallback where no cgroup v2 can be
+# written: the tracer and a program that keeps changing its pid, in no group.
+# (The tracer comes last: it would hold the command that starts the other.)
+as_visitor setsid -f bash "$work/hop" >"$hops"
+start_tracer "$work/trace-kill.log"
+tracer_holds "$work/trace-kill.log" 1
+timeout 30 "$helpers/kiolan-visitor-kill" "$visitor_uid" || fail "kiolan-visitor-kill did not end the tracer and the hopping program"
+none_running "kiolan-visitor-kill succeeded, but the visitor's account still runs"
+kill_path_untraced "$work/trace-kill.log" "kiolan-visitor-kill"
+if grep -q '^refused [0-9]* kiolan-visitor' "$work/trace.log" "$work/trace-kill.log"; then
+  echo "the tracer tried to attach to the kill and was refused"
+fi
+# It refuses root, system accounts and nobody, and another user than root.
+for uid in 0 999 65534 "${visitor_uid}x" -1 ""; do
+  if "$helpers/kiolan-visitor-kill" "$uid" 2>/dev/null; then fail "kiolan-visitor-kill took the user id '$uid'"; fi
+done
+if as_client "$helpers/kiolan-visitor-kill $visitor_uid" 2>/dev/null; then fail "kiolan-visitor-kill ran for another user than root"; fi
+
+# A bounded fork bomb under a task limit of 64 and a memory limit of 256M:
+# the limits hold (the kernel refuses its forks), the kiosk's own programs
+# still fork, the stop ends it, and the reset gives a home equal to the
+# template.
+: >"$work/bomb.out"
+chown "$visitor" "$work/bomb.out"
+cat >"$work/visitor-desktop" <<EOF
+echo "the last visitor's" >"\$HOME/bomb-was-here"
+exec "$work/fork_bomb" 9 >>"$work/bomb.out"
+EOF
+printf '%s\n' "$cookie" | start_with 64 256M 2>"$work/start.err" || fail "the start command failed: $(cat "$work/start.err")"
+wait_for_file "$work/bomb.out" "the fork bomb was never refused a fork"
+[ "$(group_value pids.max "$visitor_group_pids" pids.max)" = 64 ] || fail "the task limit did not land in the group"
+[ "$(group_value pids.current "$visitor_group_pids" pids.current)" -le 64 ] || fail "the task limit did not hold"
+[ "$(group_value memory.max "$visitor_group_memory" memory.limit_in_bytes)" = 268435456 ] ||
+  fail "the memory limit did not land in the group"
+as_client 'for i in 1 2 3 4 5 6 7 8; do /bin/true || exit 1; done' || fail "the kiosk's account could not fork under the bomb"
+as_client "$stop_command" || fail "the stop command did not end the fork bomb"
+none_running "the stop succeeded, but the fork bomb runs on"
+as_client "$reset_command" || fail "the reset after the fork bomb failed"
+
+listing() { (cd "$1" && find . -mindepth 1 -printf '%P %y %m %s %T@ %l\n' | sort); }
+home_equals_template() {
+  diff <(listing "$template") <(listing "$visitor_home") >"$work/listing.diff" ||
+    fail "$1: the visitor's home differs from the template (path, type, mode, size, time, link): $(cat "$work/listing.diff")"
+  while IFS= read -r -d '' file; do
+    cmp -s "$template/$file" "$visitor_home/$file" || fail "$1: $file differs from the template's"
+  done < <(cd "$template" && find . -type f -printf '%P\0')
+  [ -z "$(find "$visitor_home" ! -user "$visitor")" ] || fail "$1: files of the home are not the visitor's"
+  [ "$(stat -c %a "$visitor_home")" = 700 ] || fail "$1: the visitor's home is open to others"
+}
+home_equals_template "after the fork bomb"
+
 # A session leaves files in the home (a file edited keeping its size and
 # time, a mode changed, links, a FIFO, a file the template lacks), files in
 # the shared temporary folders, System V IPC objects and programs running;
@@ -270,22 +479,29 @@ ipc_of_visitor() {
   done
 }
 [ "$(ipc_of_visitor | wc -l)" = 3 ] || fail "the visitor's IPC objects were not made: $(ipc_of_visitor)"
+# A key in its user keyring and its persistent keyring (where the kernel has one).
+keys=$(as_visitor "$work/keyring_probe" add kiolan-test-key) || fail "the visitor's account could not add a key"
+[ "$(as_visitor "$work/keyring_probe" find kiolan-test-key)" = "$keys" ] || fail "the visitor's key was not kept"
+[[ $keys == *persistent* ]] || echo "not checked: the persistent keyring (the kernel has none here)"
+# Files of its former subordinate ids, as a user namespace of its would leave
+# them, and one of an id out of those ranges, which stays.
+first=${subordinate%-*}
+install -d -o "$first" -g 0 /tmp/kiolan-test-subuid-$$
+touch /tmp/kiolan-test-subuid-$$/inside
+install -d -o 0 -g "$((first + 999))" /var/tmp/kiolan-test-subgid-$$
+install -m 644 -o "$((first + 1000))" -g "$((first + 1000))" /dev/null /tmp/kiolan-test-other-$$
 start_resisting_programs
 as_client "$reset_command" || fail "the reset command failed: $reset_command"
 all_gone "the reset succeeded, but the visitor's account still runs"
 
-listing() { (cd "$1" && find . -mindepth 1 -printf '%P %y %m %s %T@ %l\n' | sort); }
-diff <(listing "$template") <(listing "$visitor_home") >"$work/listing.diff" ||
-  fail "the visitor's home differs from the template (path, type, mode, size, time, link): $(cat "$work/listing.diff")"
-while IFS= read -r -d '' file; do
-  cmp -s "$template/$file" "$visitor_home/$file" || fail "$file differs from the template's"
-done < <(cd "$template" && find . -type f -printf '%P\0')
-[ -z "$(find "$visitor_home" ! -user "$visitor")" ] || fail "files of the home are not the visitor's"
-[ "$(stat -c %a "$visitor_home")" = 700 ] || fail "the visitor's home is open to others"
-for left in /tmp/kiolan-test-visitor-file /tmp/kiolan-test-visitor-folder /dev/shm/kiolan-test-visitor-file $lock_file; do
+home_equals_template "after the reset"
+for left in /tmp/kiolan-test-visitor-file /tmp/kiolan-test-visitor-folder /dev/shm/kiolan-test-visitor-file $lock_file \
+  /tmp/kiolan-test-subuid-$$ /var/tmp/kiolan-test-subgid-$$; do
   [ ! -e "$left" ] || fail "the last visitor's $left is still there"
 done
 [ -n "$lock_file" ] || echo "not checked: /run/lock (missing or closed to the visitor here)"
 [ -z "$(ipc_of_visitor)" ] || fail "the last visitor's IPC objects are still there: $(ipc_of_visitor)"
+[ -e /tmp/kiolan-test-other-$$ ] || fail "the reset removed a file of an id out of the visitor's ranges"
+[ -z "$(as_visitor "$work/keyring_probe" find kiolan-test-key)" ] || fail "the last visitor's key is still in its keyrings"
 as_visitor sh -c 'echo again >~/next.txt' || fail "the next visitor cannot write into the home"
-echo "the visitor's account reads nothing of the client's, gets its X authorization on standard input, is stopped whatever it does and reset to the template byte for byte"
+echo "the visitor's account reads nothing of the client's, starts in a group with its limits, gets its X authorization on standard input, is stopped whatever it does (a tracer, a fork bomb included) and reset to the template byte for byte, keyrings and former subordinate ids' files included"
