@@ -13,7 +13,7 @@ packages=(
   zip openssl
   dpkg-dev lintian
   openbox xterm
-  sudo rsync xauth
+  sudo rsync xauth xserver-xephyr
 )
 
 as_root() {
