@@ -66,5 +66,5 @@ for round in $(seq "$rounds"); do
   times+=($(((ended - began) / 1000)))
   echo "round $round: stop + reset $(((ended - began) / 1000)) ms"
 done
-sorted=($(printf '%s\n' "${times[@]}" | sort -n))
+mapfile -t sorted < <(printf '%s\n' "${times[@]}" | sort -n)
 echo "stop + reset with a 100 MB template home: median ${sorted[$((rounds / 2))]} ms, slowest ${sorted[$((rounds - 1))]} ms"
