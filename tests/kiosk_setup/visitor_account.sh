@@ -212,6 +212,14 @@ group_value() {
   local v2=$1 v1_folder=$2 v1=$3
   if [ -f "$visitor_group/$v2" ]; then cat "$visitor_group/$v2"; elif [ -n "$v1_folder" ]; then cat "$v1_folder/$v1"; fi
 }
+# Whether the group has a limit of the CONTROLLER (FILE in cgroup v2, else
+# its cgroup v1 FOLDER); where it cannot, the start must have said so.
+has_limit() {
+  if [ -f "$visitor_group/$2" ] || [ -n "$3" ]; then return 0; fi
+  grep -q "no $1 controller" "$work/start.err" || fail "the start neither set a $1 limit nor said why: $(cat "$work/start.err")"
+  echo "not checked: the $1 limit (no $1 controller can be written here)"
+  return 1
+}
 in_group() {
   local folder
   for folder in "$visitor_group" "$visitor_group_pids" "$visitor_group_memory"; do
@@ -232,13 +240,20 @@ fi
 desktop_pid=$(pgrep -u "$visitor" -x sleep) || fail "the desktop did not run on after the start command returned"
 # Its limits landed in its group, and it is in there: 512 tasks by default,
 # the memory less the kiosk's share.
-[ -n "$visitor_group$visitor_group_pids" ] || fail "no control group could be made here"
+if [ -z "$visitor_group" ]; then
+  grep -q "no writable cgroup v2" "$work/start.err" || fail "the start made no group and did not say why"
+  echo "not checked: the desktop's group (no writable cgroup v2 here; the stop falls back on kiolan-visitor-kill)"
+fi
 in_group "$desktop_pid" || fail "the desktop is not in the visitor's group"
-[ "$(group_value pids.max "$visitor_group_pids" pids.max)" = 512 ] || fail "the default task limit is not 512"
-memory_limit=$(group_value memory.max "$visitor_group_memory" memory.limit_in_bytes)
-memory_total=$(awk '$1 == "MemTotal:" { print $2 * 1024 }' /proc/meminfo)
-[ -n "$memory_limit" ] && [ "$memory_limit" -lt "$memory_total" ] && [ "$memory_limit" -ge $((memory_total / 4)) ] ||
-  fail "the automatic memory limit is not the machine's memory less the kiosk's share: $memory_limit of $memory_total"
+if has_limit pids pids.max "$visitor_group_pids"; then
+  [ "$(group_value pids.max "$visitor_group_pids" pids.max)" = 512 ] || fail "the default task limit is not 512"
+fi
+if has_limit memory memory.max "$visitor_group_memory"; then
+  memory_limit=$(group_value memory.max "$visitor_group_memory" memory.limit_in_bytes)
+  memory_total=$(awk '$1 == "MemTotal:" { print $2 * 1024 }' /proc/meminfo)
+  [ -n "$memory_limit" ] && [ "$memory_limit" -lt "$memory_total" ] && [ "$memory_limit" -ge $((memory_total / 4)) ] ||
+    fail "the automatic memory limit is not the machine's memory less the kiosk's share: $memory_limit of $memory_total"
+fi
 if [ -f "$visitor_group/memory.oom.group" ]; then
   [ "$(cat "$visitor_group/memory.oom.group")" = 1 ] || fail "the OOM killer would not end the visitor's group whole"
 fi
@@ -247,7 +262,7 @@ status=0
 printf '%s\n' "$cookie" | start 2>"$work/start-again.err" || status=$?
 [ "$status" = 1 ] && grep -q "still in" "$work/start-again.err" ||
   fail "a start over the running desktop was not refused (status $status): $(cat "$work/start-again.err")"
-[ "$(pgrep -u "$visitor" | wc -l)" = 1 ] || fail "a refused start left processes"
+[ "$(running | awk '{ print $1 }')" = "$desktop_pid" ] || fail "a refused start left processes: $(running)"
 [ "$(stat -c '%a %U' "$visitor_home/.Xauthority")" = "600 $visitor" ] ||
   fail "the authorization file is open to others: $(stat -c '%a %U' "$visitor_home/.Xauthority")"
 as_visitor xauth -f "$visitor_home/.Xauthority" list >"$work/xauth.list"
@@ -345,14 +360,47 @@ env -i PATH="$work/evil" BASH_ENV="$work/evil.sh" 'BASH_FUNC_setpriv%%=() { touc
 none_running "the stop helper in a hostile environment left processes"
 
 # It says so when a process cannot be ended: one frozen in a control group.
+# The visitor's sleeping program (not a zombie of an earlier one) into the freezer.
+into_freezer() {
+  local pid
+  for _ in $(seq 50); do
+    for pid in $(ps -U "$visitor" -o pid=,stat=,comm= | awk '$2 !~ /^Z/ && $3 == "sleep" { print $1 }'); do
+      echo "$pid" >"$freezer/cgroup.procs" 2>/dev/null || true
+    done
+    [ -z "$(cat "$freezer/cgroup.procs")" ] || return 0
+    sleep 0.1
+  done
+  fail "the visitor's program did not get into the freezer"
+}
+# Frozen: the kernel says so once every process in it is (FREEZING until then).
+freeze() {
+  echo FROZEN >"$freezer/freezer.state"
+  for _ in $(seq 100); do
+    [ "$(cat "$freezer/freezer.state")" = FROZEN ] && return 0
+    sleep 0.05
+  done
+  fail "the freezer did not freeze the process"
+}
 if mkdir "$freezer" 2>/dev/null && [ -w "$freezer/freezer.state" ]; then
   as_visitor setsid -f sleep 300
-  for _ in $(seq 50); do pgrep -u "$visitor" -x sleep >"$freezer/cgroup.procs" 2>/dev/null && break; sleep 0.1; done
-  echo FROZEN >"$freezer/freezer.state"
+  into_freezer
+  freeze
   if as_client "$stop_command" 2>"$work/stop.err"; then fail "the stop command succeeded with a frozen process left"; fi
   grep -q "still running" "$work/stop.err" || fail "the stop command did not say what is left: $(cat "$work/stop.err")"
   echo THAWED >"$freezer/freezer.state"
   as_client "$stop_command" || fail "the stop command failed once the process could end"
+  # The same in the desktop's group: cgroup.kill cannot end it, and the stop
+  # says which group and what is left instead of waiting for ever.
+  if [ -n "$visitor_group" ]; then
+    printf '%s\n' "$cookie" | start 2>"$work/start.err" || fail "the start command failed: $(cat "$work/start.err")"
+    into_freezer
+    freeze
+    if as_client "$stop_command" 2>"$work/stop.err"; then fail "the stop command succeeded with a frozen process in the group"; fi
+    grep -q "the control group $visitor_group still holds processes" "$work/stop.err" ||
+      fail "the stop command did not say what is left in the group: $(cat "$work/stop.err")"
+    echo THAWED >"$freezer/freezer.state"
+    as_client "$stop_command" || fail "the stop command failed once the process in the group could end"
+  fi
 else
   echo "not checked: a process that cannot be ended (no writable cgroup v1 freezer here; the cgroup v2 freezer lets SIGKILL through)"
 fi
@@ -425,11 +473,17 @@ echo "the last visitor's" >"\$HOME/bomb-was-here"
 exec "$work/fork_bomb" 9 >>"$work/bomb.out"
 EOF
 printf '%s\n' "$cookie" | start_with 64 256M 2>"$work/start.err" || fail "the start command failed: $(cat "$work/start.err")"
-wait_for_file "$work/bomb.out" "the fork bomb was never refused a fork"
-[ "$(group_value pids.max "$visitor_group_pids" pids.max)" = 64 ] || fail "the task limit did not land in the group"
-[ "$(group_value pids.current "$visitor_group_pids" pids.current)" -le 64 ] || fail "the task limit did not hold"
-[ "$(group_value memory.max "$visitor_group_memory" memory.limit_in_bytes)" = 268435456 ] ||
-  fail "the memory limit did not land in the group"
+if has_limit pids pids.max "$visitor_group_pids"; then
+  wait_for_file "$work/bomb.out" "the fork bomb was never refused a fork"
+  [ "$(group_value pids.max "$visitor_group_pids" pids.max)" = 64 ] || fail "the task limit did not land in the group"
+  [ "$(group_value pids.current "$visitor_group_pids" pids.current)" -le 64 ] || fail "the task limit did not hold"
+else
+  for _ in $(seq 100); do [ "$(pgrep -c -u "$visitor" fork_bomb)" -ge 100 ] && break; sleep 0.1; done
+fi
+if has_limit memory memory.max "$visitor_group_memory"; then
+  [ "$(group_value memory.max "$visitor_group_memory" memory.limit_in_bytes)" = 268435456 ] ||
+    fail "the memory limit did not land in the group"
+fi
 as_client 'for i in 1 2 3 4 5 6 7 8; do /bin/true || exit 1; done' || fail "the kiosk's account could not fork under the bomb"
 as_client "$stop_command" || fail "the stop command did not end the fork bomb"
 none_running "the stop succeeded, but the fork bomb runs on"
