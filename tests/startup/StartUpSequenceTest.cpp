@@ -13,7 +13,9 @@
 #include "tests/support/GeneralLog.h"
 #include "tests/support/KioskFixture.h"
 
+#include <QClipboard>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTimer>
@@ -423,5 +425,30 @@ TEST_F(ChangingErrorTest, ADifferentErrorAtTheRetrysStartUpIsShownToo) {
               QStringList({ConversionError("visiteur").what(), ConversionError("animateur").what()}));
     EXPECT_EQ(visible_screens(), QStringList{"Parametrage"});
 }
+
+} // namespace
+
+namespace {
+
+// What the last person copied or selected in the client's screens (a login
+// name) is not left for the next one to paste, on either login.
+class LoginSelectionTest : public KioskFixture, public ::testing::WithParamInterface<int> {};
+
+TEST_P(LoginSelectionTest, PuttingUpALoginClearsTheClientsClipboardAndSelection) {
+    bind_workstation(GetParam());
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    clipboard->setText("cmartin", QClipboard::Clipboard);
+    if (clipboard->supportsSelection())
+        clipboard->setText("cmartin", QClipboard::Selection);
+    run_start_up();
+    ASSERT_EQ(visible_screens(), QStringList{"Identification"});
+    EXPECT_EQ(clipboard->text(QClipboard::Clipboard), "");
+    EXPECT_EQ(clipboard->text(QClipboard::Selection), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Usages, LoginSelectionTest, ::testing::Values(1, 2),
+                         [](const ::testing::TestParamInfo<int> &info) {
+                             return std::string(info.param == 1 ? "visitor" : "staff");
+                         });
 
 } // namespace
