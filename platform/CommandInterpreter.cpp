@@ -13,7 +13,7 @@
 #include <spawn.h>
 #include <string_view>
 #include <sys/mman.h>
-#include <sys/pidfd.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -59,6 +59,13 @@ bool wait_until(pid_t pid, const FileDescriptor &process, steady_clock::time_poi
         }
     }
     return true;
+}
+
+// A descriptor of the child pid that becomes readable as it ends; none where
+// the kernel has no pidfd_open (older than 5.3). Called directly: Debian 12's
+// C library declares the wrapper without C linkage.
+FileDescriptor process_descriptor(pid_t pid) {
+    return FileDescriptor(static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)));
 }
 
 int exit_status(int wait_status) {
@@ -113,7 +120,7 @@ int ShellCommandInterpreter::run(const QString &command, const QByteArray &input
     const pid_t pid = spawn_shell(command, stdin_file);
     if (pid < 0)
         return not_run;
-    const FileDescriptor process(static_cast<int>(::pidfd_open(pid, 0)));
+    const FileDescriptor process = process_descriptor(pid);
     int status = 0;
     if (wait_until(pid, process, started + deadline_)) {
         while (::waitpid(pid, &status, 0) < 0)

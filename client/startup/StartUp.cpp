@@ -155,11 +155,13 @@ void StartUp::apply(const StartUpFindings &found) {
         enter_setup_path(found.db_unreachable);
         return;
     }
-    if (parts_.state.identity.usage_computer == Usage::visitor && !parts_.visitor_cleanup.clean())
-        wait_for_cleanup();
-    else if (parts_.state.identity.usage_computer == Usage::visitor)
-        show_visitor_login(found.message.text, found.message.message_present);
-    else if (parts_.state.identity.usage_computer == Usage::staff)
+    if (parts_.state.identity.usage_computer == Usage::visitor) {
+        // Never over what a visitor's session may have left.
+        if (parts_.visitor_cleanup.clean())
+            show_visitor_login(found.message.text, found.message.message_present);
+        else
+            wait_for_cleanup();
+    } else if (parts_.state.identity.usage_computer == Usage::staff)
         show_staff_login();
     // Any other usage leaves no screen up.
 }

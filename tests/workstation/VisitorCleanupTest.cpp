@@ -4,6 +4,7 @@
 // screen says the workstation is unavailable and the heartbeat goes on; the
 // end is tried again, with a longer pause each time, until it succeeds.
 #include "client/workstation/VisitorCleanup.h"
+#include "client/frame/KioskWindow.h"
 #include "client/frame/WaitingScreen.h"
 #include "client/workstation/Heartbeat.h"
 #include "platform/CommandInterpreter.h"
