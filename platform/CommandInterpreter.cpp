@@ -40,7 +40,8 @@ FileDescriptor input_file(const QByteArray &input) {
 // number, which is also its group's, cannot be given to another process.
 bool has_ended(pid_t pid) {
     siginfo_t info{};
-    return ::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid;
+    return ::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+           info.si_pid == pid;
 }
 
 // Waits until the child pid has ended (true) or until has come (false). The
@@ -132,7 +133,8 @@ int ShellCommandInterpreter::run(const QString &command, const QByteArray &input
     qWarning().noquote() << "The command" << command << "had not ended after"
                          << std::chrono::duration_cast<milliseconds>(steady_clock::now() - started).count()
                          << "ms: its processes were ended"
-                         << (reaped ? QString() : QString("(its interpreter, %1, cannot be reaped yet)").arg(pid));
+                         << (reaped ? QString()
+                                    : QString("(its interpreter, %1, cannot be reaped yet)").arg(pid));
     return timed_out;
 }
 

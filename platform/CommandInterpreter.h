@@ -42,7 +42,8 @@ QString status_text(int status);
 // which sudo passes on to the command it runs as root), then, after a short
 // grace, killed (SIGKILL), and the interpreter reaped; the reason is logged.
 // A root child of sudo that ignores SIGTERM is beyond the client's reach: the
-// helpers it runs must end on SIGTERM.
+// helpers it runs must end on SIGTERM. Used by one thread at a time (the
+// command worker).
 class ShellCommandInterpreter : public CommandInterpreter {
 public:
     static constexpr std::chrono::seconds default_deadline{30};

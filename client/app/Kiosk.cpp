@@ -56,19 +56,17 @@ Kiosk::Kiosk(platform::Platform &platform, QObject *parent) : QObject(parent), p
     heartbeat_ = new Heartbeat(*worker_, *platform.clock, state_->identity, this);
     desktop_lock_ = new DesktopLock(platform, *commands_, *window_, this);
     // A client started again may find what a visitor's session left: cleared before the first login.
-    visitor_cleanup_ =
-        new VisitorCleanup({*desktop_lock_, *window_, *waiting_screen_, *heartbeat_, *epoch_},
-                           platform.settings.desktop_visitor_account.isEmpty(), this);
+    visitor_cleanup_ = new VisitorCleanup({*desktop_lock_, *window_, *waiting_screen_, *heartbeat_, *epoch_},
+                                          platform.settings.desktop_visitor_account.isEmpty(), this);
     tray_keeper_ = new TrayKeeper(*tray_icon_, this);
     database_retry_ = new DatabaseRetry(*worker_, this);
     update_check_ = new UpdateCheck(platform, *worker_, *commands_, *waiting_screen_, this);
     power_actions_ = new PowerActions(platform, *commands_, *window_, *login_screen_, *desktop_lock_, this);
     hand_over_ = new HandOver(*platform.screen, *window_, *tray_icon_, *tray_keeper_, *staff_screen_, this);
-    start_up_ =
-        new StartUp({platform, *worker_, *window_, *login_screen_, *waiting_screen_, *setup_screen_, *state_,
-                     *charges_, *epoch_, *heartbeat_, *desktop_lock_, *visitor_cleanup_, *database_retry_,
-                     *session_},
-                    this);
+    start_up_ = new StartUp({platform, *worker_, *window_, *login_screen_, *waiting_screen_, *setup_screen_,
+                             *state_, *charges_, *epoch_, *heartbeat_, *desktop_lock_, *visitor_cleanup_,
+                             *database_retry_, *session_},
+                            this);
     session_tick_ = new SessionTick({*worker_, *session_, *state_, *counter_strip_, *window_,
                                      platform.settings, *platform.clock, *epoch_, session_queries_},
                                     this);

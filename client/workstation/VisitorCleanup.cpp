@@ -21,20 +21,20 @@ void VisitorCleanup::clean_up() {
     start();
     // The web application keeps seeing the workstation alive, whatever the end takes.
     parts_.heartbeat.start();
+    // Even with a try running: its answer belongs to the state before.
     try_once();
 }
 
 void VisitorCleanup::tick() {
-    try_once();
+    if (tries_running_ == 0)
+        try_once();
 }
 
 void VisitorCleanup::try_once() {
-    if (pending_)
-        return;
-    pending_ = true;
+    ++tries_running_;
     const StateEpoch::Token asked_at = parts_.epoch.token();
     parts_.desktop_lock.end_visitor_session(this, [this, asked_at](const CleanupOutcome &outcome) {
-        pending_ = false;
+        --tries_running_;
         if (parts_.epoch.is_current(asked_at))
             settle(outcome);
     });

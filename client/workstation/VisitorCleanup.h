@@ -41,7 +41,8 @@ public:
 
     bool clean() const { return clean_; }
     // The workstation is not clean until the visitor's end has succeeded,
-    // tried now; the retries' timer runs meanwhile.
+    // tried now; the retries' timer runs meanwhile. Only the answer of a try
+    // asked for in the current state applies.
     void clean_up();
     // One more try, unless one is running.
     void tick() override;
@@ -58,7 +59,7 @@ private:
 
     Parts parts_;
     bool clean_;
-    bool pending_ = false;
+    int tries_running_ = 0;
     int next_retry_ms_ = first_retry_ms;
     // The reasons last logged, said again only when they change.
     QStringList logged_failures_;

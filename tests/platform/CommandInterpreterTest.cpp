@@ -81,7 +81,8 @@ TEST_P(StuckCommandTest, IsEndedWithItsWholeGroupAtItsDeadline) {
 INSTANTIATE_TEST_SUITE_P(
     Commands, StuckCommandTest,
     ::testing::Values(StuckCase{"sleeps for ever", "echo $$ >> pids; sleep 1000"},
-                      StuckCase{"ignores SIGTERM", "trap '' TERM; echo $$ >> pids; while :; do sleep 1; done"},
+                      StuckCase{"ignores SIGTERM",
+                                "trap '' TERM; echo $$ >> pids; while :; do sleep 1; done"},
                       // SIGTERM stays ignored across the exec.
                       StuckCase{"grandchild ignoring SIGTERM",
                                 "sh -c \"trap '' TERM; exec sleep 1000\" & echo $! >> pids; echo $$ >> pids; "

@@ -6,6 +6,7 @@
 #include "client/workstation/VisitorCleanup.h"
 #include "client/frame/KioskWindow.h"
 #include "client/frame/WaitingScreen.h"
+#include "client/startup/StartUp.h"
 #include "client/workstation/Heartbeat.h"
 #include "platform/CommandInterpreter.h"
 #include "tests/support/SessionFixture.h"
@@ -77,7 +78,8 @@ protected:
     }
     bool on_login_screen() const { return visible_screens() == QStringList{"Identification"}; }
     QString heartbeat() {
-        return sql.value("SELECT CONCAT(date_lastetat_computer, ' ', lastetat_computer) FROM tab_computer").toString();
+        return sql.value("SELECT CONCAT(date_lastetat_computer, ' ', lastetat_computer) FROM tab_computer")
+            .toString();
     }
     int retry_interval() const { return timer("visitor_cleanup_retry")->interval(); }
     void retry() {
@@ -137,6 +139,19 @@ TEST_F(VisitorCleanupTest, ThePauseBetweenTriesDoublesUpToHalfAMinute) {
     EXPECT_TRUE(unavailable());
 }
 
+// A start-up asked for while a try runs takes over: the try's answer, about
+// the state before, is dropped, and the start-up's own try brings the login.
+TEST_F(VisitorCleanupTest, AStartUpAskedForDuringATryTakesOver) {
+    fail_resets(1);
+    run_start_up();
+    ASSERT_TRUE(unavailable());
+    kiosk->visitor_cleanup().tick();
+    kiosk->start_up().start_up_sequence();
+    settle();
+    EXPECT_TRUE(on_login_screen());
+    EXPECT_EQ(steps(), QStringList({"stop", "reset", "stop", "reset", "stop", "reset"}));
+}
+
 // The end of a session: the charge is kept, then the display ended, the
 // programs stopped and the home put back, in that order, before the login. A
 // stop command that never returns is ended at its deadline and the
@@ -150,13 +165,15 @@ TEST_F(VisitorCleanupTest, AStopThatNeverReturnsHoldsTheLoginBackUntilItWorksAga
     count_seconds(65);
 
     fake.platform().settings.desktop_visitor_stop_command = step("stop") + "; sleep 1000";
-    QTest::mouseClick(kiosk->window().findChild<QPushButton *>("Compteur_Bouton_deconnexion"), Qt::LeftButton);
+    QTest::mouseClick(kiosk->window().findChild<QPushButton *>("Compteur_Bouton_deconnexion"),
+                      Qt::LeftButton);
     settle();
     EXPECT_TRUE(unavailable());
     EXPECT_EQ(warnings_about("had not ended after"), 1);
-    EXPECT_EQ(warnings_about("The visitor's programs may still run: the command echo stop >>steps; sleep 1000 "
-                             "passed its deadline"),
-              1);
+    EXPECT_EQ(
+        warnings_about("The visitor's programs may still run: the command echo stop >>steps; sleep 1000 "
+                       "passed its deadline"),
+        1);
     // The home is not put back under programs that may still run.
     EXPECT_EQ(steps(), QStringList({"start", "display", "stop"}));
     retry();
