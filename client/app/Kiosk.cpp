@@ -198,9 +198,9 @@ const WorkstationIdentity &Kiosk::identity() const {
 
 void Kiosk::show_waiting_screen() {
     window_->set_window_mode(WindowMode::waiting);
-    for (Duty *duty :
-         std::initializer_list<Duty *>{heartbeat_, desktop_lock_, tray_keeper_, database_retry_,
-                                       update_check_, session_tick_, reservation_poll_, workshop_watch_})
+    for (Duty *duty : std::initializer_list<Duty *>{heartbeat_, desktop_lock_, visitor_cleanup_, tray_keeper_,
+                                                    database_retry_, update_check_, session_tick_,
+                                                    reservation_poll_, workshop_watch_})
         duty->stop();
     window_->show_screen(waiting_screen_);
     update_check_->begin();
