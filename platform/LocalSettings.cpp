@@ -241,6 +241,8 @@ LocalSettings LocalSettings::load(const QString &path) {
         command(ini, cut, "desktop/visitor_stop_command", s.desktop_visitor_stop_command, s.problems);
     s.desktop_reset_visitor_home_command = command(ini, cut, "desktop/reset_visitor_home_command",
                                                    s.desktop_reset_visitor_home_command, s.problems);
+    s.desktop_command_timeout =
+        timeout_seconds(ini, "desktop/command_timeout", s.desktop_command_timeout, s.problems);
     s.power_off_command = command(ini, cut, "power/power_off_command", s.power_off_command, s.problems);
     s.reboot_command = command(ini, cut, "power/reboot_command", s.reboot_command, s.problems);
     s.log_off_command = command(ini, cut, "power/log_off_command", s.log_off_command, s.problems);

@@ -69,9 +69,12 @@ struct LocalSettings {
     QString desktop_visitor_account;
     QString desktop_visitor_start_command;
     QString desktop_visitor_stop_command;
-    // desktop: run by /bin/sh on the database worker at the end of each session:
+    // desktop: run by /bin/sh on the command worker at the end of each session:
     // puts the visitor's home back as it was; empty (the default): nothing.
     QString desktop_reset_visitor_home_command;
+    // desktop: seconds any command of the client (desktop, power) may run before
+    // its process group is ended and it counts as failed.
+    int desktop_command_timeout = 30;
 
     // power: the commands of the three power buttons of the login screen, run by /bin/sh.
     QString power_off_command = "systemctl poweroff";

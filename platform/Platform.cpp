@@ -38,6 +38,7 @@ LinuxPlatform::LinuxPlatform() : services_(std::make_unique<Services>()) {
     platform_.commands = &services_->commands;
     platform_.display = &services_->display;
     platform_.settings = LocalSettings::load();
+    services_->commands.set_deadline(std::chrono::seconds(platform_.settings.desktop_command_timeout));
     // Its files said among the settings' problems, so that each is said once.
     platform_.look = ScreenLook::load(platform_.settings, platform_.settings.problems);
 }

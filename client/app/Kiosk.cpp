@@ -31,6 +31,7 @@
 #include "client/workstation/ScreenLock.h"
 #include "client/workstation/TrayIcon.h"
 #include "client/workstation/TrayKeeper.h"
+#include "client/workstation/VisitorCleanup.h"
 #include "client/workstation/WorkstationState.h"
 #include "platform/CommandWorker.h"
 #include "platform/FocusRing.h"
@@ -54,21 +55,26 @@ Kiosk::Kiosk(platform::Platform &platform, QObject *parent) : QObject(parent), p
 
     heartbeat_ = new Heartbeat(*worker_, *platform.clock, state_->identity, this);
     desktop_lock_ = new DesktopLock(platform, *commands_, *window_, this);
+    // A client started again may find what a visitor's session left: cleared before the first login.
+    visitor_cleanup_ = new VisitorCleanup({*desktop_lock_, *window_, *waiting_screen_, *heartbeat_, *epoch_},
+                                          platform.settings.desktop_visitor_account.isEmpty(), this);
     tray_keeper_ = new TrayKeeper(*tray_icon_, this);
     database_retry_ = new DatabaseRetry(*worker_, this);
     update_check_ = new UpdateCheck(platform, *worker_, *commands_, *waiting_screen_, this);
     power_actions_ = new PowerActions(platform, *commands_, *window_, *login_screen_, *desktop_lock_, this);
     hand_over_ = new HandOver(*platform.screen, *window_, *tray_icon_, *tray_keeper_, *staff_screen_, this);
-    start_up_ =
-        new StartUp({platform, *worker_, *window_, *login_screen_, *waiting_screen_, *setup_screen_, *state_,
-                     *charges_, *epoch_, *heartbeat_, *desktop_lock_, *database_retry_, *session_},
-                    this);
+    start_up_ = new StartUp({platform, *worker_, *window_, *login_screen_, *waiting_screen_, *setup_screen_,
+                             *state_, *charges_, *epoch_, *heartbeat_, *desktop_lock_, *visitor_cleanup_,
+                             *database_retry_, *session_},
+                            this);
     session_tick_ = new SessionTick({*worker_, *session_, *state_, *counter_strip_, *window_,
-                                     platform.settings, *epoch_, session_queries_},
+                                     platform.settings, *platform.clock, *epoch_, session_queries_},
                                     this);
     reservation_poll_ =
         new ReservationPoll(*worker_, *platform.clock, state_->identity, *epoch_, session_queries_, this);
     start_up_->stop_at_start_up(tray_keeper_);
+    // A start-up asked for meanwhile takes over; its visitor login asks again.
+    start_up_->stop_at_start_up(visitor_cleanup_);
     start_up_->stop_at_start_up(session_tick_);
     start_up_->start_on_visitor_login(reservation_poll_);
     power_actions_->stop_on_quit(reservation_poll_);
@@ -192,9 +198,9 @@ const WorkstationIdentity &Kiosk::identity() const {
 
 void Kiosk::show_waiting_screen() {
     window_->set_window_mode(WindowMode::waiting);
-    for (Duty *duty :
-         std::initializer_list<Duty *>{heartbeat_, desktop_lock_, tray_keeper_, database_retry_,
-                                       update_check_, session_tick_, reservation_poll_, workshop_watch_})
+    for (Duty *duty : std::initializer_list<Duty *>{heartbeat_, desktop_lock_, visitor_cleanup_, tray_keeper_,
+                                                    database_retry_, update_check_, session_tick_,
+                                                    reservation_poll_, workshop_watch_})
         duty->stop();
     window_->show_screen(waiting_screen_);
     update_check_->begin();

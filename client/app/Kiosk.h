@@ -35,6 +35,7 @@ class StateEpoch;
 class TrayIcon;
 class TrayKeeper;
 class UpdateCheck;
+class VisitorCleanup;
 class WaitingScreen;
 class Session;
 struct WorkstationIdentity;
@@ -74,6 +75,7 @@ public:
     TrayIcon &tray_icon() { return *tray_icon_; }
     Heartbeat &heartbeat() { return *heartbeat_; }
     DesktopLock &desktop_lock() { return *desktop_lock_; }
+    VisitorCleanup &visitor_cleanup() { return *visitor_cleanup_; }
     TrayKeeper &tray_keeper() { return *tray_keeper_; }
     DatabaseRetry &database_retry() { return *database_retry_; }
     UpdateCheck &update_check() { return *update_check_; }
@@ -125,6 +127,7 @@ private:
     std::unique_ptr<Session> session_;
     Heartbeat *heartbeat_;
     DesktopLock *desktop_lock_;
+    VisitorCleanup *visitor_cleanup_;
     TrayKeeper *tray_keeper_;
     DatabaseRetry *database_retry_;
     UpdateCheck *update_check_;

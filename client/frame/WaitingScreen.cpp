@@ -14,6 +14,9 @@ WaitingScreen::WaitingScreen(QWidget *parent) : QFrame(parent) {
     progress_->setObjectName("ProgressBar1");
     progress_->setRange(0, last_tick);
     progress_->setTextVisible(false);
+    unavailable_ = platform::make_label(this, "unavailable_notice", "Poste momentanément indisponible", 25);
+    unavailable_->setAccessibleName(unavailable_->text());
+    unavailable_->hide();
 }
 
 void WaitingScreen::lay_out(QSize window) {
@@ -28,6 +31,8 @@ void WaitingScreen::lay_out(QSize window) {
     title_->move(title_->x(), h / 2 - total / 2);
     please_wait_->move(please_wait_->x(), title_->y() + 70);
     progress_->move(progress_->x(), please_wait_->y() + 30);
+    unavailable_->adjustSize();
+    unavailable_->move(w / 2 - unavailable_->width() / 2, h / 2 - unavailable_->height() / 2);
 }
 
 void WaitingScreen::set_progress(int ticks) {
@@ -36,4 +41,15 @@ void WaitingScreen::set_progress(int ticks) {
 
 int WaitingScreen::progress() const {
     return progress_->value();
+}
+
+void WaitingScreen::set_unavailable(bool unavailable) {
+    for (QWidget *usual : std::initializer_list<QWidget *>{title_, please_wait_, progress_})
+        usual->setVisible(!unavailable);
+    unavailable_->setVisible(unavailable);
+    setAccessibleName(unavailable ? unavailable_->text() : QString());
+}
+
+bool WaitingScreen::unavailable() const {
+    return !unavailable_->isHidden();
 }

@@ -67,7 +67,7 @@ void SessionStart::start_reserved_session(const OpenReservation &reservation) {
 }
 
 void SessionStart::unlock_with_counter_strip() {
-    parts_.session_tick.start();
+    parts_.session_tick.begin();
     parts_.window.set_window_mode(WindowMode::counter_strip);
     parts_.desktop_lock.stop();
     parts_.desktop_lock.ensure_shell_running();

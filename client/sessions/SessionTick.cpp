@@ -6,28 +6,64 @@
 #include "client/sessions/CounterStrip.h"
 #include "client/sessions/Session.h"
 #include "client/workstation/WorkstationState.h"
+#include "platform/Clock.h"
 #include "platform/LocalSettings.h"
 
-SessionTick::SessionTick(Parts parts, QObject *parent) : Duty("Timer1", 1000, parent), parts_(parts) {}
+namespace {
+
+// A beat that comes a little early still counts the second it was meant for;
+// the next one is due a whole second after that second, so nothing drifts.
+constexpr std::chrono::milliseconds early_beat{100};
+
+} // namespace
+
+SessionTick::SessionTick(Parts parts, QObject *parent) : Duty("Timer1", 1000, parent), parts_(parts) {
+    keep_precise_time();
+}
+
+void SessionTick::begin() {
+    counted_until_ = parts_.clock.monotonic();
+    start();
+}
 
 void SessionTick::tick() {
     Session &s = parts_.session;
+    // Seconds passed while the row was not open are not counted, nor later.
+    const std::uint32_t due = seconds_due();
     if (is_closed(s.resa_status_check())) {
         emit session_over();
         return;
     }
     // Any other status than open: nothing is counted until it is open again.
     const std::uint32_t counted_before = s.elapsed_seconds();
-    if (s.resa_status_check() == ReservationStatus::open && !count())
+    if (s.resa_status_check() == ReservationStatus::open && !count(due))
         return;
     poll_reservation_status(counted_before);
 }
 
-bool SessionTick::count() {
+std::uint32_t SessionTick::seconds_due() {
+    const std::chrono::milliseconds passed = parts_.clock.monotonic() - counted_until_ + early_beat;
+    if (passed < std::chrono::seconds(1))
+        return 0;
+    const auto due = std::chrono::duration_cast<std::chrono::seconds>(passed);
+    counted_until_ += due;
+    return static_cast<std::uint32_t>(due.count());
+}
+
+bool SessionTick::count(std::uint32_t seconds) {
+    std::optional<std::uint32_t> shown;
+    for (std::uint32_t second = 0; second < seconds; ++second)
+        if (!count_second(shown))
+            return false;
+    if (shown)
+        parts_.counter_strip.show_seconds(*shown, parts_.window.width());
+    return true;
+}
+
+bool SessionTick::count_second(std::optional<std::uint32_t> &shown) {
     Session &s = parts_.session;
     const SpaceSettings &settings = parts_.state.settings;
     const bool automatic_end = settings.deconnexion_auto_logiciel;
-    const int width = parts_.window.width();
     std::uint32_t seconds_left = 0;
     if (settings.affichage_temps_logiciel && !s.unlimited_credit()) {
         if (s.remaining_seconds() == 0) {
@@ -36,9 +72,9 @@ bool SessionTick::count() {
                 return false;
             }
             // Past the limit the count-down stays at 0 rather than wrapping round.
-            parts_.counter_strip.show_seconds(0, width);
+            shown = 0;
         } else {
-            parts_.counter_strip.show_seconds(s.remaining_seconds(), width);
+            shown = s.remaining_seconds();
             s.count_down_second();
         }
         seconds_left = s.remaining_seconds() + 1;
@@ -49,7 +85,7 @@ bool SessionTick::count() {
                 return false;
             }
         } else {
-            parts_.counter_strip.show_seconds(s.elapsed_seconds(), width);
+            shown = s.elapsed_seconds();
         }
         seconds_left =
             s.remaining_seconds() > s.elapsed_seconds() ? s.remaining_seconds() - s.elapsed_seconds() : 0;

@@ -14,10 +14,14 @@
 #include "client/update/UpdaterFile.h"
 #include "client/workstation/DesktopLock.h"
 #include "client/workstation/Heartbeat.h"
+#include "client/workstation/VisitorCleanup.h"
 #include "platform/MessageBoxes.h"
 #include "platform/Platform.h"
 #include "platform/PowerSaving.h"
 #include "platform/ScreenInfo.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
 
 #include <exception>
 #include <mutex>
@@ -25,6 +29,16 @@
 #include <utility>
 
 namespace {
+
+// Whatever the client's screens put in the clipboard or the selection (a
+// login name selected in its field) is not left for the next person to paste.
+// Only what the client holds is cleared.
+void clear_selections() {
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    clipboard->clear(QClipboard::Clipboard);
+    if (clipboard->supportsSelection())
+        clipboard->clear(QClipboard::Selection);
+}
 
 // The look-ups of one start-up, or the error that ended them, and the closes
 // of reservation rows still to write.
@@ -38,7 +52,9 @@ struct Attempt {
 
 const char *const StartUp::client_version = KIOLAN_VERSION;
 
-StartUp::StartUp(Parts parts, QObject *parent) : QObject(parent), parts_(std::move(parts)) {}
+StartUp::StartUp(Parts parts, QObject *parent) : QObject(parent), parts_(std::move(parts)) {
+    connect(&parts_.visitor_cleanup, &VisitorCleanup::workstation_clean, this, &StartUp::start_up_sequence);
+}
 
 void StartUp::start_up_sequence() {
     parts_.platform.power->set_low_power_active(false);
@@ -84,16 +100,16 @@ void StartUp::start_up_sequence() {
 }
 
 void StartUp::end_session_then_start_up() {
-    const StateEpoch::Token ending = parts_.epoch.advance();
+    parts_.epoch.advance();
     stop_duties();
+    // The login comes back once nothing of the visitor's is left.
+    wait_for_cleanup();
+}
+
+void StartUp::wait_for_cleanup() {
     parts_.window.set_window_mode(WindowMode::waiting);
     parts_.window.show_screen(&parts_.waiting_screen);
-    // The login comes back once nothing of the visitor's is left; a start-up
-    // asked for meanwhile takes over.
-    parts_.desktop_lock.end_visitor_session(this, [this, ending] {
-        if (parts_.epoch.is_current(ending))
-            start_up_sequence();
-    });
+    parts_.visitor_cleanup.clean_up();
 }
 
 void StartUp::reopen_setup_screen() {
@@ -139,9 +155,13 @@ void StartUp::apply(const StartUpFindings &found) {
         enter_setup_path(found.db_unreachable);
         return;
     }
-    if (parts_.state.identity.usage_computer == Usage::visitor)
-        show_visitor_login(found.message.text, found.message.message_present);
-    else if (parts_.state.identity.usage_computer == Usage::staff)
+    if (parts_.state.identity.usage_computer == Usage::visitor) {
+        // Never over what a visitor's session may have left.
+        if (parts_.visitor_cleanup.clean())
+            show_visitor_login(found.message.text, found.message.message_present);
+        else
+            wait_for_cleanup();
+    } else if (parts_.state.identity.usage_computer == Usage::staff)
         show_staff_login();
     // Any other usage leaves no screen up.
 }
@@ -196,6 +216,7 @@ void StartUp::show_staff_login() {
 }
 
 void StartUp::show_staff_only_login() {
+    clear_selections();
     parts_.window.show_screen(&parts_.login_screen);
     parts_.login_screen.show_staff_only(parts_.window.height());
 }
@@ -208,6 +229,7 @@ void StartUp::show_visitor_login(const QString &message, bool message_present) {
     parts_.window.set_window_mode(WindowMode::visitor_login);
     parts_.window.setWindowTitle("Kiolan");
     parts_.state.staff_only_login = false;
+    clear_selections();
     parts_.window.show_screen(&parts_.login_screen);
     parts_.login_screen.show_for_visitors(parts_.platform.screen->primary_size(), parts_.window.height(),
                                           parts_.state.settings.page_inscription_logiciel);

@@ -17,6 +17,7 @@ class KioskWindow;
 class LoginScreen;
 class SetupScreen;
 class StateEpoch;
+class VisitorCleanup;
 class WaitingScreen;
 class Session;
 struct StartUpFindings;
@@ -50,6 +51,7 @@ public:
         StateEpoch &epoch;       // advanced by every start-up and session end
         Heartbeat &heartbeat;
         DesktopLock &desktop_lock;
+        VisitorCleanup &visitor_cleanup; // no visitor login until the workstation is clean
         DatabaseRetry &database_retry;
         Session &session;
     };
@@ -69,8 +71,9 @@ public:
 
     void start_up_sequence();
     // The end of a session, whose close is kept by then: the waiting screen
-    // shows until the visitor's programs are ended, the display's access taken
-    // back and the home put back; the start-up follows and writes the close.
+    // shows until the visitor's display is ended, their programs stopped and
+    // their home put back, or says the workstation is unavailable while any of
+    // it fails; the start-up follows and writes the close.
     void end_session_then_start_up();
     // The set-up screen over a staff session ("Paramètres"): the set-up
     // window, and the staff-only login for whatever follows it.
@@ -104,6 +107,9 @@ private:
     void show_setup_offline();
     void show_staff_login();
     void show_visitor_login(const QString &message, bool message_present);
+    // A visitor login is due on a workstation not yet clean: the waiting screen
+    // until the clean-up succeeds and a new start-up puts the login up.
+    void wait_for_cleanup();
     void show_staff_only_login();
     // A start-up whose look-ups raised an error: shown once while it repeats.
     void fail(const QString &error);

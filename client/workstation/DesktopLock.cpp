@@ -14,10 +14,6 @@
 
 namespace {
 
-// Runs of the stop command at a session's end before the home is put back
-// anyway; the lock goes on running it every second afterwards.
-constexpr int stop_attempts_at_session_end = 3;
-
 // The running processes of the desktop shell, by executable name without regard to case.
 std::vector<qint64> shell_processes(const platform::Platform &platform) {
     std::vector<qint64> found;
@@ -28,16 +24,28 @@ std::vector<qint64> shell_processes(const platform::Platform &platform) {
     return found;
 }
 
-// The commands' exit statuses at a session's end; -1: not run.
-struct SessionEndStatuses {
-    int stop = -1;
-    int reset = -1;
-};
+// Runs a command of the session's end, which must succeed; its failure, if any, goes to failures.
+void run_required(platform::CommandInterpreter &commands, const QString &command, const char *step,
+                  QStringList &failures) {
+    if (command.isEmpty())
+        return;
+    const int status = commands.run(command);
+    if (status != 0)
+        failures << QString("%1: the command %2 %3").arg(step, command, platform::status_text(status));
+}
 
 } // namespace
 
 struct DesktopLock::VisitorDisplay {
     std::vector<unsigned long> granted;
+
+    // The visitor's programs lose the display: whatever connection of theirs
+    // is still open is closed, and no authorization given them is left.
+    void end(platform::DisplayAccess *access) {
+        for (const unsigned long id : granted)
+            access->revoke(id);
+        granted.clear();
+    }
 };
 
 DesktopLock::DesktopLock(const platform::Platform &platform, platform::CommandWorker &commands,
@@ -85,7 +93,7 @@ void DesktopLock::stop_visitor_desktop() {
             // Said once while it goes on failing, not every second.
             if (status != 0 && !stop_failing_)
                 qWarning().noquote() << "The visitor's programs are still running: the command" << command
-                                     << "ended with status" << status;
+                                     << platform::status_text(status);
             stop_failing_ = status != 0;
         });
 }
@@ -137,11 +145,11 @@ void DesktopLock::start_visitor_desktop() {
                                         "(no X SECURITY extension, or no display)";
             if (started.status != 0)
                 qWarning().noquote() << "The visitor's desktop did not start: the command" << command
-                                     << "ended with status" << started.status;
+                                     << platform::status_text(started.status);
         });
 }
 
-void DesktopLock::end_visitor_session(QObject *receiver, std::function<void()> done) {
+void DesktopLock::end_visitor_session(QObject *receiver, std::function<void(const CleanupOutcome &)> done) {
     const platform::LocalSettings &settings = platform_.settings;
     const QString stop = visitor_account() ? settings.desktop_visitor_stop_command : QString();
     const QString reset = settings.desktop_reset_visitor_home_command;
@@ -149,25 +157,13 @@ void DesktopLock::end_visitor_session(QObject *receiver, std::function<void()> d
         receiver,
         [display = visitor_display_, access = platform_.display, &commands = *platform_.commands, stop,
          reset] {
-            SessionEndStatuses statuses;
-            for (int attempt = 0;
-                 !stop.isEmpty() && attempt < stop_attempts_at_session_end && statuses.stop != 0; ++attempt)
-                statuses.stop = commands.run(stop);
-            // Closes whatever connection of the visitor's is still open.
-            for (const unsigned long id : display->granted)
-                access->revoke(id);
-            display->granted.clear();
-            if (!reset.isEmpty())
-                statuses.reset = commands.run(reset);
-            return statuses;
+            CleanupOutcome outcome;
+            display->end(access);
+            run_required(commands, stop, "The visitor's programs may still run", outcome.failures);
+            // A home put back under programs still running could be written again.
+            if (outcome.clean())
+                run_required(commands, reset, "The visitor's home was not put back", outcome.failures);
+            return outcome;
         },
-        [stop, reset, done = std::move(done)](const SessionEndStatuses &statuses) {
-            if (!stop.isEmpty() && statuses.stop != 0)
-                qWarning().noquote() << "The visitor's programs are still running: the command" << stop
-                                     << "ended with status" << statuses.stop;
-            if (!reset.isEmpty() && statuses.reset != 0)
-                qWarning().noquote() << "The visitor's home was not put back: the command" << reset
-                                     << "ended with status" << statuses.reset;
-            done();
-        });
+        std::move(done));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "client/frame/Duty.h"
+#include "client/workstation/CleanupOutcome.h"
 
 #include <functional>
 #include <memory>
@@ -38,10 +39,13 @@ public:
     void stop_shell();
     // Starts the shell when none of its processes runs.
     void ensure_shell_running();
-    // What follows the end of a session, in this order: every process of the
-    // visitor's account ended, its access to the display taken back, its home
-    // put back; then done on the window's thread, unless receiver is gone.
-    void end_visitor_session(QObject *receiver, std::function<void()> done);
+    // What follows the end of a session, on the command worker, in this order:
+    // the visitor's display ended, every process of the visitor's account
+    // ended (the stop command), its home put back (the reset command), each
+    // required to succeed; then done on the window's thread with what failed,
+    // unless receiver is gone. Run again while anything fails: each step does
+    // nothing where nothing is left.
+    void end_visitor_session(QObject *receiver, std::function<void(const CleanupOutcome &)> done);
 
 private:
     // The display's authorizations given to the visitor's desktops, used on

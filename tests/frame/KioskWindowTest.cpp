@@ -56,9 +56,15 @@ TEST_F(MainWindowTest, StartsOnTheCentredWaitingScreenWithOnlyTheUpdateTimer) {
     EXPECT_EQ(w.visible_screen(), &kiosk->waiting_screen());
     EXPECT_EQ(w.window_mode(), WindowMode::waiting);
 
-    const QMap<QString, int> intervals{
-        {"Timer1", 1000}, {"Timer2", 30000}, {"Timer3", 5000}, {"Timer4", 10000},
-        {"Timer5", 1000}, {"Timer6", 7000},  {"Timer7", 1000}, {"Timer_premier_plan_application", 1000}};
+    const QMap<QString, int> intervals{{"Timer1", 1000},
+                                       {"Timer2", 30000},
+                                       {"Timer3", 5000},
+                                       {"Timer4", 10000},
+                                       {"Timer5", 1000},
+                                       {"Timer6", 7000},
+                                       {"Timer7", 1000},
+                                       {"Timer_premier_plan_application", 1000},
+                                       {"visitor_cleanup_retry", 1000}};
     QMap<QString, int> found;
     for (const QTimer *timer : kiosk->findChildren<QTimer *>()) {
         found[timer->objectName()] = timer->interval();

@@ -24,6 +24,7 @@ TEST(DesktopSettingsTest, AbsentKeysGiveNoShellAndTheSystemdPowerCommands) {
     EXPECT_TRUE(settings.desktop_visitor_start_command.isEmpty());
     EXPECT_TRUE(settings.desktop_visitor_stop_command.isEmpty());
     EXPECT_TRUE(settings.desktop_reset_visitor_home_command.isEmpty());
+    EXPECT_EQ(settings.desktop_command_timeout, 30);
     EXPECT_EQ(settings.power_off_command, "systemctl poweroff");
     EXPECT_EQ(settings.reboot_command, "systemctl reboot");
     EXPECT_EQ(settings.log_off_command, "loginctl terminate-session ${XDG_SESSION_ID:-self}");
@@ -40,6 +41,7 @@ TEST(DesktopSettingsTest, TheIniFileNamesTheShellAndItsCommands) {
               "/usr/libexec/kiolan/kiolan-visitor-desktop &\n"
               "visitor_stop_command=sudo -n /usr/libexec/kiolan/kiolan-visitor-stop kiosk-visiteur\n"
               "reset_visitor_home_command=sudo -n /usr/libexec/kiolan/kiolan-visitor-reset kiosk-visiteur\n"
+              "command_timeout=12\n"
               "[power]\n"
               "power_off_command=/usr/local/bin/halt-poste --now, --force\n"
               "reboot_command=\n");
@@ -54,6 +56,7 @@ TEST(DesktopSettingsTest, TheIniFileNamesTheShellAndItsCommands) {
               "sudo -n /usr/libexec/kiolan/kiolan-visitor-stop kiosk-visiteur");
     EXPECT_EQ(settings.desktop_reset_visitor_home_command,
               "sudo -n /usr/libexec/kiolan/kiolan-visitor-reset kiosk-visiteur");
+    EXPECT_EQ(settings.desktop_command_timeout, 12);
     EXPECT_EQ(settings.power_off_command, "/usr/local/bin/halt-poste --now, --force");
     EXPECT_EQ(settings.reboot_command, "");
     EXPECT_EQ(settings.log_off_command, "loginctl terminate-session ${XDG_SESSION_ID:-self}");
@@ -144,7 +147,9 @@ TEST(TimeoutSettingsTest, EveryTimeoutIsHeldToTheRangeAndNamedWhenRefused) {
                       "read_timeout=4294967297\n"
                       "write_timeout=4294967297\n"
                       "[update]\n"
-                      "download_timeout=4294967297\n");
+                      "download_timeout=4294967297\n"
+                      "[desktop]\n"
+                      "command_timeout=4294967297\n");
 
     const auto settings = platform::LocalSettings::load();
 
@@ -152,10 +157,11 @@ TEST(TimeoutSettingsTest, EveryTimeoutIsHeldToTheRangeAndNamedWhenRefused) {
     EXPECT_EQ(settings.db_read_timeout, 10);
     EXPECT_EQ(settings.db_write_timeout, 10);
     EXPECT_EQ(settings.download_timeout, 5);
-    ASSERT_EQ(settings.problems.size(), 4);
+    EXPECT_EQ(settings.desktop_command_timeout, 30);
+    ASSERT_EQ(settings.problems.size(), 5);
     const char *keys[] = {"database/connect_timeout", "database/read_timeout", "database/write_timeout",
-                          "update/download_timeout"};
-    for (int i = 0; i < 4; ++i)
+                          "update/download_timeout", "desktop/command_timeout"};
+    for (int i = 0; i < 5; ++i)
         EXPECT_TRUE(settings.problems[i].contains(QString(keys[i]) + "=4294967297"))
             << settings.problems[i].toStdString();
 }

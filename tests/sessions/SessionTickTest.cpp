@@ -34,6 +34,7 @@
 #include <mutex>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -198,9 +199,7 @@ TEST_F(SessionFlowTest, DeletedRowLeavesTheSessionRunning) {
 
 TEST_F(SessionFlowTest, DeconnexionChargesTheSessionAndResetsTheState) {
     start_visitor_session(-1, false, true);
-    for (int i = 0; i < 3661; ++i)
-        kiosk->session_tick().tick();
-    settle();
+    count_seconds(3661);
     click("Compteur_Bouton_deconnexion");
     settle();
     EXPECT_TRUE(on_login_screen());
@@ -306,9 +305,7 @@ TEST_F(SessionFlowTest, NoWarningForUnlimitedCreditOrWithoutTheAutomaticEnd) {
     for (const bool unlimited : {true, false}) {
         start_visitor_session(unlimited ? -1 : 6, false, unlimited);
         auto *notice = kiosk->window().findChild<QLabel *>("Compteur_avertissement");
-        for (int i = 0; i < 361; ++i)
-            kiosk->session_tick().tick();
-        settle();
+        count_seconds(361);
         EXPECT_FALSE(notice->isVisible()) << (unlimited ? "unlimited" : "no automatic end");
         click("Compteur_Bouton_deconnexion");
         settle();
@@ -367,9 +364,7 @@ TEST_F(OutageCyclesTest, TwentyOutagesLoseNoChargeAndWriteNoneTwice) {
         log_in("cmartin", "secret");
         ASSERT_EQ(visible_screens(), QStringList{"Compteur_temps"}) << "cycle " << cycle;
         const int seconds = 30 + 45 * cycle;
-        for (int i = 0; i < seconds; ++i)
-            kiosk->session_tick().tick();
-        settle();
+        count_seconds(seconds);
         const bool outage = cycle % 2 == 0;
         if (outage)
             point_at_closed_port();
@@ -437,12 +432,14 @@ protected:
         session.attach_reservation(12);
         session.grant_credit(TimeCredit{10, false});
         session.begin_visitor();
-        tick.start();
+        tick.begin();
     }
-    // One beat, its poll answered and applied before the next.
-    void beat() {
+    // After that much time, one beat, its poll answered and applied before the next.
+    void beat(std::chrono::milliseconds after = std::chrono::seconds(1)) {
+        clock.advance(after);
         tick.tick();
         worker.wait_until_idle();
+        QCoreApplication::processEvents();
     }
 
     FakeScreen screen;
@@ -455,9 +452,10 @@ protected:
     Session session;
     WorkstationState state;
     platform::LocalSettings settings;
+    FakeClock clock;
     StateEpoch epoch;
     std::shared_ptr<ScriptedStatuses> queries = std::make_shared<ScriptedStatuses>();
-    SessionTick tick{{worker, session, state, strip, window, settings, epoch, queries}};
+    SessionTick tick{{worker, session, state, strip, window, settings, clock, epoch, queries}};
     int overs = 0;
 };
 
@@ -502,6 +500,7 @@ TEST_F(SessionTickScriptedTest, AnUnknownStatusHoldsTheCount) {
 TEST_F(SessionTickScriptedTest, AnAnswerAboutAnEndedSessionIsDropped) {
     queries->hold();
     queries->answer(ReservationStatus::charged);
+    clock.advance_seconds(1);
     tick.tick();
     epoch.advance();
     queries->release();
@@ -509,6 +508,78 @@ TEST_F(SessionTickScriptedTest, AnAnswerAboutAnEndedSessionIsDropped) {
     EXPECT_EQ(queries->polls(), 1);
     EXPECT_EQ(overs, 0);
     EXPECT_EQ(session.resa_status_check(), ReservationStatus::open);
+}
+
+// The count follows the monotonic clock, whatever the beats: each case is the
+// time before each beat and the seconds counted after the last.
+struct PaceCase {
+    const char *label;
+    std::vector<int> milliseconds_before_beats;
+    std::uint32_t counted;
+};
+
+void PrintTo(const PaceCase &c, std::ostream *os) {
+    *os << c.label;
+}
+
+class SessionTickPaceTest : public SessionTickScriptedTest, public ::testing::WithParamInterface<PaceCase> {};
+
+TEST_P(SessionTickPaceTest, CountsTheSecondsThatPassedNotTheBeats) {
+    for (const int milliseconds : GetParam().milliseconds_before_beats)
+        beat(std::chrono::milliseconds(milliseconds));
+    EXPECT_EQ(session.elapsed_seconds(), GetParam().counted);
+    EXPECT_EQ(overs, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Beats, SessionTickPaceTest,
+    ::testing::Values(PaceCase{"on time", {1000, 1000, 1000}, 3},
+                      // The window's thread held for two minutes (a server grab): one late beat.
+                      PaceCase{"after a 120 s stall", {120000}, 120},
+                      PaceCase{"a stall mid-session", {1000, 1000, 45500, 1000}, 48},
+                      PaceCase{"beats a little early", {950, 1050, 990, 1010}, 4},
+                      PaceCase{"beats twice a second", {500, 500, 500, 500, 500}, 2},
+                      PaceCase{"no time passed", {0, 0}, 0}),
+    CaseLabelName());
+
+// A count-down of 10 minutes that ends by itself, warned at 5 and 1 minute left.
+class SessionTickWarningTest : public SessionTickScriptedTest {
+protected:
+    void SetUp() override {
+        state.settings.affichage_temps_logiciel = true;
+        state.settings.deconnexion_auto_logiciel = true;
+        SessionTickScriptedTest::SetUp();
+        notice = strip.findChild<QLabel *>("Compteur_avertissement");
+        ASSERT_NE(notice, nullptr);
+    }
+    // The notice's text once shown, hidden again so that a second one shows.
+    QString take_notice() {
+        const QString text = strip.end_notice().replace(QChar(0xA0), ' ');
+        notice->hide();
+        return text;
+    }
+    QLabel *notice = nullptr;
+};
+
+TEST_F(SessionTickWarningTest, AJumpOverAWarningGivesItOnceAndTheEndComesAtTheLastSecond) {
+    beat();
+    EXPECT_EQ(take_notice(), "");
+    beat(std::chrono::seconds(290)); // 5 min 9 s left
+    EXPECT_EQ(take_notice(), "");
+    beat(std::chrono::seconds(30)); // over the 5-minute mark
+    EXPECT_TRUE(take_notice().contains("5 minutes"));
+    for (int i = 0; i < 20; ++i)
+        beat();
+    beat(std::chrono::seconds(10));
+    EXPECT_EQ(take_notice(), "") << "the 5-minute notice came twice";
+    beat(std::chrono::minutes(4)); // 9 s left, over the 1-minute mark
+    EXPECT_TRUE(take_notice().contains("1 minute "));
+    EXPECT_EQ(overs, 0);
+    EXPECT_EQ(session.elapsed_seconds(), 591u);
+    beat(std::chrono::minutes(10)); // far past the end
+    EXPECT_EQ(overs, 1);
+    EXPECT_EQ(session.elapsed_seconds(), 600u);
+    EXPECT_EQ(take_notice(), "");
 }
 
 } // namespace

@@ -12,9 +12,14 @@
 #include "tests/support/CaseLabelName.h"
 #include "tests/support/GeneralLog.h"
 #include "tests/support/KioskFixture.h"
+#include "tests/support/VirtualDisplay.h"
 
+#include <QClipboard>
+#include <QCoreApplication>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTimer>
 
@@ -423,5 +428,52 @@ TEST_F(ChangingErrorTest, ADifferentErrorAtTheRetrysStartUpIsShownToo) {
               QStringList({ConversionError("visiteur").what(), ConversionError("animateur").what()}));
     EXPECT_EQ(visible_screens(), QStringList{"Parametrage"});
 }
+
+} // namespace
+
+namespace {
+
+// What the last person copied or selected in the client's screens (a login
+// name) is not left for the next one to paste, on either login. The offscreen
+// platform has no PRIMARY selection: there the same case runs again in a test
+// program of its own on an X server.
+class LoginSelectionTest : public KioskFixture, public ::testing::WithParamInterface<int> {};
+
+constexpr const char *under_x_variable = "KIOLAN_TEST_SELECTION_UNDER_X";
+
+TEST_P(LoginSelectionTest, PuttingUpALoginClearsTheClientsClipboardAndSelection) {
+    bind_workstation(GetParam());
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    clipboard->setText("cmartin", QClipboard::Clipboard);
+    if (clipboard->supportsSelection())
+        clipboard->setText("cmartin", QClipboard::Selection);
+    run_start_up();
+    ASSERT_EQ(visible_screens(), QStringList{"Identification"});
+    EXPECT_EQ(clipboard->text(QClipboard::Clipboard), "");
+    EXPECT_EQ(clipboard->text(QClipboard::Selection), "");
+    if (clipboard->supportsSelection())
+        return;
+    ASSERT_TRUE(qEnvironmentVariableIsEmpty(under_x_variable)) << "the X server's platform has no selection";
+
+    const VirtualDisplay display;
+    ASSERT_TRUE(display.ready());
+    const ::testing::TestInfo &test = *::testing::UnitTest::GetInstance()->current_test_info();
+    QProcessEnvironment env = display.environment();
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    env.insert(under_x_variable, "1");
+    QProcess again;
+    again.setProcessEnvironment(env);
+    again.setProcessChannelMode(QProcess::ForwardedChannels);
+    again.start(QCoreApplication::applicationFilePath(),
+                {QString("--gtest_filter=%1.%2").arg(test.test_suite_name(), test.name())});
+    ASSERT_TRUE(again.waitForFinished(120000));
+    EXPECT_EQ(again.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(again.exitCode(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Usages, LoginSelectionTest, ::testing::Values(1, 2),
+                         [](const ::testing::TestParamInfo<int> &info) {
+                             return std::string(info.param == 1 ? "visitor" : "staff");
+                         });
 
 } // namespace

@@ -17,17 +17,25 @@
 
 // Test doubles of the platform services: they record what they were asked and
 // answer what the test set.
+// The clock: setting the wall clock leaves the monotonic one alone; time
+// passing moves both.
 class FakeClock : public platform::Clock {
 public:
     QDateTime now() const override { return now_; }
+    std::chrono::milliseconds monotonic() const override { return monotonic_; }
     void set(const QDateTime &now) { now_ = now; }
     void set(int y, int mo, int d, int h = 12, int mi = 0, int s = 0) {
         now_ = QDateTime(QDate(y, mo, d), QTime(h, mi, s));
     }
-    void advance_seconds(int seconds) { now_ = now_.addSecs(seconds); }
+    void advance_seconds(int seconds) { advance(std::chrono::seconds(seconds)); }
+    void advance(std::chrono::milliseconds time) {
+        now_ = now_.addMSecs(time.count());
+        monotonic_ += time;
+    }
 
 private:
     QDateTime now_{QDate(2026, 3, 2), QTime(10, 0, 0)};
+    std::chrono::milliseconds monotonic_{1000000};
 };
 
 class FakeScreen : public platform::ScreenInfo {

@@ -69,7 +69,16 @@ void SessionFixture::log_in(const QString &login, const QString &password) {
 }
 
 void SessionFixture::tick() {
+    fake.clock.advance_seconds(1);
     kiosk->session_tick().tick();
+    settle();
+}
+
+void SessionFixture::count_seconds(int seconds) {
+    for (int i = 0; i < seconds; ++i) {
+        fake.clock.advance_seconds(1);
+        kiosk->session_tick().tick();
+    }
     settle();
 }
 

@@ -25,8 +25,10 @@ protected:
     QLineEdit *login_field() const;
     QLineEdit *password_field() const;
 
-    // One beat of the session counter, and its answer from the database.
+    // A second passes, one beat of the session counter, and its answer from the database.
     void tick();
+    // That many seconds, one beat each, the answers waited for at the end.
+    void count_seconds(int seconds);
     QString counter_text() const;
 
     // The reservation rows, as "id_user:duree:status" in id order.

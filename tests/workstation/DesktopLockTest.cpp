@@ -131,7 +131,8 @@ TEST_F(VisitorAccountLockTest, ASessionStartGivesTheDesktopAnUntrustedAuthorizat
     EXPECT_EQ(fake.commands.inputs, QList<QByteArray>{QByteArray(16, '\x01').toHex() + '\n'});
     lock().ensure_shell_running();
     bool done = false;
-    lock().end_visitor_session(kiosk.get(), [&done] { done = true; });
+    lock().end_visitor_session(kiosk.get(),
+                               [&done](const CleanupOutcome &outcome) { done = outcome.clean(); });
     settle();
     EXPECT_TRUE(done);
     EXPECT_EQ(fake.display.revoked, (std::vector<unsigned long>{1, 2}));

@@ -1,0 +1,69 @@
+#include "client/workstation/VisitorCleanup.h"
+
+#include "client/database/StateEpoch.h"
+#include "client/frame/KioskWindow.h"
+#include "client/frame/WaitingScreen.h"
+#include "client/workstation/DesktopLock.h"
+#include "client/workstation/Heartbeat.h"
+
+#include <QDebug>
+
+#include <algorithm>
+
+VisitorCleanup::VisitorCleanup(Parts parts, bool clean, QObject *parent)
+    : Duty("visitor_cleanup_retry", first_retry_ms, parent), parts_(parts), clean_(clean) {}
+
+void VisitorCleanup::clean_up() {
+    clean_ = false;
+    next_retry_ms_ = first_retry_ms;
+    // Also the watch over a try whose answer a later state drops: the next beat tries again.
+    set_interval(next_retry_ms_);
+    start();
+    // The web application keeps seeing the workstation alive, whatever the end takes.
+    parts_.heartbeat.start();
+    // Even with a try running: its answer belongs to the state before.
+    try_once();
+}
+
+void VisitorCleanup::tick() {
+    if (tries_running_ == 0)
+        try_once();
+}
+
+void VisitorCleanup::try_once() {
+    ++tries_running_;
+    const StateEpoch::Token asked_at = parts_.epoch.token();
+    parts_.desktop_lock.end_visitor_session(this, [this, asked_at](const CleanupOutcome &outcome) {
+        --tries_running_;
+        if (parts_.epoch.is_current(asked_at))
+            settle(outcome);
+    });
+}
+
+void VisitorCleanup::settle(const CleanupOutcome &outcome) {
+    if (!outcome.clean()) {
+        hold_unavailable(outcome);
+        return;
+    }
+    stop();
+    if (!logged_failures_.isEmpty())
+        qInfo().noquote() << "The visitor's session is cleared at last: the workstation is available again";
+    logged_failures_.clear();
+    clean_ = true;
+    parts_.waiting_screen.set_unavailable(false);
+    emit workstation_clean();
+}
+
+void VisitorCleanup::hold_unavailable(const CleanupOutcome &outcome) {
+    if (outcome.failures != logged_failures_)
+        for (const QString &failure : outcome.failures)
+            qWarning().noquote() << failure << "- the workstation stays unavailable and tries again";
+    logged_failures_ = outcome.failures;
+    parts_.window.set_window_mode(WindowMode::waiting);
+    parts_.window.show_screen(&parts_.waiting_screen);
+    parts_.waiting_screen.set_unavailable(true);
+    parts_.heartbeat.start();
+    set_interval(next_retry_ms_);
+    start();
+    next_retry_ms_ = std::min(2 * next_retry_ms_, longest_retry_ms);
+}
