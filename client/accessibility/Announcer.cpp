@@ -41,6 +41,12 @@ QString role_text(QAccessible::Role role, const QWidget *control) {
     }
 }
 
+QString tick_text(bool radio, bool checked) {
+    if (radio)
+        return checked ? "sélectionné" : "non sélectionné";
+    return checked ? "cochée" : "non cochée";
+}
+
 QString characters(qsizetype count) {
     if (count == 0)
         return "vide";
@@ -52,12 +58,8 @@ QStringList state_texts(QAccessibleInterface &control, const QWidget *widget) {
     QStringList states;
     const QAccessible::State state = control.state();
     const QAccessible::Role role = control.role();
-    if (state.checkable || role == QAccessible::CheckBox || role == QAccessible::RadioButton) {
-        if (role == QAccessible::RadioButton)
-            states << (state.checked ? "sélectionné" : "non sélectionné");
-        else
-            states << (state.checked ? "cochée" : "non cochée");
-    }
+    if (state.checkable || role == QAccessible::CheckBox || role == QAccessible::RadioButton)
+        states << tick_text(role == QAccessible::RadioButton, state.checked);
     const auto *edit = qobject_cast<const QLineEdit *>(widget);
     if (edit && edit->echoMode() != QLineEdit::Normal)
         states << characters(edit->text().size());
@@ -139,7 +141,21 @@ void Announcer::announce(const QString &text) {
     say(text);
 }
 
+void Announcer::follow_checks(QWidget *now) {
+    disconnect(ticked_);
+    auto *box = qobject_cast<QAbstractButton *>(now);
+    if (!box || !box->isCheckable())
+        return;
+    ticked_ = connect(box, &QAbstractButton::toggled, this, [this, box](bool checked) {
+        const bool radio = QAccessible::queryAccessibleInterface(box)->role() == QAccessible::RadioButton;
+        if (on_ && speech_)
+            speech_->stop();
+        say(tick_text(radio, checked));
+    });
+}
+
 void Announcer::focus_moved(QWidget *now) {
+    follow_checks(now);
     if (!on_ || !speech_ || !now)
         return;
     // The new place is said at once, unless a message is yet to be heard.

@@ -47,7 +47,11 @@ private:
     void focus_moved(QWidget *now);
     void say(const QString &text);
 
+    // The focused box's tick, said as it changes.
+    void follow_checks(QWidget *now);
+
     platform::Speech *speech_;
+    QMetaObject::Connection ticked_;
     bool starts_on_;
     bool on_;
     // A message or warning waits to be said: the next focus change (a message
