@@ -75,8 +75,14 @@ void BM_ChordToFirstSound(benchmark::State &state) {
     }
 }
 
-BENCHMARK(BM_ChordToFirstSound)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond)
-    ->ComputeStatistics("max", [](const std::vector<double> &v) { return *std::max_element(v.begin(), v.end()); });
+// Ten rounds, each its own figure: their mean, median, spread and the slowest.
+BENCHMARK(BM_ChordToFirstSound)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(10)
+    ->ReportAggregatesOnly(true)
+    ->ComputeStatistics("max", [](const std::vector<double> &v) { return *std::max_element(v.begin(), v.end()); })
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -101,7 +107,10 @@ int main(int argc, char **argv) {
     field->setAccessibleName("Identifiant");
     field->show();
     field->activateWindow();
-    QTest::qWaitForWindowActive(field.get());
+    if (!QTest::qWaitForWindowActive(field.get())) {
+        std::fprintf(stderr, "bench_speech: the field's window did not become active\n");
+        return 1;
+    }
     field->setFocus();
 
     benchmark::Initialize(&argc, argv);
