@@ -95,7 +95,7 @@ int main(int argc, char **argv) {
     }
     audio = std::make_unique<AudioSandbox>();
     if (!audio->ready()) {
-        std::fprintf(stderr, "bench_speech: the sound system of the bench did not start\n");
+        std::fprintf(stderr, "bench_speech: %s\n", qPrintable(audio->problem()));
         return 1;
     }
     // The program's speech and tones reach the bench's sound system.

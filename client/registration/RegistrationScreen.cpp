@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QShowEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -441,6 +442,12 @@ void RegistrationScreen::keyPressEvent(QKeyEvent *event) {
         back_->click();
     else
         QFrame::keyPressEvent(event);
+}
+
+void RegistrationScreen::showEvent(QShowEvent *event) {
+    QFrame::showEvent(event);
+    if (!event->spontaneous())
+        nom_->setFocus(Qt::OtherFocusReason);
 }
 
 void RegistrationScreen::show_other_city_fields(int index) {

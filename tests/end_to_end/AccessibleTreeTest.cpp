@@ -123,30 +123,37 @@ std::string shown(const Tree &tree) {
 }
 
 TEST_F(AccessibleTreeTest, EveryFocusableControlOfTheVisitorsScreensHasANameAndARole) {
-    Tree login = tree_with("push button\tconnexion");
+    const Tree login = tree_with("push button\tconnexion");
+    ASSERT_TRUE(login.controls.contains("push button\tconnexion")) << shown(login);
     EXPECT_EQ(login.status, 0) << shown(login);
     for (const char *control : {"text\tIdentifiant", "password text\tMot de passe", "push button\tInscription"})
         EXPECT_TRUE(login.controls.contains(control)) << control << "\n" << shown(login);
 
     // Identifiant, Mot de passe, connexion, Inscription: Enter opens the form.
     keys({"Tab", "Tab", "Tab", "Return"});
-    const Tree form = tree_with("push button\tValider");
+    const Tree form = tree_with("text\tNom");
+    ASSERT_TRUE(form.controls.contains("text\tNom")) << shown(form);
     EXPECT_EQ(form.status, 0) << shown(form);
-    EXPECT_TRUE(form.controls.contains("text\tNom")) << shown(form);
+    EXPECT_TRUE(form.controls.contains("push button\tValider")) << shown(form);
 
-    keys({"Escape"});
-    tree_with("push button\tconnexion");
+    // Escape is "Retour" once the form has its lists (it waits for them).
+    ASSERT_TRUE(eventually([&] {
+        keys({"Escape"});
+        return tree().controls.contains("push button\tconnexion");
+    }));
     type("cmartin");
     keys({"Tab"});
     type("secret");
     keys({"Return"});
     const Tree survey = tree_with("check box\tBureautique");
+    ASSERT_TRUE(survey.controls.contains("check box\tBureautique")) << shown(survey);
     EXPECT_EQ(survey.status, 0) << shown(survey);
-    EXPECT_TRUE(survey.controls.contains("push button\tRetour")) << shown(survey);
+    EXPECT_TRUE(survey.controls.contains("push button\tValider")) << shown(survey);
 
     // Bureautique, Emploi, Internet, Autres, Valider: the session starts.
     keys({"Tab", "Tab", "Tab", "Tab", "Return"});
     const Tree strip = tree_with("push button\tDeconnexion");
+    ASSERT_TRUE(strip.controls.contains("push button\tDeconnexion")) << shown(strip);
     EXPECT_EQ(strip.status, 0) << shown(strip);
 }
 

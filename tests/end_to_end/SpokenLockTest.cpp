@@ -26,7 +26,7 @@ protected:
         if (!bind_this_machine(db))
             GTEST_SKIP() << "this machine has no network adapter to bind the workstation by";
         audio = std::make_unique<AudioSandbox>();
-        ASSERT_TRUE(audio->ready());
+        ASSERT_TRUE(audio->ready()) << audio->problem().toStdString();
         ASSERT_TRUE(display.ready());
         kiolan.setProcessEnvironment(audio->environment(display.environment()));
         kiolan.setWorkingDirectory(folder.path());

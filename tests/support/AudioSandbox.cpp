@@ -43,7 +43,14 @@ bool AudioSandbox::installed() {
 }
 
 AudioSandbox::AudioSandbox() {
-    ready_ = folder_.isValid() && start_pulse() && start_speech_dispatcher() && start_recorder();
+    if (!folder_.isValid())
+        problem_ = "no temporary folder";
+    else if (!start_pulse())
+        problem_ = "pulseaudio did not start";
+    else if (!start_speech_dispatcher())
+        problem_ = "speech-dispatcher did not start: " + QString::fromLocal8Bit(speechd_log());
+    else if (!start_recorder())
+        problem_ = "parec did not start";
 }
 
 AudioSandbox::~AudioSandbox() {
@@ -74,6 +81,8 @@ bool AudioSandbox::start_pulse() {
     return pulse_.waitForStarted() && wait_for_file(folder_.filePath("pulse.sock"), 10000);
 }
 
+// Its own pid file too: one that a program of another test spawned is running
+// with the default one.
 bool AudioSandbox::start_speech_dispatcher() {
     QDir().mkpath(folder_.filePath("speechd/modules"));
     QFile::copy(module_config, folder_.filePath("speechd/modules/espeak-ng.conf"));
@@ -90,7 +99,8 @@ bool AudioSandbox::start_speech_dispatcher() {
     speech_dispatcher_.setStandardErrorFile(folder_.filePath("speechd.out"));
     speech_dispatcher_.start("speech-dispatcher",
                              {"-s", "-t", "0", "-C", folder_.filePath("speechd"), "-c", "unix_socket", "-S",
-                              folder_.filePath("speechd.sock"), "-L", folder_.path(), "-l", "1"});
+                              folder_.filePath("speechd.sock"), "-P", folder_.filePath("speechd.pid"), "-L",
+                              folder_.path(), "-l", "1"});
     return speech_dispatcher_.waitForStarted() && wait_for_file(folder_.filePath("speechd.sock"), 10000);
 }
 
@@ -99,6 +109,11 @@ bool AudioSandbox::start_recorder() {
     recorder_.start("parec", {"-d", "kiolan_test.monitor", "--format=s16le", "--channels=1",
                               "--rate=" + QString::number(sample_rate), "--latency-msec=10", "--raw"});
     return recorder_.waitForStarted();
+}
+
+QByteArray AudioSandbox::speechd_log() const {
+    QFile log(folder_.filePath("speechd.out"));
+    return log.open(QIODevice::ReadOnly) ? log.readAll().right(2000) : QByteArray();
 }
 
 const QByteArray &AudioSandbox::recorded() {

@@ -23,7 +23,9 @@ public:
     AudioSandbox(const AudioSandbox &) = delete;
     AudioSandbox &operator=(const AudioSandbox &) = delete;
 
-    bool ready() const { return ready_; }
+    bool ready() const { return problem_.isEmpty(); }
+    // What did not start, when it is not ready.
+    const QString &problem() const { return problem_; }
     // The caller's environment with the sandbox's audio server and speech.
     QProcessEnvironment environment(QProcessEnvironment base = QProcessEnvironment::systemEnvironment()) const;
 
@@ -38,11 +40,12 @@ private:
     bool start_pulse();
     bool start_speech_dispatcher();
     bool start_recorder();
+    QByteArray speechd_log() const;
 
     QTemporaryDir folder_;
     QProcess pulse_;
     QProcess speech_dispatcher_;
     QProcess recorder_;
     QByteArray recorded_;
-    bool ready_ = false;
+    QString problem_;
 };
