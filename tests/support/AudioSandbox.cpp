@@ -12,6 +12,8 @@
 namespace {
 
 constexpr const char *module_config = "/etc/speech-dispatcher/modules/espeak-ng.conf";
+// speech-dispatcher-espeak-ng's module, where Debian puts it.
+constexpr const char *module_program = "/usr/lib/speech-dispatcher-modules/sd_espeak-ng";
 
 bool wait_for_file(const QString &path, int milliseconds) {
     const QDeadlineTimer deadline(milliseconds);
@@ -39,7 +41,7 @@ bool AudioSandbox::installed() {
     for (const char *program : {"pulseaudio", "parec", "speech-dispatcher"})
         if (QStandardPaths::findExecutable(program).isEmpty())
             return false;
-    return QFileInfo::exists(module_config);
+    return QFileInfo::exists(module_config) && QFileInfo::exists(module_program);
 }
 
 AudioSandbox::AudioSandbox() {
