@@ -81,7 +81,8 @@ BENCHMARK(BM_ChordToFirstSound)
     ->Iterations(1)
     ->Repetitions(10)
     ->ReportAggregatesOnly(true)
-    ->ComputeStatistics("max", [](const std::vector<double> &v) { return *std::max_element(v.begin(), v.end()); })
+    ->ComputeStatistics("max",
+                        [](const std::vector<double> &v) { return *std::max_element(v.begin(), v.end()); })
     ->Unit(benchmark::kMillisecond);
 
 } // namespace
@@ -90,7 +91,8 @@ int main(int argc, char **argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     if (!AudioSandbox::installed()) {
-        std::fprintf(stderr, "bench_speech: pulseaudio, parec or speech-dispatcher with espeak-ng is missing\n");
+        std::fprintf(stderr,
+                     "bench_speech: pulseaudio, parec or speech-dispatcher with espeak-ng is missing\n");
         return 1;
     }
     audio = std::make_unique<AudioSandbox>();

@@ -37,10 +37,10 @@ void append_note(QByteArray &pcm, Note note) {
     const int fade = SystemSpeech::tone_rate / 200;
     for (int i = 0; i < count; ++i) {
         const double envelope = std::min({1.0, double(i) / fade, double(count - 1 - i) / fade});
-        const double value = note.hertz == 0 ? 0
-                                             : 0.5 * envelope *
-                                                   std::sin(2 * std::numbers::pi * note.hertz * i /
-                                                            SystemSpeech::tone_rate);
+        const double value =
+            note.hertz == 0
+                ? 0
+                : 0.5 * envelope * std::sin(2 * std::numbers::pi * note.hertz * i / SystemSpeech::tone_rate);
         const qint16 sample = qToLittleEndian(static_cast<qint16>(std::lround(value * 32767)));
         pcm.append(reinterpret_cast<const char *>(&sample), sizeof sample);
     }

@@ -4,7 +4,8 @@
 
 using Contrast = platform::LocalSettings::Contrast;
 
-LockView::LockView(Contrast espace_contrast) : espace_contrast_(espace_contrast), contrast_(espace_contrast) {}
+LockView::LockView(Contrast espace_contrast)
+    : espace_contrast_(espace_contrast), contrast_(espace_contrast) {}
 
 void LockView::next_size() {
     size_ = (size_ + 1) % static_cast<int>(std::size(magnifications));
@@ -12,9 +13,9 @@ void LockView::next_size() {
 
 void LockView::toggle_contrast() {
     // Light text on black where the espace has none: the usual choice of low vision.
-    contrast_ = contrast_ != Contrast::normal ? Contrast::normal
+    contrast_ = contrast_ != Contrast::normal          ? Contrast::normal
                 : espace_contrast_ != Contrast::normal ? espace_contrast_
-                                                        : Contrast::white_on_black;
+                                                       : Contrast::white_on_black;
 }
 
 void LockView::start_again() {

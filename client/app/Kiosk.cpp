@@ -132,7 +132,8 @@ void Kiosk::apply_scale(WindowMode mode) {
     // Larger text enlarges the whole screen, so that every text keeps its room.
     const platform::ScreenScale scale =
         mode == WindowMode::visitor_login
-            ? platform::ScreenScale(screen_scale.factor() * lock_view_->magnification(), screen_scale.text_factor())
+            ? platform::ScreenScale(screen_scale.factor() * lock_view_->magnification(),
+                                    screen_scale.text_factor())
             : platform::ScreenScale();
     login_screen_->set_scale(scale);
     if (mode == WindowMode::visitor_login) {

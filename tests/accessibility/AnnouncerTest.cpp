@@ -140,9 +140,10 @@ TEST_F(SpokenLockTest, TheSurveySaysEachPurposeAndItsTick) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
     EXPECT_EQ(heard(), (QStringList{"<stop>", "cochée"}));
     tab();
-    EXPECT_EQ(heard(), (QStringList{"<stop>",
-                                    "Consultation/actualisation du dossier de demandeur d'emploi, case à cocher, "
-                                    "non cochée"}));
+    EXPECT_EQ(
+        heard(),
+        (QStringList{"<stop>", "Consultation/actualisation du dossier de demandeur d'emploi, case à cocher, "
+                               "non cochée"}));
 }
 
 TEST_F(SpokenLockTest, TheEspaceMessageIsReadOnRequest) {

@@ -25,7 +25,8 @@ bool accessibility_installed() {
         return false;
     QProcess python;
     python.start(::python, {"-c", "import pyatspi"});
-    return python.waitForFinished(10000) && python.exitStatus() == QProcess::NormalExit && python.exitCode() == 0;
+    return python.waitForFinished(10000) && python.exitStatus() == QProcess::NormalExit &&
+           python.exitCode() == 0;
 }
 
 // A D-Bus session bus of the test's own; the accessibility bus is started on it by activation.
@@ -73,7 +74,8 @@ protected:
         kiolan.setWorkingDirectory(folder.path());
         kiolan.start(KIOLAN_BINARY_DIR "/kiolan", {});
         ASSERT_TRUE(kiolan.waitForStarted());
-        ASSERT_TRUE(display.wait_for_window("Kiolan", "1280x1024+0+0", 20000)) << display.windows().toStdString();
+        ASSERT_TRUE(display.wait_for_window("Kiolan", "1280x1024+0+0", 20000))
+            << display.windows().toStdString();
     }
 
     void TearDown() override {
@@ -108,7 +110,9 @@ protected:
         return found;
     }
 
-    void keys(const QStringList &names) const { display.run("xdotool", QStringList{"key", "--delay", "50"} + names); }
+    void keys(const QStringList &names) const {
+        display.run("xdotool", QStringList{"key", "--delay", "50"} + names);
+    }
     void type(const QString &text) const { display.run("xdotool", {"type", "--delay", "30", text}); }
 
     TestDatabase &db = TestDatabase::instance();
@@ -126,7 +130,8 @@ TEST_F(AccessibleTreeTest, EveryFocusableControlOfTheVisitorsScreensHasANameAndA
     const Tree login = tree_with("push button\tconnexion");
     ASSERT_TRUE(login.controls.contains("push button\tconnexion")) << shown(login);
     EXPECT_EQ(login.status, 0) << shown(login);
-    for (const char *control : {"text\tIdentifiant", "password text\tMot de passe", "push button\tInscription"})
+    for (const char *control :
+         {"text\tIdentifiant", "password text\tMot de passe", "push button\tInscription"})
         EXPECT_TRUE(login.controls.contains(control)) << control << "\n" << shown(login);
 
     // Identifiant, Mot de passe, connexion, Inscription: Enter opens the form.

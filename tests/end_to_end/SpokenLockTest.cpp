@@ -32,7 +32,8 @@ protected:
         kiolan.setWorkingDirectory(folder.path());
         kiolan.start(KIOLAN_BINARY_DIR "/kiolan", {});
         ASSERT_TRUE(kiolan.waitForStarted());
-        ASSERT_TRUE(display.wait_for_window("Kiolan", "1280x1024+0+0", 20000)) << display.windows().toStdString();
+        ASSERT_TRUE(display.wait_for_window("Kiolan", "1280x1024+0+0", 20000))
+            << display.windows().toStdString();
     }
 
     void TearDown() override {
@@ -43,7 +44,8 @@ protected:
     // Waits until the recording holds sound from that byte on; its first byte, or -1.
     qsizetype sound_after(qsizetype from, int ceiling_ms = 10000) {
         qsizetype first = -1;
-        eventually([&] { return (first = AudioSandbox::first_sound(audio->recorded(), from)) >= 0; }, ceiling_ms);
+        eventually([&] { return (first = AudioSandbox::first_sound(audio->recorded(), from)) >= 0; },
+                   ceiling_ms);
         return first;
     }
     // Waits until a quarter of a second passes without sound; the byte where it starts.

@@ -362,16 +362,15 @@ TEST_P(SpeechSettingValues, AreTakenOrRefusedByName) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SpeechSettingValues,
-    ::testing::Values(SpeechCase{"nothing: off, the voice's rate, 80 %", "", false, 0, 80, nullptr},
-                      SpeechCase{"on", "speech=On\n", true, 0, 80, nullptr},
-                      SpeechCase{"off", "speech=off\n", false, 0, 80, nullptr},
-                      SpeechCase{"yes", "speech=oui\n", false, 0, 80, "accessibility/speech=oui "},
-                      SpeechCase{"slowest, silent", "speech_rate=-10\nspeech_volume=0\n", false, -10, 0, nullptr},
-                      SpeechCase{"fastest, loudest", "speech_rate=10\nspeech_volume=100\n", false, 10, 100,
-                                 nullptr},
-                      SpeechCase{"too fast", "speech_rate=11\n", false, 0, 80, "accessibility/speech_rate=11 "},
-                      SpeechCase{"too loud", "speech_volume=150\n", false, 0, 80,
-                                 "accessibility/speech_volume=150 "}),
+    ::testing::Values(
+        SpeechCase{"nothing: off, the voice's rate, 80 %", "", false, 0, 80, nullptr},
+        SpeechCase{"on", "speech=On\n", true, 0, 80, nullptr},
+        SpeechCase{"off", "speech=off\n", false, 0, 80, nullptr},
+        SpeechCase{"yes", "speech=oui\n", false, 0, 80, "accessibility/speech=oui "},
+        SpeechCase{"slowest, silent", "speech_rate=-10\nspeech_volume=0\n", false, -10, 0, nullptr},
+        SpeechCase{"fastest, loudest", "speech_rate=10\nspeech_volume=100\n", false, 10, 100, nullptr},
+        SpeechCase{"too fast", "speech_rate=11\n", false, 0, 80, "accessibility/speech_rate=11 "},
+        SpeechCase{"too loud", "speech_volume=150\n", false, 0, 80, "accessibility/speech_volume=150 "}),
     CaseLabelName());
 
 } // namespace

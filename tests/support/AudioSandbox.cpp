@@ -78,8 +78,8 @@ bool AudioSandbox::start_pulse() {
     pulse_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     pulse_.start("pulseaudio",
                  {"-n", "--daemonize=no", "--use-pid-file=no", "--exit-idle-time=-1", "--disallow-exit",
-                  "--log-level=error", "-L", "module-null-sink sink_name=kiolan_test rate=16000",
-                  "-L", "module-native-protocol-unix auth-anonymous=1 socket=" + folder_.filePath("pulse.sock")});
+                  "--log-level=error", "-L", "module-null-sink sink_name=kiolan_test rate=16000", "-L",
+                  "module-native-protocol-unix auth-anonymous=1 socket=" + folder_.filePath("pulse.sock")});
     return pulse_.waitForStarted() && wait_for_file(folder_.filePath("pulse.sock"), 10000);
 }
 

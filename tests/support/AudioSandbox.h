@@ -27,7 +27,8 @@ public:
     // What did not start, when it is not ready.
     const QString &problem() const { return problem_; }
     // The caller's environment with the sandbox's audio server and speech.
-    QProcessEnvironment environment(QProcessEnvironment base = QProcessEnvironment::systemEnvironment()) const;
+    QProcessEnvironment
+    environment(QProcessEnvironment base = QProcessEnvironment::systemEnvironment()) const;
 
     // What was recorded from the start, read as far as parec has given it.
     const QByteArray &recorded();
