@@ -141,21 +141,28 @@ void Announcer::announce(const QString &text) {
     say(text);
 }
 
-void Announcer::follow_checks(QWidget *now) {
-    disconnect(ticked_);
-    auto *box = qobject_cast<QAbstractButton *>(now);
-    if (!box || !box->isCheckable())
-        return;
-    ticked_ = connect(box, &QAbstractButton::toggled, this, [this, box](bool checked) {
+void Announcer::follow(QWidget *now) {
+    disconnect(followed_);
+    if (auto *box = qobject_cast<QAbstractButton *>(now); box && box->isCheckable()) {
         const bool radio = QAccessible::queryAccessibleInterface(box)->role() == QAccessible::RadioButton;
-        if (on_ && speech_)
-            speech_->stop();
-        say(tick_text(radio, checked));
-    });
+        followed_ = connect(box, &QAbstractButton::toggled, this, [this, radio](bool checked) {
+            if (on_ && speech_)
+                speech_->stop();
+            say(tick_text(radio, checked));
+        });
+    } else if (auto *edit = qobject_cast<QLineEdit *>(now); edit && edit->echoMode() == QLineEdit::Normal) {
+        followed_ = connect(edit, &QLineEdit::textEdited, this, [this, edit] {
+            const int at = edit->cursorPosition();
+            if (on_ && speech_ && at > 0)
+                speech_->stop();
+            if (at > 0)
+                say(edit->text().at(at - 1));
+        });
+    }
 }
 
 void Announcer::focus_moved(QWidget *now) {
-    follow_checks(now);
+    follow(now);
     if (!on_ || !speech_ || !now)
         return;
     // The new place is said at once, unless a message is yet to be heard.

@@ -47,11 +47,12 @@ private:
     void focus_moved(QWidget *now);
     void say(const QString &text);
 
-    // The focused box's tick, said as it changes.
-    void follow_checks(QWidget *now);
+    // What changes in the focused control is said as it changes: a box's
+    // tick, a character typed into a field (never into a password's).
+    void follow(QWidget *now);
 
     platform::Speech *speech_;
-    QMetaObject::Connection ticked_;
+    QMetaObject::Connection followed_;
     bool starts_on_;
     bool on_;
     // A message or warning waits to be said: the next focus change (a message

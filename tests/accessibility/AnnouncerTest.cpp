@@ -91,8 +91,11 @@ TEST_F(SpokenLockTest, TabThroughTheLoginSaysNameRoleAndStateAndNeverThePassword
     set_settings(false, false, false, true);
     add_message(espace_id, "Fermeture à 18 h");
     show_lock();
-    QTest::keyClicks(login_field(), "cmartin");
+    QTest::keyClicks(login_field(), "cmarti");
     turn_speech_on();
+    // Each character typed into the login is said as it comes.
+    QTest::keyClicks(login_field(), "n");
+    EXPECT_EQ(heard(), (QStringList{"<stop>", "n"}));
 
     tab();
     EXPECT_EQ(heard(), (QStringList{"<stop>", "Mot de passe, zone de mot de passe, vide"}));
