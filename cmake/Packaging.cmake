@@ -80,8 +80,13 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# xset turns the screen's power saving off; the kiosk session needs LightDM and openbox.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "x11-xserver-utils")
+# The screens' speech: Qt's speech-dispatcher engine and the espeak-ng voices
+# (French among them), which the libraries found above do not bring.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+  "qt6-speech-speechd-plugin, speech-dispatcher, speech-dispatcher-espeak-ng, espeak-ng-data")
+# xset turns the screen's power saving off; the kiosk session needs LightDM and
+# openbox; speech and tones reach the default output through a PulseAudio server.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "x11-xserver-utils, pipewire-pulse | pulseaudio")
 # The kiosk's visitor account: its processes ended and its home put back through sudo;
 # xauth writes the authorization its desktop gets on its own display, a nested
 # X server (Xephyr).

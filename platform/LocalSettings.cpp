@@ -189,6 +189,16 @@ LocalSettings::Contrast contrast(const QSettings &ini, const char *key, QStringL
     return LocalSettings::Contrast::normal;
 }
 
+// on or off; another value is refused in favour of the default.
+bool on_off(const QSettings &ini, const char *key, bool fallback, QStringList &problems) {
+    const QString value = text(ini, key, fallback ? "on" : "off").trimmed().toLower();
+    if (value == "on" || value == "off")
+        return value == "on";
+    problems << QString("%1: %2=%3 is refused, on or off is expected; %4 is used")
+                    .arg(ini.fileName(), key, value, fallback ? "on" : "off");
+    return fallback;
+}
+
 QStringList names(const QSettings &ini, const char *key) {
     QStringList list;
     for (const QString &name : ini.value(key).toStringList())
@@ -256,6 +266,11 @@ LocalSettings LocalSettings::load(const QString &path) {
     s.display_background_image = text(ini, "display/background_image", s.display_background_image).trimmed();
     s.display_background_colour = colour(ini, "display/background_colour", s.problems);
     s.display_contrast = contrast(ini, "display/high_contrast", s.problems);
+    s.speech_on = on_off(ini, "accessibility/speech", s.speech_on, s.problems);
+    s.speech_rate = bounded_number(ini, "accessibility/speech_rate", s.speech_rate, -max_speech_rate,
+                                   max_speech_rate, "steps", s.problems);
+    s.speech_volume =
+        bounded_number(ini, "accessibility/speech_volume", s.speech_volume, 0, 100, "percent", s.problems);
     return s;
 }
 

@@ -105,6 +105,14 @@ struct LocalSettings {
     enum class Contrast { normal, black_on_white, white_on_black };
     Contrast display_contrast = Contrast::normal;
 
+    // accessibility: whether speech is on when the lock comes up (each visitor
+    // login starts from it again), its rate from -10 (slowest) to 10, 0 the
+    // voice's own, and its volume from 0 to 100.
+    bool speech_on = false;
+    int speech_rate = 0;
+    int speech_volume = 80;
+    static constexpr int max_speech_rate = 10;
+
     // The values load refused, one English sentence each naming the key and the
     // value, for the log; empty when every value was taken.
     QStringList problems;

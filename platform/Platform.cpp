@@ -10,6 +10,7 @@
 #include "platform/ProcessTable.h"
 #include "platform/ProgramStarter.h"
 #include "platform/ScreenInfo.h"
+#include "platform/SystemSpeech.h"
 
 namespace platform {
 
@@ -24,6 +25,7 @@ struct LinuxPlatform::Services {
     LinuxProcessTable processes;
     ShellCommandInterpreter commands;
     X11DisplayAccess display;
+    SystemSpeech speech;
 };
 
 LinuxPlatform::LinuxPlatform() : services_(std::make_unique<Services>()) {
@@ -37,6 +39,7 @@ LinuxPlatform::LinuxPlatform() : services_(std::make_unique<Services>()) {
     platform_.processes = &services_->processes;
     platform_.commands = &services_->commands;
     platform_.display = &services_->display;
+    platform_.speech = &services_->speech;
     platform_.settings = LocalSettings::load();
     services_->commands.set_deadline(std::chrono::seconds(platform_.settings.desktop_command_timeout));
     // Its files said among the settings' problems, so that each is said once.

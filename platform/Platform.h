@@ -17,6 +17,7 @@ class ProgramStarter;
 class ProcessTable;
 class CommandInterpreter;
 class DisplayAccess;
+class Speech;
 
 // The operating-system services the client uses, passed in at construction so
 // that tests can replace any of them. Non-owning: whoever builds a Platform
@@ -32,6 +33,8 @@ struct Platform {
     ProcessTable *processes = nullptr;
     CommandInterpreter *commands = nullptr;
     DisplayAccess *display = nullptr;
+    // None: nothing is said or sounded.
+    Speech *speech = nullptr;
     LocalSettings settings;
     ScreenLook look;
 };

@@ -14,6 +14,13 @@ packages=(
   dpkg-dev lintian
   openbox xterm
   sudo rsync xauth xserver-xephyr
+  # Speech and tones of the screens (qt6-declarative-dev: Qt's TextToSpeech
+  # package asks for it at configure time); the speech tests' audio server,
+  # recorder and accessibility bus.
+  qt6-speech-dev qt6-declarative-dev qt6-multimedia-dev qt6-speech-speechd-plugin
+  speech-dispatcher speech-dispatcher-espeak-ng espeak-ng espeak-ng-data
+  pulseaudio pulseaudio-utils
+  python3-pyatspi at-spi2-core dbus-daemon
 )
 
 as_root() {

@@ -1,5 +1,9 @@
 #include "client/app/Kiosk.h"
 
+#include "client/accessibility/Announcer.h"
+#include "client/accessibility/LockChords.h"
+#include "client/accessibility/LockView.h"
+#include "client/accessibility/SpokenMessageBoxes.h"
 #include "client/database/DatabaseWorker.h"
 #include "client/database/StateEpoch.h"
 #include "client/frame/KioskWindow.h"
@@ -41,6 +45,7 @@
 #include "platform/ScreenInfo.h"
 
 Kiosk::Kiosk(platform::Platform &platform, QObject *parent) : QObject(parent), platform_(platform) {
+    build_speech();
     worker_ = std::make_unique<DatabaseWorker>(
         database_settings(platform.settings),
         [&platform](const QString &error) { platform.messages->show_error(error); });
@@ -80,6 +85,7 @@ Kiosk::Kiosk(platform::Platform &platform, QObject *parent) : QObject(parent), p
     power_actions_->stop_on_quit(reservation_poll_);
     build_sessions();
     wire();
+    wire_accessibility();
     show_waiting_screen();
 }
 
@@ -89,6 +95,7 @@ Kiosk::~Kiosk() {
     commands_.reset();
     // The keyboard and the other screens are given back before the window goes.
     delete screen_lock_;
+    platform_.messages = shown_messages_;
 }
 
 void Kiosk::build_screens() {
@@ -111,8 +118,8 @@ void Kiosk::build_screens() {
 
 void Kiosk::build_look() {
     // The whole window, its small modes included, takes the contrast asked for.
-    if (platform_.look.high_contrast())
-        window_->setPalette(platform_.look.palette(window_->palette()));
+    base_palette_ = window_->palette();
+    window_->setPalette(platform_.look.palette(base_palette_));
     login_screen_->set_look(platform_.look);
     for (QWidget *screen :
          std::initializer_list<QWidget *>{login_screen_, survey_screen_, registration_screen_, setup_screen_,
@@ -124,10 +131,15 @@ void Kiosk::build_look() {
 void Kiosk::apply_scale(WindowMode mode) {
     // The full-screen screens grow with the screen; the small windows keep their design size.
     const QSize screen = platform_.screen->primary_size();
+    platform::ScreenLook look = platform_.look;
+    look.contrast = lock_view_->contrast();
+    const platform::ScreenScale screen_scale =
+        platform::ScreenScale::for_screen(screen, platform_.settings.display_scale, look.text_factor());
+    // Larger text enlarges the whole screen, so that every text keeps its room.
     const platform::ScreenScale scale =
         mode == WindowMode::visitor_login
-            ? platform::ScreenScale::for_screen(screen, platform_.settings.display_scale,
-                                                platform_.look.text_factor())
+            ? platform::ScreenScale(screen_scale.factor() * lock_view_->magnification(),
+                                    screen_scale.text_factor())
             : platform::ScreenScale();
     login_screen_->set_scale(scale);
     if (mode == WindowMode::visitor_login) {
@@ -204,4 +216,58 @@ void Kiosk::show_waiting_screen() {
         duty->stop();
     window_->show_screen(waiting_screen_);
     update_check_->begin();
+}
+
+// Speech, the lock's chords and the visitor's view.
+
+void Kiosk::build_speech() {
+    announcer_ = std::make_unique<Announcer>(platform_.speech, platform_.settings);
+    lock_view_ = std::make_unique<LockView>(platform_.look.contrast);
+    // Every part that shows a message box takes it from the platform, the window too.
+    shown_messages_ = platform_.messages;
+    spoken_messages_ = std::make_unique<SpokenMessageBoxes>(*shown_messages_, *announcer_);
+    platform_.messages = spoken_messages_.get();
+}
+
+void Kiosk::wire_accessibility() {
+    lock_chords_ = new LockChords(this);
+    connect(lock_chords_, &LockChords::speech_toggled, announcer_.get(), &Announcer::toggle_speech);
+    connect(lock_chords_, &LockChords::space_message_asked, this, [this] {
+        if (login_screen_->isVisible())
+            announcer_->read_on_request(login_screen_->space_message());
+    });
+    connect(lock_chords_, &LockChords::larger_text_asked, this, [this] {
+        lock_view_->next_size();
+        show_lock_view();
+        announcer_->announce(lock_view_->size_text());
+    });
+    connect(lock_chords_, &LockChords::contrast_toggled, this, [this] {
+        lock_view_->toggle_contrast();
+        show_lock_view();
+        announcer_->announce(lock_view_->contrast_text());
+    });
+    connect(window_.get(), &KioskWindow::window_mode_set, this, [this](WindowMode mode) {
+        if (mode == WindowMode::visitor_login)
+            announcer_->lock_shown();
+    });
+    // A new login starts from the espace's settings, whatever the last visitor chose.
+    connect(start_up_, &StartUp::finished, this, [this] {
+        announcer_->start_again();
+        lock_view_->start_again();
+        show_lock_view();
+    });
+    connect(session_tick_, &SessionTick::end_warned, this,
+            [this] { announcer_->warn(counter_strip_->end_notice()); });
+    connect(session_end_, &SessionEnd::session_closed, this,
+            [this] { announcer_->announce("La session est terminée"); });
+}
+
+void Kiosk::show_lock_view() {
+    platform::ScreenLook look = platform_.look;
+    look.contrast = lock_view_->contrast();
+    window_->setPalette(look.palette(base_palette_));
+    if (window_->window_mode() != WindowMode::visitor_login)
+        return;
+    apply_scale(WindowMode::visitor_login);
+    login_screen_->lay_out_again();
 }

@@ -3,10 +3,15 @@
 #include "client/frame/WindowMode.h"
 
 #include <QObject>
+#include <QPalette>
 
 #include <memory>
 
+class Announcer;
 class ChargeKeeper;
+class LockChords;
+class LockView;
+class SpokenMessageBoxes;
 class CounterStrip;
 class DatabaseRetry;
 class HandOver;
@@ -43,6 +48,7 @@ struct WorkstationState;
 
 namespace platform {
 class CommandWorker;
+class MessageBoxes;
 class FocusRing;
 struct Platform;
 } // namespace platform
@@ -95,6 +101,8 @@ public:
     ChargeKeeper &charges() { return *charges_; }
     const WorkstationState &state() const { return *state_; }
     const WorkstationIdentity &identity() const;
+    Announcer &announcer() { return *announcer_; }
+    const LockView &lock_view() const { return *lock_view_; }
 
 private:
     static constexpr int focus_ring_thickness = 3;
@@ -107,7 +115,20 @@ private:
     void build_sessions();
     void wire();
 
+    // Speech and the visitor's choices of text size and contrast: the
+    // announcer first, so that every message box is read.
+    void build_speech();
+    void wire_accessibility();
+    // The window's contrast and the full-screen screens' scale as the visitor chose them.
+    void show_lock_view();
+
     platform::Platform &platform_;
+    std::unique_ptr<Announcer> announcer_;
+    std::unique_ptr<SpokenMessageBoxes> spoken_messages_;
+    platform::MessageBoxes *shown_messages_ = nullptr;
+    std::unique_ptr<LockView> lock_view_;
+    LockChords *lock_chords_ = nullptr;
+    QPalette base_palette_;
     std::unique_ptr<DatabaseWorker> worker_;
     std::unique_ptr<platform::CommandWorker> commands_;
     std::unique_ptr<KioskWindow> window_;

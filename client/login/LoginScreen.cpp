@@ -238,6 +238,10 @@ QString LoginScreen::espace_name() const {
     return espace_name_;
 }
 
+QString LoginScreen::space_message() const {
+    return message_memo_->isHidden() ? QString() : message_memo_->toPlainText();
+}
+
 void LoginScreen::set_space_message(const QString &text, bool visible) {
     message_memo_->setPlainText(text);
     message_memo_->setVisible(visible);
@@ -342,6 +346,11 @@ void LoginScreen::lay_out_login_box(const platform::ScreenScale &scale) {
         place.control->setGeometry(scale(place.design));
 }
 
+void LoginScreen::lay_out_again() {
+    if (visitor_layout_)
+        lay_out_for_visitors(visitor_screen_, visitor_window_height_);
+}
+
 void LoginScreen::lay_out_for_staff(int window_height) {
     const int h = window_height;
     visitor_layout_ = false;
@@ -366,6 +375,8 @@ void LoginScreen::lay_out_for_visitors(QSize screen, int window_height) {
     const platform::ScreenScale &s = scale_;
     const int sw = screen.width(), sh = screen.height(), h = window_height;
     visitor_layout_ = true;
+    visitor_screen_ = screen;
+    visitor_window_height_ = window_height;
     set_plain_ground_under_texts(look_.has_background());
     // The espace's name is centred on the screen.
     show_names(sw - 2 * s(name_margin), workstation_width_);

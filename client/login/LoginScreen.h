@@ -51,8 +51,13 @@ public:
     // visitor login only.
     void set_look(const platform::ScreenLook &look);
 
+    // The visitor login laid out again as last shown, at the scale set since.
+    void lay_out_again();
+
     // What the screen shows, for whoever checks it.
     QString workstation_name() const;
+    // The espace's message when it is shown; empty otherwise.
+    QString space_message() const;
     QString espace_name() const;
 
     // The chord typed in the login field that reveals the power buttons, and
@@ -132,4 +137,6 @@ private:
     platform::ScreenScale scale_;
     platform::ScreenLook look_;
     bool visitor_layout_ = false;
+    QSize visitor_screen_;
+    int visitor_window_height_ = 0;
 };

@@ -16,6 +16,7 @@
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QShowEvent>
 #include <QStringListModel>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -441,6 +442,12 @@ void RegistrationScreen::keyPressEvent(QKeyEvent *event) {
         back_->click();
     else
         QFrame::keyPressEvent(event);
+}
+
+void RegistrationScreen::showEvent(QShowEvent *event) {
+    QFrame::showEvent(event);
+    if (!event->spontaneous())
+        nom_->setFocus(Qt::OtherFocusReason);
 }
 
 void RegistrationScreen::show_other_city_fields(int index) {

@@ -67,6 +67,9 @@ signals:
 protected:
     // Escape is "Retour".
     void keyPressEvent(QKeyEvent *event) override;
+    // The keyboard starts in "Nom" each time the form is put up: a focus given
+    // while it was hidden is not the window's until it shows.
+    void showEvent(QShowEvent *event) override;
 
 private:
     void build_identity(QWidget *area);

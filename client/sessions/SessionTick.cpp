@@ -102,6 +102,7 @@ void SessionTick::warn_before_the_end(std::uint32_t seconds_left) {
             parts_.counter_strip.show_end_notice(minutes);
             parts_.window.raise();
             parts_.window.activateWindow();
+            emit end_warned(minutes);
         }
     }
 }

@@ -57,6 +57,8 @@ public:
 signals:
     // The credit is used up (with the automatic end on), or the row was closed elsewhere.
     void session_over();
+    // A warning before the end is shown on the counter strip.
+    void end_warned(int minutes_left);
 
 private:
     // The whole seconds passed since those counted last, now taken as counted.

@@ -48,7 +48,9 @@ echo "lintian: $(grep -c '^E:' "$work/lintian.log" || true) errors, $(grep -c '^
 
 depends=$(dpkg-deb -f "$package" Depends)
 echo "Depends: $depends"
-for library in libqt6widgets6 libmariadb3 libcurl4 libssl3; do
+# The screens speak: Qt's speech library, its speech-dispatcher engine and the voices.
+for library in libqt6widgets6 libmariadb3 libcurl4 libssl3 libqt6texttospeech6 qt6-speech-speechd-plugin \
+  speech-dispatcher-espeak-ng espeak-ng-data; do
   [[ $depends == *"$library"* ]] || fail "the dependencies lack $library"
 done
 

@@ -334,6 +334,51 @@ INSTANTIATE_TEST_SUITE_P(
                     "display/high_contrast=jaune "}),
     CaseLabelName());
 
+// [accessibility]: speech at the lock, its rate and volume.
+struct SpeechCase {
+    const char *label;
+    const char *ini; // the [accessibility] section
+    bool on;
+    int rate;
+    int volume;
+    const char *refused; // the key=value said, if refused
+};
+
+void PrintTo(const SpeechCase &c, std::ostream *os) {
+    *os << c.label;
+}
+
+class SpeechSettingValues : public ::testing::TestWithParam<SpeechCase> {};
+
+TEST_P(SpeechSettingValues, AreTakenOrRefusedByName) {
+    const SpeechCase &c = GetParam();
+    WorkingFolder folder;
+    write_ini(folder, QByteArray("[accessibility]\n") + c.ini);
+
+    const auto settings = platform::LocalSettings::load();
+
+    EXPECT_EQ(settings.speech_on, c.on);
+    EXPECT_EQ(settings.speech_rate, c.rate);
+    EXPECT_EQ(settings.speech_volume, c.volume);
+    ASSERT_EQ(settings.problems.size(), c.refused ? 1 : 0) << settings.problems.join('\n').toStdString();
+    if (c.refused) {
+        EXPECT_TRUE(settings.problems.front().contains(c.refused)) << settings.problems.front().toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SpeechSettingValues,
+    ::testing::Values(
+        SpeechCase{"nothing: off, the voice's rate, 80 %", "", false, 0, 80, nullptr},
+        SpeechCase{"on", "speech=On\n", true, 0, 80, nullptr},
+        SpeechCase{"off", "speech=off\n", false, 0, 80, nullptr},
+        SpeechCase{"yes", "speech=oui\n", false, 0, 80, "accessibility/speech=oui "},
+        SpeechCase{"slowest, silent", "speech_rate=-10\nspeech_volume=0\n", false, -10, 0, nullptr},
+        SpeechCase{"fastest, loudest", "speech_rate=10\nspeech_volume=100\n", false, 10, 100, nullptr},
+        SpeechCase{"too fast", "speech_rate=11\n", false, 0, 80, "accessibility/speech_rate=11 "},
+        SpeechCase{"too loud", "speech_volume=150\n", false, 0, 80, "accessibility/speech_volume=150 "}),
+    CaseLabelName());
+
 } // namespace
 
 namespace {

@@ -11,6 +11,7 @@
 #include "platform/ProcessTable.h"
 #include "platform/ProgramStarter.h"
 #include "platform/ScreenInfo.h"
+#include "tests/support/RecordingSpeech.h"
 
 #include <QHash>
 #include <QStringList>
@@ -152,6 +153,7 @@ public:
     platform::LinuxProcessTable processes; // real: tests start harmless processes of their own
     RecordingCommandInterpreter commands;
     RecordingDisplayAccess display;
+    RecordingSpeech speech;
 
 private:
     platform::Platform platform_;

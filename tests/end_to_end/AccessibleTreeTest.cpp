@@ -1,0 +1,165 @@
+// What a screen reader sees of the real kiolan program under Xvfb, through
+// AT-SPI on a D-Bus session of the test's own: on the login, the registration
+// form, the survey and the counter strip, every focusable control that shows
+// has a name and a role (tests/end_to_end/helpers/atspi_tree.py).
+#include "tests/support/RealProgram.h"
+#include "tests/support/TestDatabase.h"
+#include "tests/support/VirtualDisplay.h"
+#include "tests/support/WorkingFolder.h"
+
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr const char *tree_script = KIOLAN_SOURCE_DIR "/tests/end_to_end/helpers/atspi_tree.py";
+// Debian's own Python, which python3-pyatspi installs into, whatever else is first on the path.
+constexpr const char *python = "/usr/bin/python3";
+
+bool accessibility_installed() {
+    if (QStandardPaths::findExecutable("dbus-daemon").isEmpty() ||
+        !QFileInfo::exists("/usr/libexec/at-spi-bus-launcher"))
+        return false;
+    QProcess python;
+    python.start(::python, {"-c", "import pyatspi"});
+    return python.waitForFinished(10000) && python.exitStatus() == QProcess::NormalExit &&
+           python.exitCode() == 0;
+}
+
+// A D-Bus session bus of the test's own; the accessibility bus is started on it by activation.
+class SessionBus {
+public:
+    SessionBus() {
+        daemon_.start("dbus-daemon", {"--session", "--nofork", "--print-address=1"});
+        if (daemon_.waitForStarted() && daemon_.waitForReadyRead(10000))
+            address_ = QString::fromLatin1(daemon_.readLine()).trimmed();
+    }
+    ~SessionBus() {
+        daemon_.kill();
+        daemon_.waitForFinished();
+    }
+    const QString &address() const { return address_; }
+
+private:
+    QProcess daemon_;
+    QString address_;
+};
+
+// The focusable controls a screen reader finds, "role<TAB>name", and whether each had both.
+struct Tree {
+    QStringList controls;
+    int status = -1;
+};
+
+class AccessibleTreeTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!accessibility_installed())
+            GTEST_SKIP() << "dbus-daemon, at-spi2-core or python3-pyatspi is not installed";
+        db.clear_tables();
+        add_espace_without_plans(db);
+        db.exec("UPDATE tab_config_logiciel SET page_renseignement_logiciel = 1");
+        db.exec("INSERT INTO tab_user (id_user, nom_user, prenom_user, login_user, pass_user, status_user) "
+                "VALUES (5, 'Martin', 'Claire', 'cmartin', MD5('secret'), 1)");
+        folder.bind_test_database();
+        folder.write_connection_mode();
+        if (!bind_this_machine(db))
+            GTEST_SKIP() << "this machine has no network adapter to bind the workstation by";
+        ASSERT_TRUE(display.ready());
+        ASSERT_FALSE(bus.address().isEmpty());
+        kiolan.setProcessEnvironment(accessible(display.environment()));
+        kiolan.setWorkingDirectory(folder.path());
+        kiolan.start(KIOLAN_BINARY_DIR "/kiolan", {});
+        ASSERT_TRUE(kiolan.waitForStarted());
+        ASSERT_TRUE(display.wait_for_window("Kiolan", "1280x1024+0+0", 20000))
+            << display.windows().toStdString();
+    }
+
+    void TearDown() override {
+        kiolan.kill();
+        kiolan.waitForFinished();
+    }
+
+    QProcessEnvironment accessible(QProcessEnvironment env) const {
+        env.insert("DBUS_SESSION_BUS_ADDRESS", bus.address());
+        env.insert("QT_ACCESSIBILITY", "1");
+        env.insert("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
+        env.insert("NO_AT_BRIDGE", "0");
+        return env;
+    }
+
+    Tree tree() const {
+        QProcess script;
+        script.setProcessEnvironment(accessible(display.environment()));
+        script.start(python, {tree_script, "Kiolan"});
+        Tree found;
+        if (!script.waitForFinished(60000))
+            return found;
+        found.status = script.exitCode();
+        found.controls = QString::fromUtf8(script.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+        return found;
+    }
+
+    // The tree once it holds that control, or as it last was.
+    Tree tree_with(const QString &control) const {
+        Tree found;
+        eventually([&] { return (found = tree()).controls.contains(control); }, 20000);
+        return found;
+    }
+
+    void keys(const QStringList &names) const {
+        display.run("xdotool", QStringList{"key", "--delay", "50"} + names);
+    }
+    void type(const QString &text) const { display.run("xdotool", {"type", "--delay", "30", text}); }
+
+    TestDatabase &db = TestDatabase::instance();
+    WorkingFolder folder;
+    VirtualDisplay display;
+    SessionBus bus;
+    QProcess kiolan;
+};
+
+std::string shown(const Tree &tree) {
+    return "status " + std::to_string(tree.status) + ":\n" + tree.controls.join('\n').toStdString();
+}
+
+TEST_F(AccessibleTreeTest, EveryFocusableControlOfTheVisitorsScreensHasANameAndARole) {
+    const Tree login = tree_with("push button\tconnexion");
+    ASSERT_TRUE(login.controls.contains("push button\tconnexion")) << shown(login);
+    EXPECT_EQ(login.status, 0) << shown(login);
+    for (const char *control :
+         {"text\tIdentifiant", "password text\tMot de passe", "push button\tInscription"})
+        EXPECT_TRUE(login.controls.contains(control)) << control << "\n" << shown(login);
+
+    // Identifiant, Mot de passe, connexion, Inscription: Enter opens the form.
+    keys({"Tab", "Tab", "Tab", "Return"});
+    const Tree form = tree_with("text\tNom");
+    ASSERT_TRUE(form.controls.contains("text\tNom")) << shown(form);
+    EXPECT_EQ(form.status, 0) << shown(form);
+    EXPECT_TRUE(form.controls.contains("push button\tValider")) << shown(form);
+
+    // Escape is "Retour" once the form has its lists (it waits for them).
+    ASSERT_TRUE(eventually([&] {
+        keys({"Escape"});
+        return tree().controls.contains("push button\tconnexion");
+    }));
+    type("cmartin");
+    keys({"Tab"});
+    type("secret");
+    keys({"Return"});
+    const Tree survey = tree_with("check box\tBureautique");
+    ASSERT_TRUE(survey.controls.contains("check box\tBureautique")) << shown(survey);
+    EXPECT_EQ(survey.status, 0) << shown(survey);
+    EXPECT_TRUE(survey.controls.contains("push button\tValider")) << shown(survey);
+
+    // Bureautique, Emploi, Internet, Autres, Valider: the session starts.
+    keys({"Tab", "Tab", "Tab", "Tab", "Return"});
+    const Tree strip = tree_with("push button\tDeconnexion");
+    ASSERT_TRUE(strip.controls.contains("push button\tDeconnexion")) << shown(strip);
+    EXPECT_EQ(strip.status, 0) << shown(strip);
+}
+
+} // namespace

@@ -1,0 +1,91 @@
+// The real kiolan program at its lock under Xvfb, with a sound system of the
+// test's own (PulseAudio's null sink, speech-dispatcher, espeak-ng): the
+// lock's tone plays, and the speech chord makes the program speak.
+#include "tests/support/AudioSandbox.h"
+#include "tests/support/RealProgram.h"
+#include "tests/support/TestDatabase.h"
+#include "tests/support/VirtualDisplay.h"
+#include "tests/support/WorkingFolder.h"
+
+#include <QProcess>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class SpokenLockProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!AudioSandbox::installed())
+            GTEST_SKIP() << "pulseaudio, parec or speech-dispatcher with espeak-ng is not installed";
+        db.clear_tables();
+        add_espace_without_plans(db);
+        folder.bind_test_database();
+        folder.write_connection_mode();
+        if (!bind_this_machine(db))
+            GTEST_SKIP() << "this machine has no network adapter to bind the workstation by";
+        audio = std::make_unique<AudioSandbox>();
+        ASSERT_TRUE(audio->ready()) << audio->problem().toStdString();
+        ASSERT_TRUE(display.ready());
+        kiolan.setProcessEnvironment(audio->environment(display.environment()));
+        kiolan.setWorkingDirectory(folder.path());
+        kiolan.start(KIOLAN_BINARY_DIR "/kiolan", {});
+        ASSERT_TRUE(kiolan.waitForStarted());
+        ASSERT_TRUE(display.wait_for_window("Kiolan", "1280x1024+0+0", 20000))
+            << display.windows().toStdString();
+    }
+
+    void TearDown() override {
+        kiolan.kill();
+        kiolan.waitForFinished();
+    }
+
+    // Waits until the recording holds sound from that byte on; its first byte, or -1.
+    qsizetype sound_after(qsizetype from, int ceiling_ms = 10000) {
+        qsizetype first = -1;
+        eventually([&] { return (first = AudioSandbox::first_sound(audio->recorded(), from)) >= 0; },
+                   ceiling_ms);
+        return first;
+    }
+    // Waits until a quarter of a second passes without sound; the byte where it starts.
+    qsizetype quiet() {
+        constexpr qsizetype quarter = AudioSandbox::sample_rate / 4 * 2;
+        qsizetype end = 0;
+        eventually([&] {
+            const QByteArray &pcm = audio->recorded();
+            end = pcm.size();
+            return end >= quarter && AudioSandbox::sound_samples(pcm, end - quarter) == 0;
+        });
+        return end;
+    }
+
+    TestDatabase &db = TestDatabase::instance();
+    WorkingFolder folder;
+    VirtualDisplay display;
+    std::unique_ptr<AudioSandbox> audio;
+    QProcess kiolan;
+};
+
+TEST_F(SpokenLockProgramTest, TheLockSoundsItsToneAndTheChordMakesItSpeak) {
+    // The tone that tells speech is there: about a quarter of a second.
+    const qsizetype tone = sound_after(0);
+    ASSERT_GE(tone, 0) << "the lock's tone was not heard";
+    const qsizetype after_tone = quiet();
+    ASSERT_GT(after_tone, tone);
+    EXPECT_LT(AudioSandbox::sound_samples(audio->recorded().left(after_tone)), AudioSandbox::sample_rate / 2);
+
+    // Nothing more without the chord.
+    QThread::msleep(500);
+    EXPECT_EQ(AudioSandbox::sound_samples(audio->recorded(), after_tone), 0);
+
+    const qsizetype before_chord = audio->recorded().size();
+    display.run("xdotool", {"key", "ctrl+alt+s"});
+    ASSERT_GE(sound_after(before_chord), 0) << "the chord brought no speech";
+    const qsizetype after_speech = quiet();
+    // "Parole activée", then the login field: speech, far longer than a tone.
+    EXPECT_GT(AudioSandbox::sound_samples(audio->recorded().left(after_speech), before_chord),
+              AudioSandbox::sample_rate / 2);
+}
+
+} // namespace
