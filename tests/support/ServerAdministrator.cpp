@@ -59,3 +59,25 @@ bool ServerAdministrator::wait_until_blocking() {
                    .toInt() > 0;
     });
 }
+
+bool ServerAdministrator::read_lock_holds_a_statement() {
+    // MariaDB's read lock is a backup lock: what it holds waits for that.
+    return value("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE STATE IN ('Waiting for backup lock', "
+                 "'Waiting for global read lock')")
+               .toInt() > 0;
+}
+
+bool ServerAdministrator::wait_until_read_lock_holds_a_statement() {
+    return eventually([&] { return read_lock_holds_a_statement(); });
+}
+
+QList<int> ServerAdministrator::connections_of(const QString &user) {
+    QList<int> ids;
+    const QString list = value(QString("SELECT GROUP_CONCAT(ID ORDER BY ID) FROM information_schema.PROCESSLIST "
+                                       "WHERE USER = '%1'")
+                                   .arg(user))
+                             .toString();
+    for (const QString &id : list.split(',', Qt::SkipEmptyParts))
+        ids << id.toInt();
+    return ids;
+}
