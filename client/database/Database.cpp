@@ -423,7 +423,10 @@ bool Database::run_on_next_host() {
         failure_ = refusal + "; " + failure_;
         return false;
     }
-    return query();
+    if (query())
+        return true;
+    failure_ = refusal + "; " + failure_line(*serving_host_, from_windows1252(mysql_error(handle_.get())));
+    return false;
 }
 
 void Database::end_lost_statement(unsigned long thread_id) {

@@ -58,10 +58,10 @@ TEST_F(ChargeKeeperTest, KeepDoesNotWaitForAReplayHeldByTheDatabase) {
     ServerAdministrator admin = ServerAdministrator::over_socket();
     admin.run("FLUSH TABLES WITH READ LOCK");
     replay_on(worker);
-    ASSERT_TRUE(admin.wait_until_read_lock_holds_a_statement());
+    ASSERT_TRUE(admin.wait_until_read_lock_holds_a_statement(sql.name()));
 
     charges.keep({static_cast<std::uint32_t>(second), 5, ReservationStatus::charged});
-    EXPECT_TRUE(admin.read_lock_holds_a_statement()) << "the keep waited for the replay's statement";
+    EXPECT_TRUE(admin.read_lock_holds_a_statement(sql.name())) << "the keep waited for the replay's statement";
     EXPECT_EQ(ChargeJournal().entries().size(), 2u);
 
     admin.run("UNLOCK TABLES");

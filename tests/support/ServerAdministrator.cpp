@@ -60,15 +60,16 @@ bool ServerAdministrator::wait_until_blocking() {
     });
 }
 
-bool ServerAdministrator::read_lock_holds_a_statement() {
+bool ServerAdministrator::read_lock_holds_a_statement(const QString &database) {
     // MariaDB's read lock is a backup lock: what it holds waits for that.
-    return value("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE STATE IN ('Waiting for backup lock', "
-                 "'Waiting for global read lock')")
+    return value(QString("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE DB = '%1' AND STATE IN "
+                         "('Waiting for backup lock', 'Waiting for global read lock')")
+                     .arg(database))
                .toInt() > 0;
 }
 
-bool ServerAdministrator::wait_until_read_lock_holds_a_statement() {
-    return eventually([&] { return read_lock_holds_a_statement(); });
+bool ServerAdministrator::wait_until_read_lock_holds_a_statement(const QString &database) {
+    return eventually([&] { return read_lock_holds_a_statement(database); });
 }
 
 QList<int> ServerAdministrator::connections_of(const QString &user) {
