@@ -66,6 +66,10 @@ protected:
     }
     // The server's port and the account's host as the server sees them.
     static int port_of(Database &db) { return db.first_row("SELECT @@port")->integer(0); }
+    // A Galera node desyncs while it takes a global read lock or read-only
+    // mode, and is then rightly passed over: what these tests hold one server
+    // to is not shown on a cluster.
+    static bool on_a_cluster() { return !test_further_hosts().empty(); }
     static QString client_host_of(Database &db) {
         const QString user = db.first_row("SELECT USER()")->text(0);
         return user.mid(user.indexOf('@') + 1);
@@ -165,6 +169,8 @@ TEST_F(HostTurnTest, TurnStartsAfterTheServerWhoseConnectionWasLost) {
 // node not prepared for statements likewise) passes the statement on to the
 // next server, and the turn starts after it.
 TEST_F(HostTurnTest, WriteRefusedByAServerThatCannotTakeItMovesTheTurnOn) {
+    if (on_a_cluster())
+        GTEST_SKIP() << "a cluster's node desyncs under a read lock or read-only mode";
     point_at("127.0.0.1");
     Database turning(with_hosts({{"localhost", 0}}));
     ServerAdministrator admin = ServerAdministrator::over_socket();
@@ -188,6 +194,8 @@ TEST_F(HostTurnTest, WriteRefusedByAServerThatCannotTakeItMovesTheTurnOn) {
 // read lock held it) is ended on the server before the write returns: the
 // server does not carry it out once the lock is lifted.
 TEST_F(HostTurnTest, WriteWhoseAnswerIsLostIsEndedOnTheServer) {
+    if (on_a_cluster())
+        GTEST_SKIP() << "a cluster's node desyncs under a read lock or read-only mode";
     point_at("127.0.0.1");
     DatabaseSettings settings = test_database_settings();
     settings.read = 1;
