@@ -175,8 +175,8 @@ TEST_F(SessionRowInsertTest, InsertHeldPastTheReadTimeOutLeavesNoRowBehindTheSes
         EXPECT_EQ(kiosk->session().id_resa(), 0u);
     } else {
         EXPECT_EQ(rows, 1);
-        EXPECT_EQ(kiosk->session().id_resa(),
-                  static_cast<std::uint32_t>(sql.count("SELECT id_resa FROM tab_resa WHERE status_resa = 0")));
+        EXPECT_EQ(kiosk->session().id_resa(), static_cast<std::uint32_t>(sql.count(
+                                                  "SELECT id_resa FROM tab_resa WHERE status_resa = 0")));
     }
     // Later work of the client carries nothing out that the session does not know of.
     tick();
