@@ -72,7 +72,7 @@ protected:
 TEST_F(SessionEndFaultTest, CloseAfterTheKeptConnectionWasDroppedIsWrittenBeforeTheLogin) {
     run_session(70);
     ServerAdministrator admin = ServerAdministrator::over_socket();
-    for (const int id : admin.connections_of(sql.user()))
+    for (const int id : admin.connections_of(sql.user(), sql.name()))
         admin.run(QString("KILL CONNECTION %1").arg(id));
 
     deconnexion();
