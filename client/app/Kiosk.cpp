@@ -75,8 +75,8 @@ Kiosk::Kiosk(platform::Platform &platform, QObject *parent) : QObject(parent), p
     session_tick_ = new SessionTick({*worker_, *session_, *state_, *counter_strip_, *window_,
                                      platform.settings, *platform.clock, *epoch_, session_queries_},
                                     this);
-    reservation_poll_ =
-        new ReservationPoll(*worker_, *platform.clock, state_->identity, *epoch_, session_queries_, this);
+    reservation_poll_ = new ReservationPoll(*worker_, *platform.clock, state_->identity, *epoch_, *charges_,
+                                            session_queries_, this);
     start_up_->stop_at_start_up(tray_keeper_);
     // A start-up asked for meanwhile takes over; its visitor login asks again.
     start_up_->stop_at_start_up(visitor_cleanup_);

@@ -10,6 +10,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <chrono>
 
 namespace {
 
@@ -65,6 +66,9 @@ protected:
     }
     // The server's port and the account's host as the server sees them.
     static int port_of(Database &db) { return db.first_row("SELECT @@port")->integer(0); }
+    // A Galera node desyncs while it takes a read lock, and is then rightly
+    // passed over: what such a test holds one server to is not shown on a cluster.
+    static bool on_a_cluster() { return !test_further_hosts().empty(); }
     static QString client_host_of(Database &db) {
         const QString user = db.first_row("SELECT USER()")->text(0);
         return user.mid(user.indexOf('@') + 1);
@@ -135,6 +139,56 @@ TEST_F(HostTurnTest, DroppedKeptConnectionFailsOnePieceAndTheNextConnectsAgain) 
     EXPECT_NE(turning.first_row("SELECT CONNECTION_ID()")->integer(0), id);
 }
 
+// A server whose connection was lost failed: the next connection starts at the
+// one after it, not on it again (a dead server would cost every workstation a
+// connection time-out more).
+TEST_F(HostTurnTest, TurnStartsAfterTheServerWhoseConnectionWasLost) {
+    point_at("127.0.0.1");
+    DatabaseSettings settings = with_hosts({{"localhost", 0}});
+    settings.keep_connection = true;
+    Database turning(settings);
+    int id = 0;
+    {
+        const ScopedConnection connection(turning);
+        ASSERT_TRUE(connection.connected()) << turning.last_error().toStdString();
+        id = turning.first_row("SELECT CONNECTION_ID()")->integer(0);
+    }
+    ASSERT_EQ(turning.serving_host(), (DatabaseHost{"127.0.0.1", 0}));
+    ServerAdministrator::over_socket().run(QString("KILL CONNECTION %1").arg(id));
+    {
+        const ScopedConnection connection(turning);
+        EXPECT_TRUE(turning.first_row("SELECT 1").failed());
+    }
+    const ScopedConnection connection(turning);
+    ASSERT_TRUE(connection.connected()) << turning.last_error().toStdString();
+    EXPECT_EQ(turning.serving_host(), (DatabaseHost{"localhost", 0}));
+}
+
+// A write whose answer is lost (the read time-out passed while a read lock
+// held it) is ended on the server before the write returns: the
+// server does not carry it out once the lock is lifted.
+TEST_F(HostTurnTest, WriteWhoseAnswerIsLostIsEndedOnTheServer) {
+    if (on_a_cluster())
+        GTEST_SKIP() << "a cluster's node desyncs under a read lock";
+    point_at("127.0.0.1");
+    DatabaseSettings settings = test_database_settings();
+    settings.read = 1;
+    Database db(settings);
+    ServerAdministrator admin = ServerAdministrator::over_socket();
+    admin.lock_for_reads(server.name(), "tab_resa");
+    bool written = true;
+    {
+        const ScopedConnection connection(db);
+        written = db.write("INSERT INTO `tab_resa` (`id_computer_resa`) VALUES ('%d')", 7);
+    }
+    EXPECT_FALSE(written);
+    EXPECT_TRUE(db.write_outcome_unknown());
+    EXPECT_TRUE(db.lost_write_ended());
+    EXPECT_FALSE(admin.read_lock_holds_a_statement(server.name()));
+    admin.unlock();
+    EXPECT_EQ(server.count("SELECT COUNT(*) FROM `tab_resa`"), 0);
+}
+
 // Against a test cluster: a node cut off from the others (Galera's gmcast.isolate)
 // leaves the primary component and says wsrep_ready OFF; it is passed over.
 class NotReadyNodeTest : public HostTurnTest {
@@ -179,6 +233,116 @@ TEST_F(NotReadyNodeTest, NodeThatIsNotReadyGivesWayToTheNext) {
     const ScopedConnection connection(turning);
     ASSERT_TRUE(connection.connected()) << turning.last_error().toStdString();
     EXPECT_EQ(port_of(turning), test_server().port);
+}
+
+// Against a test cluster: node 3, changed through its administrator.
+class ClusterNodeTest : public HostTurnTest {
+protected:
+    void SetUp() override {
+        HostTurnTest::SetUp();
+        const QStringList sockets =
+            qEnvironmentVariable("KIOLAN_TEST_GALERA_SOCKETS").split(' ', Qt::SkipEmptyParts);
+        if (sockets.size() < 3 || test_further_hosts().size() < 2)
+            GTEST_SKIP() << "no test cluster: scripts/galera-cluster.sh's env.sh names one";
+        node_.emplace(sockets[2]);
+    }
+    // Node 3, the second further host.
+    static DatabaseHost node_host() { return test_further_hosts()[1]; }
+
+    std::optional<ServerAdministrator> node_;
+};
+
+// A node that is a donor (wsrep_desync, as an rsync donor is for the whole
+// transfer) still says wsrep_ready ON, but it is not Synced and may hold or
+// refuse writes: it is passed over; and with spread, the workstation whose
+// own node it is comes back to it once it is Synced.
+class DesyncedNodeTest : public ClusterNodeTest {
+protected:
+    void SetUp() override {
+        ClusterNodeTest::SetUp();
+        if (node_)
+            desync(true);
+    }
+    void TearDown() override {
+        if (node_ && desynced_)
+            desync(false);
+        ClusterNodeTest::TearDown();
+    }
+    void desync(bool on) {
+        node_->run(QString("SET GLOBAL wsrep_desync = %1").arg(on ? "ON" : "OFF"));
+        desynced_ = on;
+        ASSERT_TRUE(node_->wait_for_status("wsrep_local_state_comment", on ? "Donor/Desynced" : "Synced"));
+        EXPECT_EQ(node_->status("wsrep_ready"), "ON");
+    }
+    static DatabaseHost desynced_host() { return node_host(); }
+
+    bool desynced_ = false;
+};
+
+// A node that takes no writes (read-only here; a node not yet prepared for
+// statements, 1047, likewise) refuses a write without running it: the write
+// runs on the next node, and the turn starts after the refusing one.
+class ReadOnlyNodeTest : public ClusterNodeTest {
+protected:
+    void SetUp() override {
+        ClusterNodeTest::SetUp();
+        if (!node_)
+            return;
+        node_->run("SET GLOBAL read_only = 1");
+        ASSERT_TRUE(node_->wait_for_status("wsrep_local_state_comment", "Synced"));
+    }
+    void TearDown() override {
+        if (node_)
+            node_->run("SET GLOBAL read_only = 0");
+        ClusterNodeTest::TearDown();
+    }
+};
+
+TEST_F(ReadOnlyNodeTest, WriteRefusedByTheNodeRunsOnTheNext) {
+    point_at(closed_host);
+    Database turning(with_hosts({node_host(), test_server()}));
+    const ScopedConnection connection(turning);
+    ASSERT_TRUE(connection.connected()) << turning.last_error().toStdString();
+    ASSERT_EQ(turning.serving_host(), node_host());
+    EXPECT_TRUE(turning.write("INSERT INTO `tab_resa` (`id_computer_resa`) VALUES ('%d')", 7))
+        << turning.last_error().toStdString();
+    EXPECT_EQ(turning.serving_host(), test_server());
+    EXPECT_EQ(server.count("SELECT COUNT(*) FROM `tab_resa`"), 1);
+}
+
+TEST_F(DesyncedNodeTest, DonorIsPassedOverThoughItSaysReady) {
+    point_at(closed_host);
+    Database turning(with_hosts({desynced_host(), test_server()}));
+    const ScopedConnection connection(turning);
+    ASSERT_TRUE(connection.connected()) << turning.last_error().toStdString();
+    EXPECT_EQ(port_of(turning), test_server().port);
+    EXPECT_EQ(turning.serving_host(), test_server());
+}
+
+TEST_F(DesyncedNodeTest, SpreadComesBackToTheOwnNodeOnceItIsSynced) {
+    point_at(closed_host);
+    const std::vector<DatabaseHost> further{desynced_host(), test_server()};
+    // A workstation's key whose own node is node 3.
+    QString key;
+    for (int i = 1; key.isEmpty() && i < 100; ++i)
+        if (hosts_in_turn(closed_host, with_hosts(further, true, QString("poste-%1").arg(i))).front() ==
+            desynced_host())
+            key = QString("poste-%1").arg(i);
+    ASSERT_FALSE(key.isEmpty());
+    DatabaseSettings settings = with_hosts(further, true, key);
+    settings.keep_connection = true;
+    settings.own_host_retry = std::chrono::seconds(0);
+    Database turning(settings);
+    {
+        const ScopedConnection connection(turning);
+        ASSERT_TRUE(connection.connected()) << turning.last_error().toStdString();
+        EXPECT_EQ(turning.serving_host(), test_server());
+    }
+    desync(false);
+    const ScopedConnection connection(turning);
+    ASSERT_TRUE(connection.connected()) << turning.last_error().toStdString();
+    EXPECT_EQ(turning.serving_host(), desynced_host());
+    EXPECT_EQ(port_of(turning), desynced_host().port);
 }
 
 } // namespace

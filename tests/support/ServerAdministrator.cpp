@@ -59,3 +59,35 @@ bool ServerAdministrator::wait_until_blocking() {
                    .toInt() > 0;
     });
 }
+
+void ServerAdministrator::lock_for_reads(const QString &database, const char *table) {
+    run(QString("FLUSH TABLES `%1`.`%2` WITH READ LOCK").arg(database, table));
+}
+
+void ServerAdministrator::unlock() {
+    run("UNLOCK TABLES");
+}
+
+bool ServerAdministrator::read_lock_holds_a_statement(const QString &database) {
+    return value(QString("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE DB = '%1' AND STATE IN "
+                         "('Waiting for table metadata lock', 'Waiting for backup lock', "
+                         "'Waiting for global read lock')")
+                     .arg(database))
+               .toInt() > 0;
+}
+
+bool ServerAdministrator::wait_until_read_lock_holds_a_statement(const QString &database) {
+    return eventually([&] { return read_lock_holds_a_statement(database); });
+}
+
+QList<int> ServerAdministrator::connections_of(const QString &user, const QString &database) {
+    QList<int> ids;
+    const QString list =
+        value(QString("SELECT GROUP_CONCAT(ID ORDER BY ID) FROM information_schema.PROCESSLIST "
+                      "WHERE USER = '%1' AND DB = '%2'")
+                  .arg(user, database))
+            .toString();
+    for (const QString &id : list.split(',', Qt::SkipEmptyParts))
+        ids << id.toInt();
+    return ids;
+}
