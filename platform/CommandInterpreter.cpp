@@ -2,6 +2,7 @@
 
 #include "platform/PrivateFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <spawn.h>
@@ -9,6 +10,7 @@
 #include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 extern char **environ;
 
@@ -25,9 +27,24 @@ FileDescriptor input_file(const QByteArray &input) {
     return fd;
 }
 
+// The client's environment with the given entries in place of those of the same names.
+std::vector<QByteArray> command_environment(const QStringList &added) {
+    std::vector<QByteArray> entries;
+    for (const QString &entry : added)
+        entries.push_back(entry.toLocal8Bit());
+    for (char **entry = environ; *entry; ++entry) {
+        const QByteArray own(*entry);
+        const QByteArray name = own.left(own.indexOf('=') + 1);
+        if (std::none_of(entries.begin(), entries.end(),
+                         [&name](const QByteArray &taken) { return taken.startsWith(name); }))
+            entries.push_back(own);
+    }
+    return entries;
+}
+
 } // namespace
 
-int ShellCommandInterpreter::run(const QString &command, const QByteArray &input) {
+int ShellCommandInterpreter::run(const QString &command, const QByteArray &input, const QStringList &environment) {
     const QByteArray text = command.toLocal8Bit();
     char shell[] = "/bin/sh", option[] = "-c";
     char *const argv[] = {shell, option, const_cast<char *>(text.constData()), nullptr};
@@ -41,7 +58,12 @@ int ShellCommandInterpreter::run(const QString &command, const QByteArray &input
     if (stdin_file.get() >= 0)
         ::posix_spawn_file_actions_adddup2(&actions, stdin_file.get(), STDIN_FILENO);
     pid_t pid = 0;
-    const int spawned = ::posix_spawn(&pid, shell, &actions, nullptr, argv, environ);
+    std::vector<QByteArray> entries = command_environment(environment);
+    std::vector<char *> envp;
+    for (QByteArray &entry : entries)
+        envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    const int spawned = ::posix_spawn(&pid, shell, &actions, nullptr, argv, envp.data());
     ::posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0)
         return -1;

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 namespace platform {
 
@@ -10,10 +11,12 @@ class CommandInterpreter {
 public:
     virtual ~CommandInterpreter() = default;
     // Runs command with input as its standard input (none when empty) and
-    // waits for the interpreter to end. Its exit status, or -1 when it could
-    // not be started or did not exit normally.
-    virtual int run(const QString &command, const QByteArray &input) = 0;
-    int run(const QString &command) { return run(command, QByteArray()); }
+    // environment ("NAME=value" entries) added to the client's own, and waits
+    // for the interpreter to end. Its exit status, or -1 when it could not be
+    // started or did not exit normally.
+    virtual int run(const QString &command, const QByteArray &input, const QStringList &environment) = 0;
+    int run(const QString &command, const QByteArray &input) { return run(command, input, {}); }
+    int run(const QString &command) { return run(command, QByteArray(), {}); }
 };
 
 // /bin/sh -c command. A command that must outlive the wait (a desktop shell
@@ -23,7 +26,7 @@ public:
 class ShellCommandInterpreter : public CommandInterpreter {
 public:
     using CommandInterpreter::run;
-    int run(const QString &command, const QByteArray &input) override;
+    int run(const QString &command, const QByteArray &input, const QStringList &environment) override;
 };
 
 } // namespace platform

@@ -16,7 +16,7 @@ class Downloader;
 class ProgramStarter;
 class ProcessTable;
 class CommandInterpreter;
-class DisplayAccess;
+class NestedDisplay;
 
 // The operating-system services the client uses, passed in at construction so
 // that tests can replace any of them. Non-owning: whoever builds a Platform
@@ -31,7 +31,8 @@ struct Platform {
     ProgramStarter *programs = nullptr;
     ProcessTable *processes = nullptr;
     CommandInterpreter *commands = nullptr;
-    DisplayAccess *display = nullptr;
+    // The visitor's own display, started for each session; used on the command worker.
+    NestedDisplay *nested_display = nullptr;
     LocalSettings settings;
     ScreenLook look;
 };
