@@ -6,6 +6,8 @@
 #include <xcb/xcb.h>
 
 #include <QDir>
+#include <QFile>
+#include <QStandardPaths>
 
 #include <array>
 #include <cerrno>
@@ -17,7 +19,7 @@
 #include <fcntl.h>
 #include <memory>
 #include <poll.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/random.h>
 #include <sys/wait.h>
 #include <thread>
@@ -204,34 +206,42 @@ private:
 // The server's process, ended and reaped when this goes.
 class ServerProcess {
 public:
-    bool spawn(const std::vector<QByteArray> &arguments, int number_fd) {
+    // Started with fork and exec rather than posix_spawn, to be ended by the
+    // kernel with the client's thread that started it: a client that crashes
+    // leaves no server behind, which would outlive the window it draws into
+    // and keep the visitor's connections open. Its chatter stays out of the
+    // client's log; it keeps no other descriptor of the client's; a session
+    // of its own, out of the reach of the client's terminal.
+    bool spawn(const QByteArray &program, const std::vector<QByteArray> &arguments, int number_fd) {
         std::vector<char *> argv;
         for (const QByteArray &argument : arguments)
             argv.push_back(const_cast<char *>(argument.constData()));
         argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawnattr_t attributes;
-        if (::posix_spawn_file_actions_init(&actions) != 0)
+        const FileDescriptor null_device(::open("/dev/null", O_RDWR | O_CLOEXEC));
+        if (!null_device || number_fd <= STDERR_FILENO)
             return false;
-        if (::posix_spawnattr_init(&attributes) != 0) {
-            ::posix_spawn_file_actions_destroy(&actions);
+        const pid_t parent = ::getpid();
+        const pid_t pid = ::fork();
+        if (pid < 0)
             return false;
+        if (pid == 0) {
+            // Only async-signal-safe calls until exec.
+            if (::prctl(PR_SET_PDEATHSIG, SIGTERM) != 0 || ::getppid() != parent)
+                ::_exit(127);
+            ::setsid();
+            const int null_fd = null_device.get();
+            if (::dup2(null_fd, STDIN_FILENO) < 0 || ::dup2(null_fd, STDOUT_FILENO) < 0 ||
+                ::dup2(null_fd, STDERR_FILENO) < 0)
+                ::_exit(127);
+            // dup2 onto itself would keep the close-on-exec flag.
+            if (number_fd == display_fd ? ::fcntl(display_fd, F_SETFD, 0) < 0 : ::dup2(number_fd, display_fd) < 0)
+                ::_exit(127);
+            ::close_range(display_fd + 1, ~0U, 0);
+            ::execve(program.constData(), argv.data(), environ);
+            ::_exit(127);
         }
-        // Its chatter stays out of the client's log; it keeps no other
-        // descriptor of the client's; a session of its own, out of the
-        // client's terminal's reach.
-        ::posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-        ::posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-        ::posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-        ::posix_spawn_file_actions_adddup2(&actions, number_fd, display_fd);
-        ::posix_spawn_file_actions_addclosefrom_np(&actions, display_fd + 1);
-        ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
-        const int spawned = ::posix_spawnp(&pid_, argv.front(), &actions, &attributes, argv.data(), environ);
-        ::posix_spawnattr_destroy(&attributes);
-        ::posix_spawn_file_actions_destroy(&actions);
-        if (spawned != 0)
-            pid_ = 0;
-        return pid_ > 0;
+        pid_ = pid;
+        return true;
     }
 
     ~ServerProcess() { end(); }
@@ -348,12 +358,13 @@ std::optional<NestedDisplayAccess> XephyrDisplay::start() {
     for (std::size_t i = 0; i < std::size(keyboard_options) && i < static_cast<std::size_t>(keyboard.size()); ++i)
         if (!keyboard[i].isEmpty())
             arguments.insert(arguments.end(), {keyboard_options[i], keyboard[i]});
+    const QString program = QStandardPaths::findExecutable("Xephyr");
     int pipe_fds[2];
     if (::pipe2(pipe_fds, O_CLOEXEC) != 0)
         return std::nullopt;
     FileDescriptor read_end(pipe_fds[0]);
     FileDescriptor write_end(pipe_fds[1]);
-    if (!running->server.spawn(arguments, write_end.get()))
+    if (program.isEmpty() || !running->server.spawn(QFile::encodeName(program), arguments, write_end.get()))
         return std::nullopt;
     // Closed here so that a server that ends is seen as the end of the pipe.
     write_end.close();
