@@ -22,7 +22,7 @@ namespace {
 constexpr const char *probe = DISPLAY_PROBE;
 constexpr const char *host_window_title = "Kiolan - affichage du visiteur";
 constexpr QRgb strip_colour = 0xff00c000;
-constexpr QRgb cover_colour = 0xffff0000;
+constexpr QRgb cover_colour = 0xffff00ff;
 
 // An environment variable set for the fixture's life, then put back.
 class ScopedVariable {
