@@ -81,6 +81,6 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # xset turns the screen's power saving off; the kiosk session needs LightDM and openbox.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "x11-xserver-utils")
 # The kiosk's visitor account: its processes ended and its home put back through sudo;
-# xauth writes the authorization its desktop gets on the display.
-set(CPACK_DEBIAN_PACKAGE_SUGGESTS "lightdm, openbox, sudo, xauth")
+# its desktop on a display of its own (Xephyr), whose cookie xauth writes.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "lightdm, openbox, sudo, xauth, xserver-xephyr")
 include(CPack)
