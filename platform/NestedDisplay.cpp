@@ -313,6 +313,41 @@ QByteArray read_display_number(int fd) {
     }
 }
 
+// The server's command line: drawing into window, sized to it, with the
+// workstation's keyboard layout.
+std::vector<QByteArray> server_arguments(const HostWindow &window, const QString &authority) {
+    std::vector<QByteArray> arguments{
+        "Xephyr", "-displayfd", QByteArray::number(display_fd), "-auth", QFile::encodeName(authority),
+        "-nolisten", "tcp", "-no-host-grab", "-noreset", "-br", "-parent", QByteArray::number(window.id()),
+        "-screen", QByteArray::number(window.width()) + "x" + QByteArray::number(window.height())};
+    const QList<QByteArray> keyboard = window.keyboard();
+    const char *const keyboard_options[] = {"-xkb-rules", "-xkb-model", "-xkb-layout", "-xkb-variant",
+                                            "-xkb-options"};
+    for (qsizetype i = 0; i < qsizetype(std::size(keyboard_options)) && i < keyboard.size(); ++i)
+        if (!keyboard[i].isEmpty())
+            arguments.insert(arguments.end(), {keyboard_options[i], keyboard[i]});
+    return arguments;
+}
+
+// Starts the server; its display number once it takes connections, empty
+// when it could not be started or did not say it in time.
+QByteArray launch(ServerProcess &server, const std::vector<QByteArray> &arguments) {
+    const QString program = QStandardPaths::findExecutable("Xephyr");
+    int pipe_fds[2];
+    if (program.isEmpty() || ::pipe2(pipe_fds, O_CLOEXEC) != 0)
+        return {};
+    const FileDescriptor read_end(pipe_fds[0]);
+    FileDescriptor write_end(pipe_fds[1]);
+    if (!server.spawn(QFile::encodeName(program), arguments, write_end.get()))
+        return {};
+    // Closed here so that a server that ends is seen as the end of the pipe.
+    write_end.close();
+    const QByteArray number = read_display_number(read_end.get());
+    bool is_number = false;
+    number.toUInt(&is_number);
+    return is_number ? number : QByteArray();
+}
+
 } // namespace
 
 struct XephyrDisplay::Running {
@@ -337,41 +372,8 @@ std::optional<NestedDisplayAccess> XephyrDisplay::start() {
     const QByteArray cookie = random_cookie();
     if (cookie.isEmpty() || !running->window.open() || !running->authority.write(folder_, cookie))
         return std::nullopt;
-    std::vector<QByteArray> arguments{"Xephyr",
-                                      "-displayfd",
-                                      QByteArray::number(display_fd),
-                                      "-auth",
-                                      running->authority.path().toLocal8Bit(),
-                                      "-nolisten",
-                                      "tcp",
-                                      "-no-host-grab",
-                                      "-noreset",
-                                      "-br",
-                                      "-parent",
-                                      QByteArray::number(running->window.id()),
-                                      "-screen",
-                                      QByteArray::number(running->window.width()) + "x" +
-                                          QByteArray::number(running->window.height())};
-    const QList<QByteArray> keyboard = running->window.keyboard();
-    const char *const keyboard_options[] = {"-xkb-rules", "-xkb-model", "-xkb-layout", "-xkb-variant",
-                                            "-xkb-options"};
-    for (std::size_t i = 0; i < std::size(keyboard_options) && i < static_cast<std::size_t>(keyboard.size()); ++i)
-        if (!keyboard[i].isEmpty())
-            arguments.insert(arguments.end(), {keyboard_options[i], keyboard[i]});
-    const QString program = QStandardPaths::findExecutable("Xephyr");
-    int pipe_fds[2];
-    if (::pipe2(pipe_fds, O_CLOEXEC) != 0)
-        return std::nullopt;
-    FileDescriptor read_end(pipe_fds[0]);
-    FileDescriptor write_end(pipe_fds[1]);
-    if (program.isEmpty() || !running->server.spawn(QFile::encodeName(program), arguments, write_end.get()))
-        return std::nullopt;
-    // Closed here so that a server that ends is seen as the end of the pipe.
-    write_end.close();
-    const QByteArray number = read_display_number(read_end.get());
-    bool is_number = false;
-    number.toUInt(&is_number);
-    if (!is_number)
+    const QByteArray number = launch(running->server, server_arguments(running->window, running->authority.path()));
+    if (number.isEmpty())
         return std::nullopt;
     running->access = NestedDisplayAccess{":" + QString::fromLatin1(number), cookie};
     running_ = std::move(running);
