@@ -9,6 +9,9 @@
 //    put with XPutImage (as a video player without acceleration would), and
 //    of a loop of rectangles and lines, drawn straight on Xvfb and through
 //    the nested display, each frame waited for; and their ratios.
+// 3. Where chromium is installed, a browser on either display: the time from
+//    its start to a local page drawn, and the frames per second of a page that
+//    draws a moving 1280 x 720 picture in a canvas (a video's stand-in).
 //
 // Run by bench/visitor-display.sh, which gives it a private database server.
 #include "platform/NestedDisplay.h"
@@ -22,6 +25,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -176,6 +180,95 @@ void draw_shapes(Display *display, Window window, GC gc, int frame) {
         XDrawLine(display, window, gc, (i * 97) % 1280, 0, (i * 53 + frame) % 1280, 719);
 }
 
+// A page of one colour, with a canvas that draws noise every frame and puts
+// the frames drawn in the first 5 seconds into the title.
+constexpr char browser_page[] = R"(<!DOCTYPE html>
+<html><head><title>page</title><style>body{margin:0;background:#3c8d2f}</style></head>
+<body><canvas id="c" width="1280" height="720"></canvas><script>
+const c = document.getElementById('c').getContext('2d');
+const picture = c.createImageData(1280, 720);
+let frames = 0, started = 0;
+function draw(now) {
+  if (!started) started = now;
+  const data = picture.data;
+  for (let i = 0; i < data.length; i += 4) {
+    data[i] = (i + frames * 7919) & 255; data[i + 1] = (i >> 8) & 255; data[i + 2] = frames & 255; data[i + 3] = 255;
+  }
+  c.putImageData(picture, 0, 0);
+  ++frames;
+  if (now - started < 5000) requestAnimationFrame(draw); else document.title = 'frames ' + frames;
+}
+setTimeout(() => requestAnimationFrame(draw), 0);
+</script></body></html>)";
+
+struct BrowserFigures {
+    double drawn_ms = 0;
+    double frames_per_second = 0;
+};
+
+// chromium on the display of env, its page's colour looked for on screen (the
+// client's display): the time to the page drawn and the canvas' frame rate.
+BrowserFigures browser_on(const QProcessEnvironment &env, Display *screen, const QString &page,
+                          const QString &profile) {
+    BrowserFigures figures;
+    // The last run's window gone from the screen first.
+    for (QElapsedTimer gone; !gone.isValid() || (pixel_at(screen, 640, 850) == 0x3c8d2f && gone.elapsed() < 5000);)
+        gone.isValid() ? QThread::msleep(10) : gone.start();
+    QProcess browser;
+    browser.setProcessEnvironment(env);
+    QElapsedTimer timer;
+    timer.start();
+    browser.start("chromium", {"--no-sandbox", "--disable-gpu", "--no-first-run", "--user-data-dir=" + profile,
+                               "--window-position=0,0", "--window-size=1280,900", "--app=file://" + page});
+    while (pixel_at(screen, 640, 850) != 0x3c8d2f && timer.elapsed() < 60000)
+        QThread::msleep(10);
+    figures.drawn_ms = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+    static const QRegularExpression title("frames (\\d+)");
+    QElapsedTimer waiting;
+    waiting.start();
+    while (waiting.elapsed() < 30000) {
+        QProcess xdotool;
+        xdotool.setProcessEnvironment(env);
+        xdotool.start("xdotool", {"search", "--name", "^frames [0-9]+$", "getwindowname"});
+        xdotool.waitForFinished(5000);
+        const QRegularExpressionMatch match = title.match(QString::fromLatin1(xdotool.readAllStandardOutput()));
+        if (match.hasMatch()) {
+            figures.frames_per_second = match.captured(1).toDouble() / 5;
+            break;
+        }
+        QThread::msleep(200);
+    }
+    browser.kill();
+    browser.waitForFinished();
+    return figures;
+}
+
+void browser_costs(const VirtualDisplay &host, const platform::NestedDisplayAccess &access,
+                   const QString &visitor_authority, Display *screen, const QTemporaryDir &folder) {
+    if (QStandardPaths::findExecutable("chromium").isEmpty()) {
+        std::puts("chromium is not installed: no browser figures");
+        return;
+    }
+    const QString page = folder.filePath("page.html");
+    QFile file(page);
+    file.open(QIODevice::WriteOnly);
+    file.write(browser_page);
+    file.close();
+    QProcessEnvironment nested_env = host.environment();
+    nested_env.insert("DISPLAY", access.name);
+    nested_env.insert("XAUTHORITY", visitor_authority);
+    // A first run of each fills the disk cache, so that both are timed warm.
+    browser_on(host.environment(), screen, page, folder.filePath("profile-direct"));
+    const BrowserFigures direct = browser_on(host.environment(), screen, page, folder.filePath("profile-direct"));
+    browser_on(nested_env, screen, page, folder.filePath("profile-nested"));
+    const BrowserFigures nested = browser_on(nested_env, screen, page, folder.filePath("profile-nested"));
+    std::printf("chromium page drawn    direct %7.0f ms, nested %7.0f ms\n", direct.drawn_ms, nested.drawn_ms);
+    std::printf("chromium canvas        direct %7.1f frames/s, nested %7.1f frames/s, nested/direct %.2f\n",
+                direct.frames_per_second, nested.frames_per_second,
+                direct.frames_per_second > 0 ? nested.frames_per_second / direct.frames_per_second : 0.0);
+    std::fflush(stdout);
+}
+
 void drawing_costs() {
     VirtualDisplay host({"-screen", "0", "1280x1024x24", "-noreset"}, true);
     QTemporaryDir folder;
@@ -205,6 +298,7 @@ void drawing_costs() {
                     straight, nested_fps, nested_fps / straight);
         std::fflush(stdout);
     }
+    browser_costs(host, *access, visitor_authority, direct.get(), folder);
 }
 
 } // namespace
