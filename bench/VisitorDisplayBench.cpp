@@ -86,15 +86,18 @@ std::vector<double> desktop_times() {
         return {};
     }
     // The visitor's desktop: one window of a known colour.
-    const QString start = QString("read cookie; xauth -q -f '%1/visitor.auth' add \\\"$DISPLAY\\\" MIT-MAGIC-COOKIE-1 "
-                                  "\\\"$cookie\\\"; XAUTHORITY='%1/visitor.auth' setsid '%2' window %3 100 100 400 "
-                                  "300 600 </dev/null >/dev/null 2>&1 &")
-                              .arg(folder.path(), probe, QString::number(desktop_colour, 16));
+    const QString start =
+        QString("read cookie; xauth -q -f '%1/visitor.auth' add \\\"$DISPLAY\\\" MIT-MAGIC-COOKIE-1 "
+                "\\\"$cookie\\\"; XAUTHORITY='%1/visitor.auth' setsid '%2' window %3 100 100 400 "
+                "300 600 </dev/null >/dev/null 2>&1 &")
+            .arg(folder.path(), probe, QString::number(desktop_colour, 16));
     QFile ini(folder.file("kiolan.ini"));
     ini.open(QIODevice::Append);
-    ini.write(QString("[desktop]\nvisitor_account=visiteur\nvisitor_start_command=\"%1\"\nvisitor_stop_command=true\n")
-                  .arg(start)
-                  .toUtf8());
+    ini.write(
+        QString(
+            "[desktop]\nvisitor_account=visiteur\nvisitor_start_command=\"%1\"\nvisitor_stop_command=true\n")
+            .arg(start)
+            .toUtf8());
     ini.close();
 
     VirtualDisplay display({"-screen", "0", "1280x1024x24", "-noreset"}, true);
@@ -136,7 +139,8 @@ std::vector<double> desktop_times() {
 
 // Frames per second of draw_frame on a 1280 x 720 window of display, each
 // frame waited for.
-double frames_per_second(Display *display, const std::function<void(Display *, Window, GC, int)> &draw_frame) {
+double frames_per_second(Display *display,
+                         const std::function<void(Display *, Window, GC, int)> &draw_frame) {
     const int screen = DefaultScreen(display);
     const Window window = XCreateSimpleWindow(display, RootWindow(display, screen), 0, 0, 1280, 720, 0, 0, 0);
     XSelectInput(display, window, StructureNotifyMask);
@@ -162,7 +166,8 @@ double frames_per_second(Display *display, const std::function<void(Display *, W
 void put_image(Display *display, Window window, GC gc, int frame) {
     static std::vector<uint32_t> pixels(1280 * 720);
     for (std::size_t i = 0; i < pixels.size(); ++i)
-        pixels[i] = static_cast<uint32_t>((i + static_cast<std::size_t>(frame) * 7919) * 2654435761u) & 0xffffff;
+        pixels[i] =
+            static_cast<uint32_t>((i + static_cast<std::size_t>(frame) * 7919) * 2654435761u) & 0xffffff;
     XImage *image = XCreateImage(display, DefaultVisual(display, DefaultScreen(display)), 24, ZPixmap, 0,
                                  reinterpret_cast<char *>(pixels.data()), 1280, 720, 32, 0);
     XPutImage(display, window, gc, image, 0, 0, 0, 0, 1280, 720);
@@ -212,14 +217,16 @@ BrowserFigures browser_on(const QProcessEnvironment &env, Display *screen, const
                           const QString &profile) {
     BrowserFigures figures;
     // The last run's window gone from the screen first.
-    for (QElapsedTimer gone; !gone.isValid() || (pixel_at(screen, 640, 850) == 0x3c8d2f && gone.elapsed() < 5000);)
+    for (QElapsedTimer gone;
+         !gone.isValid() || (pixel_at(screen, 640, 850) == 0x3c8d2f && gone.elapsed() < 5000);)
         gone.isValid() ? QThread::msleep(10) : gone.start();
     QProcess browser;
     browser.setProcessEnvironment(env);
     QElapsedTimer timer;
     timer.start();
-    browser.start("chromium", {"--no-sandbox", "--disable-gpu", "--no-first-run", "--user-data-dir=" + profile,
-                               "--window-position=0,0", "--window-size=1280,900", "--app=file://" + page});
+    browser.start("chromium",
+                  {"--no-sandbox", "--disable-gpu", "--no-first-run", "--user-data-dir=" + profile,
+                   "--window-position=0,0", "--window-size=1280,900", "--app=file://" + page});
     while (pixel_at(screen, 640, 850) != 0x3c8d2f && timer.elapsed() < 60000)
         QThread::msleep(10);
     figures.drawn_ms = static_cast<double>(timer.nsecsElapsed()) / 1e6;
@@ -231,7 +238,8 @@ BrowserFigures browser_on(const QProcessEnvironment &env, Display *screen, const
         xdotool.setProcessEnvironment(env);
         xdotool.start("xdotool", {"search", "--name", "^frames [0-9]+$", "getwindowname"});
         xdotool.waitForFinished(5000);
-        const QRegularExpressionMatch match = title.match(QString::fromLatin1(xdotool.readAllStandardOutput()));
+        const QRegularExpressionMatch match =
+            title.match(QString::fromLatin1(xdotool.readAllStandardOutput()));
         if (match.hasMatch()) {
             figures.frames_per_second = match.captured(1).toDouble() / 5;
             break;
@@ -259,10 +267,12 @@ void browser_costs(const VirtualDisplay &host, const platform::NestedDisplayAcce
     nested_env.insert("XAUTHORITY", visitor_authority);
     // A first run of each fills the disk cache, so that both are timed warm.
     browser_on(host.environment(), screen, page, folder.filePath("profile-direct"));
-    const BrowserFigures direct = browser_on(host.environment(), screen, page, folder.filePath("profile-direct"));
+    const BrowserFigures direct =
+        browser_on(host.environment(), screen, page, folder.filePath("profile-direct"));
     browser_on(nested_env, screen, page, folder.filePath("profile-nested"));
     const BrowserFigures nested = browser_on(nested_env, screen, page, folder.filePath("profile-nested"));
-    std::printf("chromium page drawn    direct %7.0f ms, nested %7.0f ms\n", direct.drawn_ms, nested.drawn_ms);
+    std::printf("chromium page drawn    direct %7.0f ms, nested %7.0f ms\n", direct.drawn_ms,
+                nested.drawn_ms);
     std::printf("chromium canvas        direct %7.1f frames/s, nested %7.1f frames/s, nested/direct %.2f\n",
                 direct.frames_per_second, nested.frames_per_second,
                 direct.frames_per_second > 0 ? nested.frames_per_second / direct.frames_per_second : 0.0);

@@ -44,7 +44,8 @@ std::vector<QByteArray> command_environment(const QStringList &added) {
 
 } // namespace
 
-int ShellCommandInterpreter::run(const QString &command, const QByteArray &input, const QStringList &environment) {
+int ShellCommandInterpreter::run(const QString &command, const QByteArray &input,
+                                 const QStringList &environment) {
     const QByteArray text = command.toLocal8Bit();
     char shell[] = "/bin/sh", option[] = "-c";
     char *const argv[] = {shell, option, const_cast<char *>(text.constData()), nullptr};

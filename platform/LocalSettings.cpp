@@ -196,21 +196,24 @@ QString memory_limit(const QSettings &ini, const char *key, QStringList &problem
     const QString value = text(ini, key, "auto").trimmed();
     if (value.compare("auto", Qt::CaseInsensitive) == 0)
         return "auto";
-    static const QRegularExpression form("^([0-9]{1,12})([KMGT%]?)$", QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression form("^([0-9]{1,12})([KMGT%]?)$",
+                                         QRegularExpression::CaseInsensitiveOption);
     const QRegularExpressionMatch match = form.match(value);
     if (match.hasMatch()) {
         const QString unit = match.captured(2).toUpper();
         const qlonglong number = match.captured(1).toLongLong();
         const bool share_ok = unit == "%" && number >= 1 && number <= 100;
         // Bytes per unit; a size is taken up to 1 PiB.
-        const qlonglong scale = unit.isEmpty() ? 1 : qlonglong(1) << (10 * (QString("KMGT").indexOf(unit) + 1));
+        const qlonglong scale =
+            unit.isEmpty() ? 1 : qlonglong(1) << (10 * (QString("KMGT").indexOf(unit) + 1));
         const bool size_ok =
             unit != "%" && number <= (qlonglong(1) << 50) / scale && number * scale >= (qlonglong(64) << 20);
         if (share_ok || size_ok)
             return QString::number(number) + unit;
     }
-    problems << QString("%1: %2=%3 is refused, auto, a size of at least 64M (with K, M, G or T) or a share from "
-                        "1% to 100% is expected; auto is used")
+    problems << QString(
+                    "%1: %2=%3 is refused, auto, a size of at least 64M (with K, M, G or T) or a share from "
+                    "1% to 100% is expected; auto is used")
                     .arg(ini.fileName(), key, value);
     return "auto";
 }

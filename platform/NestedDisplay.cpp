@@ -108,9 +108,9 @@ private:
     bool create() {
         window_ = xcb_generate_id(connection_.get());
         const uint32_t background[] = {screen_->black_pixel};
-        return checked(xcb_create_window_checked(connection_.get(), XCB_COPY_FROM_PARENT, window_, screen_->root,
-                                                 0, 0, width(), height(), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
-                                                 screen_->root_visual, XCB_CW_BACK_PIXEL, background)) &&
+        return checked(xcb_create_window_checked(
+                   connection_.get(), XCB_COPY_FROM_PARENT, window_, screen_->root, 0, 0, width(), height(),
+                   0, XCB_WINDOW_CLASS_INPUT_OUTPUT, screen_->root_visual, XCB_CW_BACK_PIXEL, background)) &&
                describe();
     }
 
@@ -136,8 +136,8 @@ private:
         const QByteArray window_class("kiolan-visitor-display\0Kiolan\0", 30);
         const auto put = [&](xcb_atom_t property, xcb_atom_t type, uint8_t format, uint32_t count,
                              const void *data) {
-            return checked(xcb_change_property_checked(c, XCB_PROP_MODE_REPLACE, window_, property, type, format,
-                                                       count, data));
+            return checked(xcb_change_property_checked(c, XCB_PROP_MODE_REPLACE, window_, property, type,
+                                                       format, count, data));
         };
         return state != XCB_ATOM_NONE && motif != XCB_ATOM_NONE &&
                put(state, XCB_ATOM_ATOM, 32, states.size(), states.data()) &&
@@ -152,7 +152,8 @@ private:
     bool show() { return checked(xcb_map_window_checked(connection_.get(), window_)); }
 
     bool checked(xcb_void_cookie_t request) {
-        const ReplyPointer<xcb_generic_error_t> error(xcb_request_check(connection_.get(), request), &std::free);
+        const ReplyPointer<xcb_generic_error_t> error(xcb_request_check(connection_.get(), request),
+                                                      &std::free);
         return !error;
     }
 
@@ -234,7 +235,8 @@ public:
                 ::dup2(null_fd, STDERR_FILENO) < 0)
                 ::_exit(127);
             // dup2 onto itself would keep the close-on-exec flag.
-            if (number_fd == display_fd ? ::fcntl(display_fd, F_SETFD, 0) < 0 : ::dup2(number_fd, display_fd) < 0)
+            if (number_fd == display_fd ? ::fcntl(display_fd, F_SETFD, 0) < 0
+                                        : ::dup2(number_fd, display_fd) < 0)
                 ::_exit(127);
             ::close_range(display_fd + 1, ~0U, 0);
             ::execve(program.constData(), argv.data(), environ);
@@ -293,8 +295,8 @@ QByteArray read_display_number(int fd) {
     QByteArray number;
     const auto deadline = std::chrono::steady_clock::now() + start_deadline;
     for (;;) {
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
         pollfd wait{fd, POLLIN, 0};
         if (left.count() <= 0 || ::poll(&wait, 1, static_cast<int>(left.count())) <= 0) {
             if (errno == EINTR && left.count() > 0)
@@ -316,10 +318,21 @@ QByteArray read_display_number(int fd) {
 // The server's command line: drawing into window, sized to it, with the
 // workstation's keyboard layout.
 std::vector<QByteArray> server_arguments(const HostWindow &window, const QString &authority) {
-    std::vector<QByteArray> arguments{
-        "Xephyr", "-displayfd", QByteArray::number(display_fd), "-auth", QFile::encodeName(authority),
-        "-nolisten", "tcp", "-no-host-grab", "-noreset", "-br", "-parent", QByteArray::number(window.id()),
-        "-screen", QByteArray::number(window.width()) + "x" + QByteArray::number(window.height())};
+    std::vector<QByteArray> arguments{"Xephyr",
+                                      "-displayfd",
+                                      QByteArray::number(display_fd),
+                                      "-auth",
+                                      QFile::encodeName(authority),
+                                      "-nolisten",
+                                      "tcp",
+                                      "-no-host-grab",
+                                      "-noreset",
+                                      "-br",
+                                      "-parent",
+                                      QByteArray::number(window.id()),
+                                      "-screen",
+                                      QByteArray::number(window.width()) + "x" +
+                                          QByteArray::number(window.height())};
     const QList<QByteArray> keyboard = window.keyboard();
     const char *const keyboard_options[] = {"-xkb-rules", "-xkb-model", "-xkb-layout", "-xkb-variant",
                                             "-xkb-options"};
@@ -372,7 +385,8 @@ std::optional<NestedDisplayAccess> XephyrDisplay::start() {
     const QByteArray cookie = random_cookie();
     if (cookie.isEmpty() || !running->window.open() || !running->authority.write(folder_, cookie))
         return std::nullopt;
-    const QByteArray number = launch(running->server, server_arguments(running->window, running->authority.path()));
+    const QByteArray number =
+        launch(running->server, server_arguments(running->window, running->authority.path()));
     if (number.isEmpty())
         return std::nullopt;
     running->access = NestedDisplayAccess{":" + QString::fromLatin1(number), cookie};

@@ -113,7 +113,8 @@ void DesktopLock::start_visitor_desktop() {
         bool display = false;
         int status = -1;
     };
-    const QStringList limits{"KIOLAN_VISITOR_TASKS_MAX=" + QString::number(settings.desktop_visitor_tasks_max),
+    const QStringList limits{"KIOLAN_VISITOR_TASKS_MAX=" +
+                                 QString::number(settings.desktop_visitor_tasks_max),
                              "KIOLAN_VISITOR_MEMORY_MAX=" + settings.desktop_visitor_memory_max};
     // The nested display is the running one when the session has one already,
     // and the start command itself starts no second desktop over a running one.
@@ -127,14 +128,15 @@ void DesktopLock::start_visitor_desktop() {
             if (!display)
                 return started;
             started.display = true;
-            started.status =
-                commands.run(command, display->cookie.toHex() + '\n', QStringList{"DISPLAY=" + display->name} + limits);
+            started.status = commands.run(command, display->cookie.toHex() + '\n',
+                                          QStringList{"DISPLAY=" + display->name} + limits);
             return started;
         },
         [command](const Started &started) {
             if (!started.display)
-                qWarning().noquote() << "The visitor's display (Xephyr) did not start: the visitor's desktop is "
-                                        "not started";
+                qWarning().noquote()
+                    << "The visitor's display (Xephyr) did not start: the visitor's desktop is "
+                       "not started";
             else if (started.status != 0)
                 qWarning().noquote() << "The visitor's desktop did not start: the command" << command
                                      << "ended with status" << started.status;

@@ -65,12 +65,12 @@ protected:
     void write_settings() {
         const QString dir = folder.path();
         const QString start =
-            QString(
-                "umask 077; read cookie; echo \\\"$DISPLAY $KIOLAN_VISITOR_TASKS_MAX $KIOLAN_VISITOR_MEMORY_MAX\\\" "
-                ">'%1/visitor.env'; xauth -f '%1/visitor.auth' add \\\"$DISPLAY\\\" MIT-MAGIC-COOKIE-1 "
-                "\\\"$cookie\\\"; export XAUTHORITY='%1/visitor.auth'; "
-                "setsid xterm -T visiteur-terminal -e sleep 600 </dev/null >/dev/null 2>&1 & "
-                "setsid '%2' keymap 600 >'%1/keymap.out' 2>&1 </dev/null &")
+            QString("umask 077; read cookie; echo \\\"$DISPLAY $KIOLAN_VISITOR_TASKS_MAX "
+                    "$KIOLAN_VISITOR_MEMORY_MAX\\\" "
+                    ">'%1/visitor.env'; xauth -f '%1/visitor.auth' add \\\"$DISPLAY\\\" MIT-MAGIC-COOKIE-1 "
+                    "\\\"$cookie\\\"; export XAUTHORITY='%1/visitor.auth'; "
+                    "setsid xterm -T visiteur-terminal -e sleep 600 </dev/null >/dev/null 2>&1 & "
+                    "setsid '%2' keymap 600 >'%1/keymap.out' 2>&1 </dev/null &")
                 .arg(dir, probe);
         QFile ini(folder.file("kiolan.ini"));
         ASSERT_TRUE(ini.open(QIODevice::Append));
@@ -115,7 +115,8 @@ protected:
     }
 
     // The probe left running on the visitor's display once it says line.
-    bool visitor_holds(QProcess &process, const QString &on, const QStringList &arguments, const QString &line) {
+    bool visitor_holds(QProcess &process, const QString &on, const QStringList &arguments,
+                       const QString &line) {
         process.setProcessEnvironment(visitor_environment(on));
         process.start(probe, arguments);
         return process.waitForReadyRead(10000) && QString::fromLatin1(process.readLine()).trimmed() == line;
@@ -139,9 +140,9 @@ protected:
 
     // The part of the client's screen a window covers, as xwininfo gives it.
     QRect geometry(const QString &window) const {
-        static const QRegularExpression numbers(
-            "Absolute upper-left X:\\s+(-?\\d+).*Absolute upper-left Y:\\s+(-?\\d+).*Width:\\s+(\\d+).*Height:\\s+(\\d+)",
-            QRegularExpression::DotMatchesEverythingOption);
+        static const QRegularExpression numbers("Absolute upper-left X:\\s+(-?\\d+).*Absolute upper-left "
+                                                "Y:\\s+(-?\\d+).*Width:\\s+(\\d+).*Height:\\s+(\\d+)",
+                                                QRegularExpression::DotMatchesEverythingOption);
         const QRegularExpressionMatch match =
             numbers.match(QString::fromLatin1(display.run("xwininfo", {"-id", window})));
         const QRect screen_area(0, 0, 1280, 1024);
@@ -231,7 +232,8 @@ TEST_F(VisitorDisplayTest, TheVisitorsProgramsRunOnADisplayOfTheirOwnThatEndsWit
     closing.start();
     db.exec("UPDATE tab_resa SET status_resa = 1");
     EXPECT_TRUE(eventually([this] { return login_shows(); }, 5000))
-        << display.windows().toStdString() << db.value("SELECT status_resa FROM tab_resa").toString().toStdString();
+        << display.windows().toStdString()
+        << db.value("SELECT status_resa FROM tab_resa").toString().toStdString();
     std::cout << "session ended " << closing.elapsed() << " ms after its row was closed, under a grab\n";
 
     // The visitor's display is gone, and every program on it has lost it.
@@ -242,7 +244,10 @@ TEST_F(VisitorDisplayTest, TheVisitorsProgramsRunOnADisplayOfTheirOwnThatEndsWit
     EXPECT_EQ(as_visitor(nested, {"connect"}), "refused");
     EXPECT_FALSE(QFile::exists("/tmp/.X11-unix/X" + nested.mid(1)));
     EXPECT_TRUE(eventually(
-        [] { return QProcess::execute("pgrep", {"-f", "xterm -T visiteur-terminal"}) != 0; }, 10000));
+        [] {
+            return QProcess::execute("pgrep", {"-f", "xterm -T visiteur-terminal"}) != 0;
+        },
+        10000));
     EXPECT_EQ(kiolan.state(), QProcess::Running);
 }
 

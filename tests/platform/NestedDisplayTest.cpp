@@ -77,7 +77,8 @@ protected:
         env.insert("DISPLAY", access.name);
         const QString authority = folder.filePath("visitor-" + QString::fromLatin1(cookie.toHex()) + ".auth");
         if (!cookie.isEmpty() && !QFile::exists(authority))
-            QProcess::execute("xauth", {"-q", "-f", authority, "add", access.name, ".", QString::fromLatin1(cookie.toHex())});
+            QProcess::execute("xauth", {"-q", "-f", authority, "add", access.name, ".",
+                                        QString::fromLatin1(cookie.toHex())});
         env.insert("XAUTHORITY", authority);
         return env;
     }
@@ -96,7 +97,8 @@ protected:
     }
 
     // The probe left running, once it has said its first line.
-    QProcess &probe_holding(const QProcessEnvironment &env, const QStringList &arguments, const QString &line) {
+    QProcess &probe_holding(const QProcessEnvironment &env, const QStringList &arguments,
+                            const QString &line) {
         running.push_back(std::make_unique<QProcess>());
         QProcess &process = *running.back();
         process.setProcessEnvironment(env);
@@ -137,7 +139,8 @@ TEST_F(NestedDisplayTest, OnlyItsCookieOpensItAndItsEndClosesEveryConnection) {
     const auto access = nested.start();
     ASSERT_TRUE(access);
     EXPECT_EQ(access->cookie.size(), 16);
-    EXPECT_TRUE(host.wait_for_window(host_window_title, "1280x1024+0+0", 5000)) << host.windows().toStdString();
+    EXPECT_TRUE(host.wait_for_window(host_window_title, "1280x1024+0+0", 5000))
+        << host.windows().toStdString();
     // The server's authority file is the client's alone.
     ASSERT_EQ(authority_files().size(), 1);
     EXPECT_EQ(QFileInfo(folder.filePath(authority_files().front())).permissions() & 0x0077, 0);
