@@ -175,6 +175,23 @@ TEST_F(NestedDisplayTest, OnlyItsCookieOpensItAndItsEndClosesEveryConnection) {
     EXPECT_EQ(probe_says(nested_environment(*next, access->cookie), {"connect"}), "refused");
 }
 
+// A client that dies during a session (a crash, SIGKILL) leaves no server
+// behind holding the visitor's connections.
+TEST_F(NestedDisplayTest, TheServerEndsWithAClientThatDies) {
+    ASSERT_TRUE(host.ready());
+    QProcess client;
+    client.setWorkingDirectory(folder.path());
+    client.start(NESTED_DISPLAY_HOLDER, QStringList());
+    ASSERT_TRUE(client.waitForReadyRead(15000));
+    const QString name = QString::fromLatin1(client.readLine()).trimmed();
+    ASSERT_TRUE(name.startsWith(':')) << name.toStdString();
+    const QString socket = "/tmp/.X11-unix/X" + name.mid(1);
+    ASSERT_TRUE(QFile::exists(socket));
+    client.kill();
+    client.waitForFinished();
+    EXPECT_TRUE(eventually([&] { return !QFile::exists(socket); }, 5000));
+}
+
 TEST_F(NestedDisplayTest, AGrabOfTheNestedServerLeavesTheClientsDisplayAnswering) {
     ASSERT_TRUE(host.ready());
     const auto access = nested.start();
