@@ -74,8 +74,15 @@ void DesktopLock::stop_visitor_desktop() {
     if (command.isEmpty() || stop_pending_)
         return;
     stop_pending_ = true;
+    // A visitor's display is never left behind the login, whatever way the
+    // last session ended.
     commands_.run(
-        this, [&commands = *platform_.commands, command] { return commands.run(command); },
+        this,
+        [nested = platform_.nested_display, &commands = *platform_.commands, command] {
+            if (nested)
+                nested->end();
+            return commands.run(command);
+        },
         [this, command](int status) {
             stop_pending_ = false;
             // Said once while it goes on failing, not every second.

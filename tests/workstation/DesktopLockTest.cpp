@@ -155,6 +155,15 @@ TEST_F(VisitorAccountLockTest, TheDesktopRunsOnANestedDisplayOfItsOwnEndedWithTh
     EXPECT_EQ(fake.commands.inputs.back(), QByteArray(16, '\x02').toHex() + '\n');
 }
 
+TEST_F(VisitorAccountLockTest, TheLoginLeavesNoVisitorsDisplayRunning) {
+    ASSERT_TRUE(fake.nested_display.start());
+    lock().start();
+    lock().tick();
+    settle();
+    EXPECT_EQ(fake.nested_display.ends, 1);
+    EXPECT_FALSE(fake.nested_display.running);
+}
+
 // The client's own display is never offered instead.
 TEST_F(VisitorAccountLockTest, WithoutANestedDisplayTheDesktopIsNotStarted) {
     fake.nested_display.available = false;
