@@ -242,7 +242,6 @@ TEST_F(VisitorDisplayTest, TheVisitorsProgramsRunOnADisplayOfTheirOwnThatEndsWit
     EXPECT_TRUE(cover.waitForFinished(5000));
     EXPECT_TRUE(grab.waitForFinished(5000));
     EXPECT_EQ(as_visitor(nested, {"connect"}), "refused");
-    EXPECT_FALSE(QFile::exists("/tmp/.X11-unix/X" + nested.mid(1)));
     EXPECT_TRUE(eventually(
         [] {
             return QProcess::execute("pgrep", {"-f", "xterm -T visiteur-terminal"}) != 0;

@@ -166,7 +166,6 @@ TEST_F(NestedDisplayTest, OnlyItsCookieOpensItAndItsEndClosesEveryConnection) {
     EXPECT_EQ(probe_says(with_cookie, {"connect"}), "refused");
     EXPECT_TRUE(authority_files().isEmpty());
     EXPECT_TRUE(host.wait_for_window(host_window_title, "1280x1024+0+0", 5000, false));
-    EXPECT_FALSE(QFile::exists("/tmp/.X11-unix/X" + access->name.mid(1)));
 
     // The next session's display is another server with another cookie.
     const auto next = nested.start();
@@ -183,13 +182,14 @@ TEST_F(NestedDisplayTest, TheServerEndsWithAClientThatDies) {
     client.setWorkingDirectory(folder.path());
     client.start(NESTED_DISPLAY_HOLDER, QStringList());
     ASSERT_TRUE(client.waitForReadyRead(15000));
-    const QString name = QString::fromLatin1(client.readLine()).trimmed();
-    ASSERT_TRUE(name.startsWith(':')) << name.toStdString();
-    const QString socket = "/tmp/.X11-unix/X" + name.mid(1);
-    ASSERT_TRUE(QFile::exists(socket));
+    const QStringList said = QString::fromLatin1(client.readLine()).trimmed().split(' ');
+    ASSERT_EQ(said.size(), 2);
+    const platform::NestedDisplayAccess access{said[0], QByteArray::fromHex(said[1].toLatin1())};
+    const QProcessEnvironment with_cookie = nested_environment(access, access.cookie);
+    ASSERT_EQ(probe_says(with_cookie, {"connect"}), "connected");
     client.kill();
     client.waitForFinished();
-    EXPECT_TRUE(eventually([&] { return !QFile::exists(socket); }, 5000));
+    EXPECT_TRUE(eventually([&] { return probe_says(with_cookie, {"connect"}) == "refused"; }, 5000));
 }
 
 TEST_F(NestedDisplayTest, AGrabOfTheNestedServerLeavesTheClientsDisplayAnswering) {
