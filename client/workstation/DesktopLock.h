@@ -3,7 +3,6 @@
 #include "client/frame/Duty.h"
 
 #include <functional>
-#include <memory>
 
 class KioskWindow;
 
