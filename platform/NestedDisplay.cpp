@@ -176,19 +176,21 @@ public:
     bool write(const QString &folder, const QByteArray &cookie) {
         QByteArray pattern = QDir(folder).filePath("kiolan-visitor-display-XXXXXX").toLocal8Bit();
         // mkostemp makes the file with mode 0600.
-        FileDescriptor fd(::mkostemp(pattern.data(), O_CLOEXEC));
-        if (!fd)
+        const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+        if (fd < 0)
             return false;
         path_ = pattern;
+        FILE *file = ::fdopen(fd, "w");
+        if (!file) {
+            ::close(fd);
+            return false;
+        }
         Xauth entry{};
         entry.family = FamilyWild;
         entry.name = const_cast<char *>(cookie_protocol);
         entry.name_length = sizeof cookie_protocol - 1;
         entry.data = const_cast<char *>(cookie.constData());
         entry.data_length = static_cast<unsigned short>(cookie.size());
-        FILE *file = ::fdopen(::dup(fd.get()), "w");
-        if (!file)
-            return false;
         const bool written = XauWriteAuth(file, &entry) == 1;
         return (::fclose(file) == 0) && written;
     }
