@@ -88,7 +88,6 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS
 # openbox; speech and tones reach the default output through a PulseAudio server.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "x11-xserver-utils, pipewire-pulse | pulseaudio")
 # The kiosk's visitor account: its processes ended and its home put back through sudo;
-# xauth writes the authorization its desktop gets on its own display, a nested
-# X server (Xephyr).
+# its desktop on a display of its own (Xephyr), whose cookie xauth writes.
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "lightdm, openbox, sudo, xauth, xserver-xephyr")
 include(CPack)

@@ -73,8 +73,24 @@ int exit_status(int wait_status) {
     return WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : CommandInterpreter::not_run;
 }
 
-// The interpreter in a group of its own (its number), the input on its standard input.
-pid_t spawn_shell(const QString &command, const FileDescriptor &stdin_file) {
+// The client's environment with the given entries in place of those of the same names.
+std::vector<QByteArray> command_environment(const QStringList &added) {
+    std::vector<QByteArray> entries;
+    for (const QString &entry : added)
+        entries.push_back(entry.toLocal8Bit());
+    for (char **entry = environ; *entry; ++entry) {
+        const QByteArray own(*entry);
+        const QByteArray name = own.left(own.indexOf('=') + 1);
+        if (std::none_of(entries.begin(), entries.end(),
+                         [&name](const QByteArray &taken) { return taken.startsWith(name); }))
+            entries.push_back(own);
+    }
+    return entries;
+}
+
+// The interpreter in a group of its own (its number), the input on its
+// standard input, the environment given.
+pid_t spawn_shell(const QString &command, const FileDescriptor &stdin_file, const QStringList &environment) {
     const QByteArray text = command.toLocal8Bit();
     char shell[] = "/bin/sh", option[] = "-c";
     char *const argv[] = {shell, option, const_cast<char *>(text.constData()), nullptr};
@@ -91,8 +107,13 @@ pid_t spawn_shell(const QString &command, const FileDescriptor &stdin_file) {
         ::posix_spawn_file_actions_adddup2(&actions, stdin_file.get(), STDIN_FILENO);
     ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
     ::posix_spawnattr_setpgroup(&attributes, 0);
+    std::vector<QByteArray> entries = command_environment(environment);
+    std::vector<char *> envp;
+    for (QByteArray &entry : entries)
+        envp.push_back(entry.data());
+    envp.push_back(nullptr);
     pid_t pid = -1;
-    if (::posix_spawn(&pid, shell, &actions, &attributes, argv, environ) != 0)
+    if (::posix_spawn(&pid, shell, &actions, &attributes, argv, envp.data()) != 0)
         pid = -1;
     ::posix_spawnattr_destroy(&attributes);
     ::posix_spawn_file_actions_destroy(&actions);
@@ -112,13 +133,14 @@ QString status_text(int status) {
     }
 }
 
-int ShellCommandInterpreter::run(const QString &command, const QByteArray &input) {
+int ShellCommandInterpreter::run(const QString &command, const QByteArray &input,
+                                 const QStringList &environment) {
     reap_left_over();
     const FileDescriptor stdin_file = input.isEmpty() ? FileDescriptor() : input_file(input);
     if (!input.isEmpty() && !stdin_file)
         return not_run;
     const steady_clock::time_point started = steady_clock::now();
-    const pid_t pid = spawn_shell(command, stdin_file);
+    const pid_t pid = spawn_shell(command, stdin_file, environment);
     if (pid < 0)
         return not_run;
     const FileDescriptor process = process_descriptor(pid);

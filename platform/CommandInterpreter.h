@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <chrono>
 #include <vector>
@@ -21,9 +22,11 @@ public:
 
     virtual ~CommandInterpreter() = default;
     // Runs command with input as its standard input (none when empty) and
-    // waits for the interpreter to end. Its exit status, or one of the two above.
-    virtual int run(const QString &command, const QByteArray &input) = 0;
-    int run(const QString &command) { return run(command, QByteArray()); }
+    // environment ("NAME=value" entries) added to the client's own, and waits
+    // for the interpreter to end. Its exit status, or one of the two above.
+    virtual int run(const QString &command, const QByteArray &input, const QStringList &environment) = 0;
+    int run(const QString &command, const QByteArray &input) { return run(command, input, {}); }
+    int run(const QString &command) { return run(command, QByteArray(), {}); }
 };
 
 // What a status of run() means, for a log: "ended with status 3", "passed its
@@ -57,7 +60,7 @@ public:
     void set_deadline(std::chrono::milliseconds deadline) { deadline_ = deadline; }
 
     using CommandInterpreter::run;
-    int run(const QString &command, const QByteArray &input) override;
+    int run(const QString &command, const QByteArray &input, const QStringList &environment) override;
 
 private:
     // Ends the group of an interpreter past its deadline; true once it is reaped.

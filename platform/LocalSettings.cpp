@@ -1,6 +1,7 @@
 #include "platform/LocalSettings.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QSet>
 #include <QSettings>
 
@@ -211,6 +212,34 @@ bool on_off(const QSettings &ini, const char *key, bool fallback, QStringList &p
     return fallback;
 }
 
+// auto, a size of at least 64 MiB with K, M, G or T, or a share from 1% to
+// 100%, written the way systemd's MemoryMax takes it.
+QString memory_limit(const QSettings &ini, const char *key, QStringList &problems) {
+    const QString value = text(ini, key, "auto").trimmed();
+    if (value.compare("auto", Qt::CaseInsensitive) == 0)
+        return "auto";
+    static const QRegularExpression form("^([0-9]{1,12})([KMGT%]?)$",
+                                         QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = form.match(value);
+    if (match.hasMatch()) {
+        const QString unit = match.captured(2).toUpper();
+        const qlonglong number = match.captured(1).toLongLong();
+        const bool share_ok = unit == "%" && number >= 1 && number <= 100;
+        // Bytes per unit; a size is taken up to 1 PiB.
+        const qlonglong scale =
+            unit.isEmpty() ? 1 : qlonglong(1) << (10 * (QString("KMGT").indexOf(unit) + 1));
+        const bool size_ok =
+            unit != "%" && number <= (qlonglong(1) << 50) / scale && number * scale >= (qlonglong(64) << 20);
+        if (share_ok || size_ok)
+            return QString::number(number) + unit;
+    }
+    problems << QString(
+                    "%1: %2=%3 is refused, auto, a size of at least 64M (with K, M, G or T) or a share from "
+                    "1% to 100% is expected; auto is used")
+                    .arg(ini.fileName(), key, value);
+    return "auto";
+}
+
 QStringList names(const QSettings &ini, const char *key) {
     QStringList list;
     for (const QString &name : ini.value(key).toStringList())
@@ -265,6 +294,10 @@ LocalSettings LocalSettings::load(const QString &path) {
                                                    s.desktop_reset_visitor_home_command, s.problems);
     s.desktop_command_timeout =
         timeout_seconds(ini, "desktop/command_timeout", s.desktop_command_timeout, s.problems);
+    s.desktop_visitor_tasks_max =
+        bounded_number(ini, "desktop/visitor_tasks_max", s.desktop_visitor_tasks_max, min_visitor_tasks,
+                       max_visitor_tasks, "tasks", s.problems);
+    s.desktop_visitor_memory_max = memory_limit(ini, "desktop/visitor_memory_max", s.problems);
     s.power_off_command = command(ini, cut, "power/power_off_command", s.power_off_command, s.problems);
     s.reboot_command = command(ini, cut, "power/reboot_command", s.reboot_command, s.problems);
     s.log_off_command = command(ini, cut, "power/log_off_command", s.log_off_command, s.problems);

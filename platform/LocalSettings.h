@@ -75,6 +75,15 @@ struct LocalSettings {
     // desktop: seconds any command of the client (desktop, power) may run before
     // its process group is ended and it counts as failed.
     int desktop_command_timeout = 30;
+    // desktop: the limits of the visitor's programs, given to the start command
+    // as KIOLAN_VISITOR_TASKS_MAX and KIOLAN_VISITOR_MEMORY_MAX: the most
+    // processes and threads at once, and their memory, "auto" (what the machine
+    // has less what the kiosk needs), a size with K, M, G or T (powers of 1024,
+    // 64M at least) or a share of the machine's memory from 1% to 100%.
+    int desktop_visitor_tasks_max = 512;
+    static constexpr int min_visitor_tasks = 16;
+    static constexpr int max_visitor_tasks = 4194304; // the kernel's most pids
+    QString desktop_visitor_memory_max = "auto";
 
     // power: the commands of the three power buttons of the login screen, run by /bin/sh.
     QString power_off_command = "systemctl poweroff";

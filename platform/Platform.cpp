@@ -2,15 +2,17 @@
 
 #include "platform/Clock.h"
 #include "platform/CommandInterpreter.h"
-#include "platform/DisplayAccess.h"
 #include "platform/Downloader.h"
 #include "platform/MessageBoxes.h"
+#include "platform/NestedDisplay.h"
 #include "platform/Network.h"
 #include "platform/PowerSaving.h"
 #include "platform/ProcessTable.h"
 #include "platform/ProgramStarter.h"
 #include "platform/ScreenInfo.h"
 #include "platform/SystemSpeech.h"
+
+#include <QDir>
 
 namespace platform {
 
@@ -24,8 +26,15 @@ struct LinuxPlatform::Services {
     DetachedProgramStarter programs;
     LinuxProcessTable processes;
     ShellCommandInterpreter commands;
-    X11DisplayAccess display;
+    XephyrDisplay nested_display{runtime_folder()};
     SystemSpeech speech;
+
+    // Where the nested display's authority file goes: the account's runtime
+    // folder, else the client's own (both the account's alone).
+    static QString runtime_folder() {
+        const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+        return !runtime.isEmpty() && QDir(runtime).exists() ? runtime : QDir::currentPath();
+    }
 };
 
 LinuxPlatform::LinuxPlatform() : services_(std::make_unique<Services>()) {
@@ -38,7 +47,7 @@ LinuxPlatform::LinuxPlatform() : services_(std::make_unique<Services>()) {
     platform_.programs = &services_->programs;
     platform_.processes = &services_->processes;
     platform_.commands = &services_->commands;
-    platform_.display = &services_->display;
+    platform_.nested_display = &services_->nested_display;
     platform_.speech = &services_->speech;
     platform_.settings = LocalSettings::load();
     services_->commands.set_deadline(std::chrono::seconds(platform_.settings.desktop_command_timeout));

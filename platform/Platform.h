@@ -16,7 +16,7 @@ class Downloader;
 class ProgramStarter;
 class ProcessTable;
 class CommandInterpreter;
-class DisplayAccess;
+class NestedDisplay;
 class Speech;
 
 // The operating-system services the client uses, passed in at construction so
@@ -32,7 +32,8 @@ struct Platform {
     ProgramStarter *programs = nullptr;
     ProcessTable *processes = nullptr;
     CommandInterpreter *commands = nullptr;
-    DisplayAccess *display = nullptr;
+    // The visitor's own display, started for each session; used on the command worker.
+    NestedDisplay *nested_display = nullptr;
     // None: nothing is said or sounded.
     Speech *speech = nullptr;
     LocalSettings settings;

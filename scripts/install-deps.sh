@@ -4,11 +4,11 @@ set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config
-  qt6-base-dev libgl-dev libx11-dev libxext-dev libxau-dev
+  qt6-base-dev libgl-dev libx11-dev libxcb1-dev libxau-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libmariadb-dev mariadb-server mariadb-client galera-4 haproxy
   libcurl4-openssl-dev libzip-dev libssl-dev
-  xvfb x11-xserver-utils x11-utils xdotool imagemagick
+  xvfb xserver-xephyr x11-xserver-utils x11-utils xdotool imagemagick
   python3 iproute2
   zip openssl
   dpkg-dev lintian

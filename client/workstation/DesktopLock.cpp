@@ -3,7 +3,7 @@
 #include "client/frame/KioskWindow.h"
 #include "platform/CommandInterpreter.h"
 #include "platform/CommandWorker.h"
-#include "platform/DisplayAccess.h"
+#include "platform/NestedDisplay.h"
 #include "platform/Platform.h"
 #include "platform/ProcessTable.h"
 
@@ -36,22 +36,10 @@ void run_required(platform::CommandInterpreter &commands, const QString &command
 
 } // namespace
 
-struct DesktopLock::VisitorDisplay {
-    std::vector<unsigned long> granted;
-
-    // The visitor's programs lose the display: whatever connection of theirs
-    // is still open is closed, and no authorization given them is left.
-    void end(platform::DisplayAccess *access) {
-        for (const unsigned long id : granted)
-            access->revoke(id);
-        granted.clear();
-    }
-};
-
 DesktopLock::DesktopLock(const platform::Platform &platform, platform::CommandWorker &commands,
                          KioskWindow &window, QObject *parent)
     : Duty("Timer_premier_plan_application", 1000, parent), platform_(platform), commands_(commands),
-      window_(window), visitor_display_(std::make_shared<VisitorDisplay>()) {}
+      window_(window) {}
 
 DesktopLock::~DesktopLock() = default;
 
@@ -86,8 +74,15 @@ void DesktopLock::stop_visitor_desktop() {
     if (command.isEmpty() || stop_pending_)
         return;
     stop_pending_ = true;
+    // A visitor's display is never left behind the login, whatever way the
+    // last session ended.
     commands_.run(
-        this, [&commands = *platform_.commands, command] { return commands.run(command); },
+        this,
+        [nested = platform_.nested_display, &commands = *platform_.commands, command] {
+            if (nested)
+                nested->end();
+            return commands.run(command);
+        },
         [this, command](int status) {
             stop_pending_ = false;
             // Said once while it goes on failing, not every second.
@@ -117,33 +112,39 @@ void DesktopLock::ensure_shell_running() {
 }
 
 void DesktopLock::start_visitor_desktop() {
-    const QString &command = platform_.settings.desktop_visitor_start_command;
+    const platform::LocalSettings &settings = platform_.settings;
+    const QString &command = settings.desktop_visitor_start_command;
     if (command.isEmpty())
         return;
     struct Started {
-        bool granted = false;
+        bool display = false;
         int status = -1;
     };
-    // The start command itself starts no second desktop over a running one.
+    const QStringList limits{"KIOLAN_VISITOR_TASKS_MAX=" +
+                                 QString::number(settings.desktop_visitor_tasks_max),
+                             "KIOLAN_VISITOR_MEMORY_MAX=" + settings.desktop_visitor_memory_max};
+    // The nested display is the running one when the session has one already,
+    // and the start command itself starts no second desktop over a running one.
+    // Without a display of its own the desktop is not started: the client's
+    // display is never offered to it.
     commands_.run(
         this,
-        [display = visitor_display_, access = platform_.display, &commands = *platform_.commands, command] {
+        [nested = platform_.nested_display, &commands = *platform_.commands, command, limits] {
             Started started;
-            const auto authorization = access ? access->grant_untrusted() : std::nullopt;
-            QByteArray input;
-            if (authorization) {
-                started.granted = true;
-                display->granted.push_back(authorization->id);
-                input = authorization->cookie.toHex() + '\n';
-            }
-            started.status = commands.run(command, input);
+            const auto display = nested ? nested->start() : std::nullopt;
+            if (!display)
+                return started;
+            started.display = true;
+            started.status = commands.run(command, display->cookie.toHex() + '\n',
+                                          QStringList{"DISPLAY=" + display->name} + limits);
             return started;
         },
         [command](const Started &started) {
-            if (!started.granted)
-                qWarning().noquote() << "The display gave the visitor's desktop no untrusted access "
-                                        "(no X SECURITY extension, or no display)";
-            if (started.status != 0)
+            if (!started.display)
+                qWarning().noquote()
+                    << "The visitor's display (Xephyr) did not start: the visitor's desktop is "
+                       "not started";
+            else if (started.status != 0)
                 qWarning().noquote() << "The visitor's desktop did not start: the command" << command
                                      << platform::status_text(started.status);
         });
@@ -155,10 +156,11 @@ void DesktopLock::end_visitor_session(QObject *receiver, std::function<void(cons
     const QString reset = settings.desktop_reset_visitor_home_command;
     commands_.run(
         receiver,
-        [display = visitor_display_, access = platform_.display, &commands = *platform_.commands, stop,
-         reset] {
+        [nested = platform_.nested_display, &commands = *platform_.commands, stop, reset] {
             CleanupOutcome outcome;
-            display->end(access);
+            // The visitor's display ends, and with it every connection to it.
+            if (nested && !nested->end())
+                outcome.failures << "The visitor's display (Xephyr) did not end";
             run_required(commands, stop, "The visitor's programs may still run", outcome.failures);
             // A home put back under programs still running could be written again.
             if (outcome.clean())

@@ -4,7 +4,6 @@
 #include "client/workstation/CleanupOutcome.h"
 
 #include <functional>
-#include <memory>
 
 class KioskWindow;
 
@@ -22,10 +21,11 @@ struct Platform;
 // Where the visitor's desktop runs under an account of its own, the client may
 // not signal that account's processes: the settings' stop command ends them
 // all, and runs every second for as long as the login is up, so that nothing of
-// the account outlives a session. The start command starts the desktop with an
-// untrusted authorization to the client's display on its standard input, which
-// is taken back when the session ends, and the reset command puts the
-// account's home back. Every command runs on the command worker.
+// the account outlives a session. The start command starts the desktop on a
+// display of the visitor's own (a nested X server, new for each session and
+// ended with it), given in DISPLAY with its cookie on standard input, and the
+// reset command puts the account's home back. Every command runs on the
+// command worker.
 class DesktopLock : public Duty {
     Q_OBJECT
 
@@ -48,10 +48,6 @@ public:
     void end_visitor_session(QObject *receiver, std::function<void(const CleanupOutcome &)> done);
 
 private:
-    // The display's authorizations given to the visitor's desktops, used on
-    // the command worker's thread only.
-    struct VisitorDisplay;
-
     bool visitor_account() const;
     void stop_shell_processes();
     void stop_visitor_desktop();
@@ -60,7 +56,6 @@ private:
     const platform::Platform &platform_;
     platform::CommandWorker &commands_;
     KioskWindow &window_;
-    std::shared_ptr<VisitorDisplay> visitor_display_;
     bool stop_pending_ = false;
     bool stop_failing_ = false;
 };

@@ -1,9 +1,9 @@
-// The visitor's programs on the client's own display, under the kiosk
-// session's openbox: the real client starts them through its start command
-// with an untrusted authorization, which they must use. They open their
-// windows, but cannot read the keyboard, type into or end the client, and
-// they are cut off when the session ends, even when the stop command leaves
-// them running.
+// The visitor's programs on a display of their own, under the kiosk session's
+// openbox: the real client starts a nested X server for the session and runs
+// the start command on it, with its cookie on standard input. The programs
+// work there; nothing they do there (a full-screen cover holding the
+// keyboard, a grab of their whole server) hides the counter strip or delays
+// the client; and at the session's end their display goes, and they with it.
 #include "client/database/ConfigFiles.h"
 #include "client/database/NetworkIdentity.h"
 #include "platform/Network.h"
@@ -13,17 +13,23 @@
 #include "tests/support/WorkingFolder.h"
 
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QThread>
 
 #include <gtest/gtest.h>
 
+#include <iostream>
+
 namespace {
 
 constexpr const char *probe = DISPLAY_PROBE;
 constexpr const char *strip_title = "Kiolan - Compteur Temps";
+// The colour of the probe's cover.
+constexpr QRgb cover_colour = 0xffff00ff;
 
 QString read_text(const QString &path) {
     QFile file(path);
@@ -53,16 +59,18 @@ protected:
     }
 
     // The visitor's desktop: a terminal and a program reading the keyboard's
-    // state for as long as it can, both with the authorization the client
-    // gives on standard input. The stop command leaves them running.
+    // state for as long as it can, both with the cookie the client gives on
+    // standard input; what the command was given is noted. The stop command
+    // leaves them running.
     void write_settings() {
         const QString dir = folder.path();
         const QString start =
-            QString(
-                "umask 077; read cookie; xauth -f '%1/visitor.auth' add \\\"$DISPLAY\\\" MIT-MAGIC-COOKIE-1 "
-                "\\\"$cookie\\\"; export XAUTHORITY='%1/visitor.auth'; "
-                "setsid xterm -T visiteur-terminal -e sleep 600 </dev/null >/dev/null 2>&1 & "
-                "setsid '%2' keymap 600 >'%1/keymap.out' 2>&1 </dev/null &")
+            QString("umask 077; read cookie; echo \\\"$DISPLAY $KIOLAN_VISITOR_TASKS_MAX "
+                    "$KIOLAN_VISITOR_MEMORY_MAX\\\" "
+                    ">'%1/visitor.env'; xauth -f '%1/visitor.auth' add \\\"$DISPLAY\\\" MIT-MAGIC-COOKIE-1 "
+                    "\\\"$cookie\\\"; export XAUTHORITY='%1/visitor.auth'; "
+                    "setsid xterm -T visiteur-terminal -e sleep 600 </dev/null >/dev/null 2>&1 & "
+                    "setsid '%2' keymap 600 >'%1/keymap.out' 2>&1 </dev/null &")
                 .arg(dir, probe);
         QFile ini(folder.file("kiolan.ini"));
         ASSERT_TRUE(ini.open(QIODevice::Append));
@@ -89,15 +97,59 @@ protected:
         ASSERT_TRUE(kiolan.waitForStarted());
     }
 
-    // The probe run with the visitor's authorization: its one line.
-    QString as_visitor(const QStringList &arguments) const {
-        QProcess run;
+    // A program's environment on the display named, with the visitor's authorization.
+    QProcessEnvironment visitor_environment(const QString &on) const {
         QProcessEnvironment env = display.environment();
+        env.insert("DISPLAY", on);
         env.insert("XAUTHORITY", folder.file("visitor.auth"));
-        run.setProcessEnvironment(env);
+        return env;
+    }
+
+    // The probe run with the visitor's authorization on the display named: its one line.
+    QString as_visitor(const QString &on, const QStringList &arguments) const {
+        QProcess run;
+        run.setProcessEnvironment(visitor_environment(on));
         run.start(probe, arguments);
         run.waitForFinished(10000);
         return QString::fromLatin1(run.readAllStandardOutput()).trimmed();
+    }
+
+    // The probe left running on the visitor's display once it says line.
+    bool visitor_holds(QProcess &process, const QString &on, const QStringList &arguments,
+                       const QString &line) {
+        process.setProcessEnvironment(visitor_environment(on));
+        process.start(probe, arguments);
+        return process.waitForReadyRead(10000) && QString::fromLatin1(process.readLine()).trimmed() == line;
+    }
+
+    // The windows of the visitor's display, as xwininfo lists them.
+    QString visitor_windows(const QString &on) const {
+        QProcess xwininfo;
+        xwininfo.setProcessEnvironment(visitor_environment(on));
+        xwininfo.start("xwininfo", {"-root", "-tree"});
+        xwininfo.waitForFinished(5000);
+        return QString::fromUtf8(xwininfo.readAllStandardOutput());
+    }
+
+    // The client's screen as the person in front of it sees it.
+    QImage screen() const {
+        const QString shot = folder.file("screen.png");
+        display.run("import", {"-window", "root", shot});
+        return QImage(shot);
+    }
+
+    // The part of the client's screen a window covers, as xwininfo gives it.
+    QRect geometry(const QString &window) const {
+        static const QRegularExpression numbers("Absolute upper-left X:\\s+(-?\\d+).*Absolute upper-left "
+                                                "Y:\\s+(-?\\d+).*Width:\\s+(\\d+).*Height:\\s+(\\d+)",
+                                                QRegularExpression::DotMatchesEverythingOption);
+        const QRegularExpressionMatch match =
+            numbers.match(QString::fromLatin1(display.run("xwininfo", {"-id", window})));
+        const QRect screen_area(0, 0, 1280, 1024);
+        return match.hasMatch() ? QRect(match.captured(1).toInt(), match.captured(2).toInt(),
+                                        match.captured(3).toInt(), match.captured(4).toInt())
+                                      .intersected(screen_area)
+                                : QRect();
     }
 
     // Whether the full-screen visitor login shows; under openbox the client's
@@ -118,7 +170,7 @@ protected:
     QProcess kiolan;
 };
 
-TEST_F(VisitorDisplayTest, TheVisitorsProgramsWorkButNeverReachTheClientAndAreCutOffAtTheEnd) {
+TEST_F(VisitorDisplayTest, TheVisitorsProgramsRunOnADisplayOfTheirOwnThatEndsWithTheSession) {
     ASSERT_TRUE(display.ready());
     if (!bind_this_machine(db))
         GTEST_SKIP() << "this machine has no network adapter to bind the workstation by";
@@ -131,38 +183,70 @@ TEST_F(VisitorDisplayTest, TheVisitorsProgramsWorkButNeverReachTheClientAndAreCu
     display.run("xdotool", {"key", "Return"});
     ASSERT_TRUE(eventually([this] { return !window_id(strip_title).isEmpty(); }, 15000));
 
-    // The visitor's terminal opens its window.
-    EXPECT_TRUE(eventually([this] { return display.windows().contains("\"visiteur-terminal\""); }, 20000))
-        << display.windows().toStdString();
-    ASSERT_TRUE(eventually([this] { return QFile::exists(folder.file("visitor.auth")); }, 5000));
+    // The start command ran on another display, with the visitor's limits.
+    ASSERT_TRUE(eventually([this] { return !read_text(folder.file("visitor.env")).isEmpty(); }, 20000));
+    const QStringList given = read_text(folder.file("visitor.env")).split(' ');
+    ASSERT_EQ(given.size(), 3);
+    const QString nested = given[0];
+    EXPECT_NE(nested, display.name());
+    EXPECT_EQ(given[1], "512");
+    EXPECT_EQ(given[2].trimmed(), "auto");
 
-    // Nothing of the client's is within the visitor's reach.
-    const QString strip = window_id(strip_title);
-    EXPECT_EQ(as_visitor({"type", strip}), "refused");
-    EXPECT_EQ(as_visitor({"kill", strip}), "refused");
-    EXPECT_EQ(kiolan.state(), QProcess::Running);
+    // The visitor's terminal opens its window there, not on the client's display,
+    // which the visitor's authorization does not open.
+    EXPECT_TRUE(eventually([&] { return visitor_windows(nested).contains("\"visiteur-terminal\""); }, 20000))
+        << visitor_windows(nested).toStdString();
+    EXPECT_FALSE(display.windows().contains("visiteur-terminal"));
+    EXPECT_EQ(as_visitor(display.name(), {"connect"}), "refused");
 
-    // Keys typed now are seen by a program with the client's authority, not by the visitor's.
-    QProcess trusted_probe;
-    trusted_probe.setProcessEnvironment(display.environment());
-    trusted_probe.start(probe, {"keymap", "3"});
-    ASSERT_TRUE(trusted_probe.waitForStarted());
-    QThread::msleep(300);
-    display.run("xdotool", {"type", "--delay", "50", "secret"});
-    trusted_probe.waitForFinished(10000);
-    EXPECT_TRUE(trusted_probe.readAllStandardOutput().contains("key seen"));
+    // A cover the size of the screen holding the keyboard, on the visitor's
+    // display: the strip's own pixels stay on the client's screen.
+    const QRect strip = geometry(window_id(strip_title));
+    ASSERT_TRUE(strip.isValid());
+    const QImage before = screen();
+    QProcess cover;
+    ASSERT_TRUE(visitor_holds(cover, nested, {"cover", "600"}, "covered"));
+    display.run("xdotool", {"mousemove", "300", "600", "click", "1"});
+    QImage covered;
+    ASSERT_TRUE(eventually(
+        [&] {
+            covered = screen();
+            return !covered.isNull() && covered.pixel(300, 600) == cover_colour;
+        },
+        10000));
+    int changed = 0, red = 0;
+    for (int y = strip.top(); y <= strip.bottom(); ++y)
+        for (int x = strip.left(); x <= strip.right(); ++x) {
+            changed += covered.pixel(x, y) != before.pixel(x, y);
+            red += covered.pixel(x, y) == cover_colour;
+        }
+    EXPECT_EQ(red, 0);
+    // The counter's figures may have moved on meanwhile.
+    EXPECT_LT(changed, strip.width() * strip.height() / 10) << changed << " pixels of the strip changed";
 
-    // The session's end (its row closed by the staff's web application) cuts
-    // the visitor's programs off the display, though they still run.
+    // A grab of the visitor's whole server holds no part of the client: a
+    // row closed from outside ends the session at once.
+    QProcess grab;
+    ASSERT_TRUE(visitor_holds(grab, nested, {"grab-server", "600"}, "grabbed"));
+    QElapsedTimer closing;
+    closing.start();
     db.exec("UPDATE tab_resa SET status_resa = 1");
-    ASSERT_TRUE(eventually([this] { return login_shows(); }, 30000))
+    EXPECT_TRUE(eventually([this] { return login_shows(); }, 5000))
         << display.windows().toStdString()
         << db.value("SELECT status_resa FROM tab_resa").toString().toStdString();
+    std::cout << "session ended " << closing.elapsed() << " ms after its row was closed, under a grab\n";
+
+    // The visitor's display is gone, and every program on it has lost it.
     EXPECT_TRUE(eventually([this] { return read_text(folder.file("keymap.out")).contains("lost"); }, 10000))
         << read_text(folder.file("keymap.out")).toStdString();
-    EXPECT_FALSE(read_text(folder.file("keymap.out")).contains("key seen"));
-    EXPECT_EQ(as_visitor({"connect"}), "refused");
-    EXPECT_TRUE(eventually([this] { return !display.windows().contains("\"visiteur-terminal\""); }, 10000));
+    EXPECT_TRUE(cover.waitForFinished(5000));
+    EXPECT_TRUE(grab.waitForFinished(5000));
+    EXPECT_EQ(as_visitor(nested, {"connect"}), "refused");
+    EXPECT_TRUE(eventually(
+        [] {
+            return QProcess::execute("pgrep", {"-f", "xterm -T visiteur-terminal"}) != 0;
+        },
+        10000));
     EXPECT_EQ(kiolan.state(), QProcess::Running);
 }
 

@@ -484,4 +484,64 @@ INSTANTIATE_TEST_SUITE_P(
                         "database/further_hosts holds a ';'"}),
     CaseLabelName());
 
+// The visitor's limits: a number of tasks, and a memory size or share, each
+// taken or refused by name in favour of its default (512 and auto).
+struct VisitorLimitCase {
+    const char *label;
+    const char *ini; // the [desktop] section
+    int tasks;
+    const char *memory;
+    const char *refused; // the key=value said, if refused
+};
+
+void PrintTo(const VisitorLimitCase &c, std::ostream *os) {
+    *os << c.label;
+}
+
+class VisitorLimitValues : public ::testing::TestWithParam<VisitorLimitCase> {};
+
+TEST_P(VisitorLimitValues, AreTakenOrRefusedByName) {
+    const VisitorLimitCase &c = GetParam();
+    WorkingFolder folder;
+    write_ini(folder, QByteArray("[desktop]\n") + c.ini);
+
+    const auto settings = platform::LocalSettings::load();
+
+    EXPECT_EQ(settings.desktop_visitor_tasks_max, c.tasks);
+    EXPECT_EQ(settings.desktop_visitor_memory_max, c.memory);
+    ASSERT_EQ(settings.problems.size(), c.refused ? 1 : 0) << settings.problems.join('\n').toStdString();
+    if (c.refused) {
+        EXPECT_TRUE(settings.problems.front().contains(c.refused)) << settings.problems.front().toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, VisitorLimitValues,
+    ::testing::Values(VisitorLimitCase{"nothing", "", 512, "auto", nullptr},
+                      VisitorLimitCase{"both given", "visitor_tasks_max=2000\nvisitor_memory_max=6g\n", 2000,
+                                       "6G", nullptr},
+                      VisitorLimitCase{"auto", "visitor_memory_max=Auto\n", 512, "auto", nullptr},
+                      VisitorLimitCase{"in bytes", "visitor_memory_max=1073741824\n", 512, "1073741824",
+                                       nullptr},
+                      VisitorLimitCase{"a share", "visitor_memory_max=75%\n", 512, "75%", nullptr},
+                      VisitorLimitCase{"the smallest size", "visitor_memory_max=64M\n", 512, "64M", nullptr},
+                      VisitorLimitCase{"too small a size", "visitor_memory_max=65535K\n", 512, "auto",
+                                       "desktop/visitor_memory_max=65535K "},
+                      VisitorLimitCase{"no share", "visitor_memory_max=0%\n", 512, "auto",
+                                       "desktop/visitor_memory_max=0% "},
+                      VisitorLimitCase{"more than all", "visitor_memory_max=101%\n", 512, "auto",
+                                       "desktop/visitor_memory_max=101% "},
+                      VisitorLimitCase{"no limit", "visitor_memory_max=infinity\n", 512, "auto",
+                                       "desktop/visitor_memory_max=infinity "},
+                      VisitorLimitCase{"beyond 64 bits", "visitor_memory_max=999999999999T\n", 512, "auto",
+                                       "desktop/visitor_memory_max=999999999999T "},
+                      VisitorLimitCase{"a word", "visitor_memory_max=2 Go\n", 512, "auto",
+                                       "desktop/visitor_memory_max=2 Go "},
+                      VisitorLimitCase{"the fewest tasks", "visitor_tasks_max=16\n", 16, "auto", nullptr},
+                      VisitorLimitCase{"too few tasks", "visitor_tasks_max=15\n", 512, "auto",
+                                       "desktop/visitor_tasks_max=15 "},
+                      VisitorLimitCase{"beyond 32 bits", "visitor_tasks_max=4294967808\n", 512, "auto",
+                                       "desktop/visitor_tasks_max=4294967808 "}),
+    CaseLabelName());
+
 } // namespace

@@ -12,7 +12,7 @@ FakePlatform::FakePlatform() {
     platform_.programs = &programs;
     platform_.processes = &processes;
     platform_.commands = &commands;
-    platform_.display = &display;
+    platform_.nested_display = &nested_display;
     platform_.speech = &speech;
     platform_.settings.db_keep_connection = suite_keeps_connection();
     // The screens at their design size, where the layout's formulas are

@@ -2,9 +2,9 @@
 
 #include "platform/Clock.h"
 #include "platform/CommandInterpreter.h"
-#include "platform/DisplayAccess.h"
 #include "platform/Downloader.h"
 #include "platform/MessageBoxes.h"
+#include "platform/NestedDisplay.h"
 #include "platform/Network.h"
 #include "platform/Platform.h"
 #include "platform/PowerSaving.h"
@@ -109,33 +109,43 @@ public:
 class RecordingCommandInterpreter : public platform::CommandInterpreter {
 public:
     using platform::CommandInterpreter::run;
-    int run(const QString &command, const QByteArray &input) override {
+    int run(const QString &command, const QByteArray &input, const QStringList &environment) override {
         commands << command;
         inputs << input;
+        environments << environment;
         return exit_status;
     }
     QStringList commands;
     QList<QByteArray> inputs;
+    QList<QStringList> environments;
     int exit_status = 0;
 };
 
-// Hands out numbered authorizations with a cookie of their number's bytes,
-// and records what was revoked.
-class RecordingDisplayAccess : public platform::DisplayAccess {
+// Starts numbered displays (":1", ":2"...) with a cookie of their number's
+// bytes, one at a time as the real one does, and counts the ends. Called on
+// the client's command worker: read it once the fixture has settled.
+class RecordingNestedDisplay : public platform::NestedDisplay {
 public:
-    std::optional<platform::DisplayAuthorization> grant_untrusted() override {
+    std::optional<platform::NestedDisplayAccess> start() override {
+        ++starts;
         if (!available)
             return std::nullopt;
-        ++last_id;
-        return platform::DisplayAuthorization{last_id, QByteArray(16, static_cast<char>(last_id))};
+        if (!running) {
+            running = platform::NestedDisplayAccess{":" + QString::number(++last_number),
+                                                    QByteArray(16, static_cast<char>(last_number))};
+        }
+        return running;
     }
-    bool revoke(unsigned long id) override {
-        revoked.push_back(id);
+    bool end() override {
+        ++ends;
+        running.reset();
         return true;
     }
     bool available = true;
-    unsigned long last_id = 0;
-    std::vector<unsigned long> revoked;
+    int last_number = 0;
+    int starts = 0;
+    int ends = 0;
+    std::optional<platform::NestedDisplayAccess> running;
 };
 
 class FakePlatform {
@@ -152,7 +162,7 @@ public:
     RecordingProgramStarter programs;
     platform::LinuxProcessTable processes; // real: tests start harmless processes of their own
     RecordingCommandInterpreter commands;
-    RecordingDisplayAccess display;
+    RecordingNestedDisplay nested_display;
     RecordingSpeech speech;
 
 private:

@@ -121,30 +121,57 @@ TEST_F(VisitorAccountLockTest, TheLockRunsTheStopCommandEverySecondWhileTheLogin
     EXPECT_EQ(own_shell.state(), QProcess::Running);
 }
 
-// The desktop gets an untrusted authorization to the display on its standard
-// input, one per start, and every one is taken back at the session's end,
-// after the stop and before the home is put back.
-TEST_F(VisitorAccountLockTest, ASessionStartGivesTheDesktopAnUntrustedAuthorizationTakenBackAtTheEnd) {
+// The desktop runs on a display of its own: DISPLAY names the nested server,
+// its cookie comes on standard input, the visitor's limits in two variables.
+// A second start in the same session gives the same display; the session's
+// end ends it, and the next session gets a new one with a new cookie.
+TEST_F(VisitorAccountLockTest, TheDesktopRunsOnANestedDisplayOfItsOwnEndedWithTheSession) {
+    fake.platform().settings.desktop_visitor_tasks_max = 2000;
+    fake.platform().settings.desktop_visitor_memory_max = "6G";
+    const QStringList first_environment{"DISPLAY=:1", "KIOLAN_VISITOR_TASKS_MAX=2000",
+                                        "KIOLAN_VISITOR_MEMORY_MAX=6G"};
     lock().ensure_shell_running();
     settle();
     EXPECT_EQ(fake.commands.commands, QStringList{"start-visitor-desktop"});
     EXPECT_EQ(fake.commands.inputs, QList<QByteArray>{QByteArray(16, '\x01').toHex() + '\n'});
+    EXPECT_EQ(fake.commands.environments, QList<QStringList>{first_environment});
     lock().ensure_shell_running();
+    settle();
+    EXPECT_EQ(fake.commands.environments, QList<QStringList>(2, first_environment));
+    EXPECT_EQ(fake.commands.inputs.back(), fake.commands.inputs.front());
+
     bool done = false;
     lock().end_visitor_session(kiosk.get(),
                                [&done](const CleanupOutcome &outcome) { done = outcome.clean(); });
     settle();
     EXPECT_TRUE(done);
-    EXPECT_EQ(fake.display.revoked, (std::vector<unsigned long>{1, 2}));
+    EXPECT_EQ(fake.nested_display.ends, 1);
+    EXPECT_FALSE(fake.nested_display.running);
     EXPECT_EQ(fake.commands.commands,
               QStringList({"start-visitor-desktop", "start-visitor-desktop", "stop-visitor-desktop"}));
-}
 
-TEST_F(VisitorAccountLockTest, WithoutTheSecurityExtensionTheDesktopIsStartedWithNoAuthorization) {
-    fake.display.available = false;
     lock().ensure_shell_running();
     settle();
-    EXPECT_EQ(fake.commands.inputs, QList<QByteArray>{QByteArray()});
+    EXPECT_EQ(fake.commands.environments.back().front(), "DISPLAY=:2");
+    EXPECT_EQ(fake.commands.inputs.back(), QByteArray(16, '\x02').toHex() + '\n');
+}
+
+TEST_F(VisitorAccountLockTest, TheLoginLeavesNoVisitorsDisplayRunning) {
+    ASSERT_TRUE(fake.nested_display.start());
+    lock().start();
+    lock().tick();
+    settle();
+    EXPECT_EQ(fake.nested_display.ends, 1);
+    EXPECT_FALSE(fake.nested_display.running);
+}
+
+// The client's own display is never offered instead.
+TEST_F(VisitorAccountLockTest, WithoutANestedDisplayTheDesktopIsNotStarted) {
+    fake.nested_display.available = false;
+    lock().ensure_shell_running();
+    settle();
+    EXPECT_EQ(fake.nested_display.starts, 1);
+    EXPECT_TRUE(fake.commands.commands.isEmpty());
 }
 
 TEST(LinuxProcessTableTest, NeverEndsTheClientItself) {
