@@ -232,6 +232,13 @@ public:
             if (::prctl(PR_SET_PDEATHSIG, SIGTERM) != 0 || ::getppid() != parent)
                 ::_exit(127);
             ::setsid();
+            // The visitor's pixmaps grow this server, not the client's: under
+            // memory pressure the kernel ends it before the client's X server.
+            const int oom_fd = ::open("/proc/self/oom_score_adj", O_WRONLY | O_CLOEXEC);
+            if (oom_fd >= 0) {
+                [[maybe_unused]] const ssize_t written = ::write(oom_fd, "1000", 4);
+                ::close(oom_fd);
+            }
             const int null_fd = null_device.get();
             if (::dup2(null_fd, STDIN_FILENO) < 0 || ::dup2(null_fd, STDOUT_FILENO) < 0 ||
                 ::dup2(null_fd, STDERR_FILENO) < 0)

@@ -6,6 +6,7 @@
 #include "tests/support/RealProgram.h"
 #include "tests/support/VirtualDisplay.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -118,6 +119,25 @@ protected:
         return QImage(shot);
     }
 
+    // The OOM score adjustment of the test's own Xephyr (it picks its display
+    // number itself, so it is found as this process's child).
+    static QString oom_score_adj_of_server() {
+        const QByteArray parent = QByteArray::number(QCoreApplication::applicationPid());
+        for (const QString &pid : QDir("/proc").entryList({"[0-9]*"}, QDir::Dirs)) {
+            QFile stat("/proc/" + pid + "/stat");
+            if (!stat.open(QIODevice::ReadOnly))
+                continue;
+            // pid (comm) state ppid ...
+            const QByteArray line = stat.readAll();
+            const QList<QByteArray> after = line.mid(line.lastIndexOf(')') + 2).split(' ');
+            if (!line.contains("(Xephyr)") || after.size() < 2 || after[1] != parent)
+                continue;
+            QFile adj("/proc/" + pid + "/oom_score_adj");
+            return adj.open(QIODevice::ReadOnly) ? QString::fromLatin1(adj.readAll()).trimmed() : QString();
+        }
+        return QString();
+    }
+
     QStringList authority_files() const {
         return QDir(folder.path()).entryList({"kiolan-visitor-display-*"}, QDir::Files);
     }
@@ -152,6 +172,9 @@ TEST_F(NestedDisplayTest, OnlyItsCookieOpensItAndItsEndClosesEveryConnection) {
     QProcessEnvironment host_authority = host.environment();
     host_authority.insert("DISPLAY", access->name);
     EXPECT_EQ(probe_says(host_authority, {"connect"}), "refused");
+
+    // The server, which the visitor's pixmaps grow, is the first the OOM killer ends.
+    EXPECT_EQ(oom_score_adj_of_server(), "1000");
 
     // A second start during the session gives the same display.
     const auto again = nested.start();

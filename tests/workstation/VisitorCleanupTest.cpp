@@ -30,15 +30,16 @@ QString read_file(const QString &path) {
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
-// The display's end recorded in the same file as the commands, so that their order shows.
-class LoggedDisplayAccess : public RecordingDisplayAccess {
+// The end of a running display recorded in the same file as the commands, so
+// that their order shows.
+class LoggedNestedDisplay : public RecordingNestedDisplay {
 public:
-    explicit LoggedDisplayAccess(QString path) : path_(std::move(path)) {}
-    bool revoke(unsigned long id) override {
+    explicit LoggedNestedDisplay(QString path) : path_(std::move(path)) {}
+    bool end() override {
         QFile log(path_);
-        if (log.open(QIODevice::Append))
+        if (running && log.open(QIODevice::Append))
             log.write("display\n");
-        return RecordingDisplayAccess::revoke(id);
+        return RecordingNestedDisplay::end();
     }
 
 private:
@@ -58,7 +59,7 @@ protected:
             step("reset") + "; n=$(cat reset-failures 2>/dev/null || echo 0); "
                             "[ \"$n\" -gt 0 ] || exit 0; echo $((n-1)) >reset-failures; exit 1";
         fake.platform().commands = &shell;
-        fake.platform().display = &display;
+        fake.platform().nested_display = &display;
         SessionFixture::SetUp();
         add_user(visitor, "cmartin", "secret", 1, "Martin", "Claire");
         set_settings(false, false, true);
@@ -89,7 +90,7 @@ protected:
     int warnings_about(const QString &text) const { return warnings.count(text); }
 
     platform::ShellCommandInterpreter shell{500ms, 300ms};
-    LoggedDisplayAccess display{folder.file("steps")};
+    LoggedNestedDisplay display{folder.file("steps")};
     WarningLog warnings;
 };
 
