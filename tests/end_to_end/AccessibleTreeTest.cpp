@@ -70,10 +70,7 @@ protected:
             GTEST_SKIP() << "this machine has no network adapter to bind the workstation by";
         ASSERT_TRUE(display.ready());
         ASSERT_FALSE(bus.address().isEmpty());
-        kiolan.setProcessEnvironment(accessible(display.environment()));
-        kiolan.setWorkingDirectory(folder.path());
-        kiolan.start(KIOLAN_BINARY_DIR "/kiolan", {});
-        ASSERT_TRUE(kiolan.waitForStarted());
+        ASSERT_TRUE(start_kiolan(kiolan, accessible(display.environment()), folder.path()));
         ASSERT_TRUE(display.wait_for_window("Kiolan", "1280x1024+0+0", 20000))
             << display.windows().toStdString();
     }

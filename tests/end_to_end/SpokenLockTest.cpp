@@ -28,10 +28,7 @@ protected:
         audio = std::make_unique<AudioSandbox>();
         ASSERT_TRUE(audio->ready()) << audio->problem().toStdString();
         ASSERT_TRUE(display.ready());
-        kiolan.setProcessEnvironment(audio->environment(display.environment()));
-        kiolan.setWorkingDirectory(folder.path());
-        kiolan.start(KIOLAN_BINARY_DIR "/kiolan", {});
-        ASSERT_TRUE(kiolan.waitForStarted());
+        ASSERT_TRUE(start_kiolan(kiolan, audio->environment(display.environment()), folder.path()));
         ASSERT_TRUE(display.wait_for_window("Kiolan", "1280x1024+0+0", 20000))
             << display.windows().toStdString();
     }

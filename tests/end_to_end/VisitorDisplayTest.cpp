@@ -91,10 +91,7 @@ protected:
     }
 
     void start_kiolan() {
-        kiolan.setProcessEnvironment(display.environment());
-        kiolan.setWorkingDirectory(folder.path());
-        kiolan.start(KIOLAN_BINARY_DIR "/kiolan", {});
-        ASSERT_TRUE(kiolan.waitForStarted());
+        ASSERT_TRUE(::start_kiolan(kiolan, display.environment(), folder.path()));
     }
 
     // A program's environment on the display named, with the visitor's authorization.

@@ -6,6 +6,7 @@
 #include "tests/support/TestDatabase.h"
 
 #include <QDeadlineTimer>
+#include <QProcess>
 #include <QThread>
 
 bool eventually(const std::function<bool()> &condition, int ceiling_ms) {
@@ -36,4 +37,11 @@ bool bind_this_machine(TestDatabase &db) {
                 .arg(mac));
     write_mac_config(mac);
     return true;
+}
+
+bool start_kiolan(QProcess &kiolan, const QProcessEnvironment &environment, const QString &folder) {
+    kiolan.setProcessEnvironment(environment);
+    kiolan.setWorkingDirectory(folder);
+    kiolan.start(KIOLAN_BINARY_DIR "/kiolan", {});
+    return kiolan.waitForStarted();
 }

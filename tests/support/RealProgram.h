@@ -2,6 +2,10 @@
 
 #include <functional>
 
+class QProcess;
+class QProcessEnvironment;
+class QString;
+
 class TestDatabase;
 
 // What the tests of the real kiolan program share.
@@ -17,3 +21,6 @@ void add_espace_without_plans(TestDatabase &db);
 // that room, in the database and in the working folder's MAC file; false when
 // the machine has no adapter to bind by.
 bool bind_this_machine(TestDatabase &db);
+
+// Starts the real kiolan in folder with environment; false when it could not start.
+bool start_kiolan(QProcess &kiolan, const QProcessEnvironment &environment, const QString &folder);
