@@ -48,7 +48,8 @@ struct RanSession {
 };
 
 struct Violation {
-    char promise;
+    char promise; // 'r': not a violation, a session run without a row as the client's rule allows
+
     int station;
     std::int64_t at_ms;
     std::string text;
@@ -104,6 +105,24 @@ public:
                   [](const Violation &a, const Violation &b) { return a.at_ms < b.at_ms; });
         return violations_;
     }
+    // A row this workstation inserted for the account around the session, which the session does not run on.
+    int orphan_row(const RanSession &s) const {
+        for (const auto &[id, row] : rows_) {
+            if (row.computer != s.station || row.user != s.user || id == s.id_resa)
+                continue;
+            const std::int64_t at = inserted_at(id);
+            const auto w = writes_.find(id);
+            const bool by_station = w != writes_.end() && !w->second.empty() && w->second.front().by_station;
+            if (by_station && at >= s.start_ms - 30000 && at <= s.end_ms + 30000 &&
+                std::none_of(sessions_.begin(), sessions_.end(), [&](const RanSession &o) { return o.id_resa == id; }))
+                return id;
+        }
+        return 0;
+    }
+    // A session run without a row because its INSERT was refused: the client's
+    // rule lets it run all the same, its end updating no row.
+    bool rowless_by_rule(const RanSession &s) const { return s.person() && s.id_resa == 0 && orphan_row(s) == 0; }
+
     int session_count() const { return static_cast<int>(sessions_.size()); }
     int stuck() const { return stuck_; }
     std::int64_t stop_ms() const { return stop_ms_; }
@@ -276,20 +295,26 @@ private:
                 continue;
             const std::string who = "the " + s.kind + " session of account " + std::to_string(s.user);
             const auto row = rows_.find(s.id_resa);
+            if (s.id_resa == 0 && (s.live || s.ended)) {
+                if (s.live && s.start_ms >= stop_ms_ - in_flight_ms)
+                    continue;
+                if (const int orphan = orphan_row(s))
+                    violate('a', s.station, s.start_ms,
+                            who + " ran " + std::to_string(s.seconds) + " s without row " + std::to_string(orphan) +
+                                ", which its login opened");
+                else
+                    violate('r', s.station, s.start_ms,
+                            who + " ran " + std::to_string(s.seconds) + " s without a row: its INSERT was refused");
+                continue;
+            }
             if (s.live) {
-                if (s.id_resa == 0 && s.start_ms < stop_ms_ - in_flight_ms)
-                    violate('a', s.station, s.start_ms, who + " runs without a row");
-                else if (row != rows_.end() && row->second.status != 0 && closed_by_web_at(s.id_resa) < 0)
+                if (row != rows_.end() && row->second.status != 0 && closed_by_web_at(s.id_resa) < 0)
                     violate('a', s.station, s.start_ms,
                             who + " runs on row " + std::to_string(s.id_resa) + ", closed meanwhile by a workstation");
                 continue;
             }
             if (!s.ended)
                 continue; // cut by a crash: its row is the next start's to pick up (b)
-            if (s.id_resa == 0) {
-                violate('a', s.station, s.start_ms, who + " ran " + std::to_string(s.seconds) + " s without a row");
-                continue;
-            }
             if (row == rows_.end()) {
                 violate('a', s.station, s.start_ms, who + " ran on row " + std::to_string(s.id_resa) + ", which does not exist");
                 continue;
@@ -350,9 +375,10 @@ private:
                     const std::int64_t web = closed_by_web_at(first->id_resa);
                     if (web >= 0 && web <= second->start_ms)
                         continue;
-                    violate('d', second->station, second->start_ms,
+                    violate(rowless_by_rule(*first) ? 'r' : 'd', second->station, second->start_ms,
                             "account " + std::to_string(user) + " in a session here while in one on workstation " +
-                                std::to_string(first->station));
+                                std::to_string(first->station) +
+                                (rowless_by_rule(*first) ? ", which ran without a row" : ""));
                 }
     }
 
@@ -404,25 +430,28 @@ CampaignResult check_campaign(MYSQL *db, const std::vector<std::string> &station
                               std::int64_t start_ms) {
     Checker checker(db, station_folders);
     const std::vector<Violation> found = checker.violations();
-    std::map<std::string, int> injected, caused;
+    std::map<std::string, int> injected, caused, rowless;
     for (const InjectedFault &f : faults)
         ++injected[f.kind];
     std::map<char, int> by_promise;
     for (const Violation &v : found) {
-        ++caused[fault_before(faults, v.at_ms)];
+        ++(v.promise == 'r' ? rowless : caused)[fault_before(faults, v.at_ms)];
         ++by_promise[v.promise];
     }
-    std::printf("\n%-14s %8s %11s\n", "fault", "injected", "violations");
+    std::printf("\n%-14s %8s %11s %8s\n", "fault", "injected", "violations", "rowless");
     for (const std::string &kind : kinds)
-        std::printf("%-14s %8d %11d\n", kind.c_str(), injected[kind], caused[kind]);
-    std::printf("%-14s %8s %11d\n", "(before any)", "-", caused["none"]);
+        std::printf("%-14s %8d %11d %8d\n", kind.c_str(), injected[kind], caused[kind], rowless[kind]);
+    std::printf("%-14s %8s %11d %8d\n", "(before any)", "-", caused["none"], rowless["none"]);
+    std::printf("rowless: sessions run without a row because their INSERT was refused (the client's rule lets\n"
+                "them run, uncharged), and the same account's sessions elsewhere meanwhile; not counted below\n");
     std::printf("by promise: a=%d b=%d c=%d d=%d e=%d; workstations restarted after ten minutes stuck: %d\n",
                 by_promise['a'], by_promise['b'], by_promise['c'], by_promise['d'], by_promise['e'], checker.stuck());
     for (const Violation &v : found)
-        std::printf("violation %c at %7.1f s, workstation %d (after %s): %s\n", v.promise,
-                    static_cast<double>(v.at_ms - start_ms) / 1000, v.station,
+        std::printf("%s %c at %7.1f s, workstation %d (after %s): %s\n", v.promise,
+                    v.promise == 'r' ? "rowless  " : "violation", v.promise, static_cast<double>(v.at_ms - start_ms) / 1000, v.station,
                     fault_before(faults, v.at_ms).c_str(), v.text.c_str());
-    CampaignResult result{static_cast<int>(faults.size()), checker.session_count(), static_cast<int>(found.size())};
+    const int violations = static_cast<int>(std::count_if(found.begin(), found.end(), [](const Violation &v) { return v.promise != 'r'; }));
+    CampaignResult result{static_cast<int>(faults.size()), checker.session_count(), violations};
     std::printf("faults=%d sessions=%d violations=%d\n", result.faults, result.sessions, result.violations);
     std::fflush(stdout);
     return result;

@@ -22,6 +22,7 @@
 #include <mutex>
 #include <random>
 #include <stdexcept>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -45,6 +46,30 @@ bench::Connection administrator(const std::string &socket, const char *db = null
     if (!mysql_real_connect(m.get(), nullptr, "root", nullptr, db, 0, socket.c_str(), CLIENT_MULTI_STATEMENTS))
         throw std::runtime_error(std::string("administrator: ") + mysql_error(m.get()));
     return m;
+}
+
+// The first of the servers (a cluster's nodes) whose administrator connects.
+bench::Connection administrator(const std::vector<std::string> &sockets, const char *db = nullptr) {
+    std::string errors;
+    for (const std::string &socket : sockets) {
+        try {
+            return administrator(socket, db);
+        } catch (const std::exception &e) {
+            errors += std::string(" ") + e.what();
+        }
+    }
+    throw std::runtime_error("no server answers:" + errors);
+}
+
+// The servers' sockets: the cluster's nodes in order, or the one server.
+std::vector<std::string> server_sockets(bool cluster) {
+    if (!cluster)
+        return {bench::environment("MYSQL_UNIX_PORT")};
+    std::vector<std::string> sockets;
+    std::istringstream list(bench::environment("KIOLAN_TEST_GALERA_SOCKETS"));
+    for (std::string s; list >> s;)
+        sockets.push_back(s);
+    return sockets;
 }
 
 std::vector<std::int64_t> numbers(MYSQL *m, const std::string &sql) {
@@ -123,8 +148,10 @@ void create_database(MYSQL *m, const CampaignOptions &o) {
 // The workstation processes, each started in its own folder behind the relay.
 class Stations {
 public:
-    Stations(const CampaignOptions &o, const Timeline &t, std::uint16_t relay_port)
-        : options_(o), timeline_(t), relay_port_(relay_port), pids_(static_cast<std::size_t>(o.stations) + 1, -1) {}
+    // relay_ports: the first is the configuration file's host, the others its further hosts.
+    Stations(const CampaignOptions &o, const Timeline &t, std::vector<std::uint16_t> relay_ports)
+        : options_(o), timeline_(t), relay_ports_(std::move(relay_ports)),
+          pids_(static_cast<std::size_t>(o.stations) + 1, -1) {}
 
     std::string folder(int i) const { return options_.folder + "/stations/" + number(i); }
 
@@ -138,7 +165,10 @@ public:
                                                  number(timeline_.origin_real_ms),
                                                  timeline_.origin_fake.toString(Qt::ISODate).toStdString(),
                                                  number(timeline_.factor)};
-        const std::string dir = folder(i), port = number(relay_port_);
+        const std::string dir = folder(i), port = number(relay_ports_.front());
+        std::string further;
+        for (std::size_t h = 1; h < relay_ports_.size(); ++h)
+            further += (h > 1 ? "," : "") + std::string("127.0.0.1:") + number(relay_ports_[h]);
         const pid_t pid = ::fork();
         if (pid == 0) {
             if (::chdir(dir.c_str()) != 0)
@@ -150,6 +180,7 @@ public:
             ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
             ::setenv("QT_LOGGING_RULES", "default.warning=false", 1);
             ::setenv("KIOLAN_CAMPAIGN_DATABASE", database, 1);
+            ::setenv("KIOLAN_CAMPAIGN_FURTHER_HOSTS", further.c_str(), 1);
             std::vector<char *> argv;
             for (const std::string &a : arguments)
                 argv.push_back(const_cast<char *>(a.c_str()));
@@ -185,7 +216,7 @@ public:
 private:
     const CampaignOptions &options_;
     const Timeline &timeline_;
-    std::uint16_t relay_port_;
+    std::vector<std::uint16_t> relay_ports_;
     std::vector<pid_t> pids_;
 };
 
@@ -202,8 +233,8 @@ void sleep_until_or(std::chrono::steady_clock::time_point t, const std::atomic<b
 // The web application: rows and workshops opened and closed from outside.
 class WebApplication {
 public:
-    WebApplication(const CampaignOptions &o, const Timeline &t, std::string socket)
-        : options_(o), timeline_(t), socket_(std::move(socket)), random_(o.seed * 31u + 7u) {}
+    WebApplication(const CampaignOptions &o, const Timeline &t, std::vector<std::string> sockets)
+        : options_(o), timeline_(t), sockets_(std::move(sockets)), random_(o.seed * 31u + 7u) {}
 
     void run(const std::atomic<bool> &over) {
         auto next = std::chrono::steady_clock::now();
@@ -212,7 +243,7 @@ public:
             sleep_until_or(next, over);
             try {
                 if (!db_)
-                    db_ = administrator(socket_, database);
+                    db_ = administrator(sockets_, database);
                 one_second();
             } catch (const std::exception &) {
                 db_.reset(); // the server restarted or out of reach: the next second connects again
@@ -273,7 +304,7 @@ private:
 
     const CampaignOptions &options_;
     const Timeline &timeline_;
-    std::string socket_;
+    std::vector<std::string> sockets_;
     std::mt19937 random_;
     bench::Connection db_;
     std::map<std::int64_t, std::chrono::steady_clock::time_point> workshops_;
@@ -282,24 +313,32 @@ private:
 // The fault schedule: one fault at a time, a few seconds apart, until the settle time.
 class FaultSchedule {
 public:
-    FaultSchedule(const CampaignOptions &o, CampaignProxy &relay, Stations &stations, std::string socket)
-        : options_(o), relay_(relay), stations_(stations), socket_(std::move(socket)), random_(o.seed) {
-        const std::string db_server = "bash " + o.source + "/scripts/db-server.sh";
-        server_dir_ = bench::environment("KIOLAN_DB_DIR");
-        server_port_ = bench::environment("MYSQL_TCP_PORT");
-        kinds_ = {{"kill", [this] { kill_connections(); }},
-                  {"read_lock", [this] { hold_read_lock(); }},
-                  {"restart", [this, db_server] { restart(db_server); }},
-                  {"delay", [this] { delay(); }},
-                  {"loss", [this] { loss(); }},
-                  {"cut", [this] { cut(); }},
-                  {"client_crash", [this] { client_crash(); }}};
+    FaultSchedule(const CampaignOptions &o, std::vector<std::unique_ptr<CampaignProxy>> &relays, Stations &stations,
+                  std::vector<std::string> sockets)
+        : options_(o), relays_(relays), stations_(stations), sockets_(std::move(sockets)), random_(o.seed) {
+        kinds_ = {{"kill", [this] { kill_connections(); }}, {"read_lock", [this] { hold_read_lock(); }}};
+        if (o.cluster) {
+            cluster_ = "bash " + o.source + "/scripts/galera-cluster.sh ";
+            cluster_dir_ = bench::environment("KIOLAN_GALERA_DIR");
+            kinds_.push_back({"node_kill", [this] { kill_node(); }});
+            kinds_.push_back({"donor", [this] { make_donor(); }});
+            kinds_.push_back({"isolate", [this] { isolate(); }});
+        } else {
+            const std::string db_server = "bash " + o.source + "/scripts/db-server.sh";
+            server_dir_ = bench::environment("KIOLAN_DB_DIR");
+            server_port_ = bench::environment("MYSQL_TCP_PORT");
+            kinds_.push_back({"restart", [this, db_server] { restart(db_server); }});
+        }
+        kinds_.push_back({"delay", [this] { delay(); }});
+        kinds_.push_back({"loss", [this] { loss(); }});
+        kinds_.push_back({"cut", [this] { cut(); }});
+        kinds_.push_back({"client_crash", [this] { client_crash(); }});
     }
 
     void run(std::chrono::steady_clock::time_point until, const std::atomic<bool> &over) {
         until_ = until;
         // The workstations' first start-ups go by before the first fault.
-        sleep_until_or(std::chrono::steady_clock::now() + 5s, over);
+        sleep_until_or(std::chrono::steady_clock::now() + 3s, over);
         while (!over && std::chrono::steady_clock::now() < until) {
             auto &[kind, inject] = kinds_[std::uniform_int_distribution<std::size_t>(0, kinds_.size() - 1)(random_)];
             InjectedFault f;
@@ -321,7 +360,7 @@ public:
                         static_cast<double>(f.begin_ms - start_ms_) / 1000,
                         static_cast<double>(f.end_ms - f.begin_ms) / 1000, f.detail.c_str());
             std::fflush(stdout);
-            sleep_until_or(std::chrono::steady_clock::now() + std::chrono::milliseconds(between(1000, 6000)), over);
+            sleep_until_or(std::chrono::steady_clock::now() + std::chrono::milliseconds(between(1000, 4000)), over);
         }
     }
 
@@ -346,9 +385,13 @@ private:
     }
     void hold_for_ms(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
+    // A server at random: one of the cluster's nodes, or the one server.
+    std::string any_socket() { return sockets_[std::uniform_int_distribution<std::size_t>(0, sockets_.size() - 1)(random_)]; }
+    int any_node() { return between(1, static_cast<int>(sockets_.size())); }
+
     // KILL of one to three of the workstations' connections, from an administrator's.
     void kill_connections() {
-        const bench::Connection admin = administrator(socket_);
+        const bench::Connection admin = administrator(any_socket());
         auto ids = numbers(admin.get(), "SELECT ID FROM information_schema.PROCESSLIST WHERE USER = '" +
                                             bench::environment("KIOLAN_TEST_DB_STATION_USER") + "'");
         std::shuffle(ids.begin(), ids.end(), random_);
@@ -360,7 +403,7 @@ private:
 
     // The writes stalled, the reads going on: a backup's global read lock.
     void hold_read_lock() {
-        const bench::Connection admin = administrator(socket_);
+        const bench::Connection admin = administrator(any_socket());
         const int ms = length(2000, 20000);
         bench::run_or_throw(admin.get(), "FLUSH TABLES WITH READ LOCK");
         hold_for_ms(ms);
@@ -377,24 +420,58 @@ private:
         detail_ = "down " + number(down) + " ms";
     }
 
+    // A node SIGKILLed, as a crash would, and started again into the cluster.
+    void kill_node() {
+        const int n = any_node(), down = length(2000, 15000);
+        script(cluster_ + "kill " + cluster_dir_ + " " + number(n));
+        hold_for_ms(down);
+        if (!script(cluster_ + "rejoin " + cluster_dir_ + " " + number(n)))
+            throw std::runtime_error("node " + number(n) + " did not rejoin");
+        detail_ = "node " + number(n) + " down " + number(down) + " ms";
+    }
+
+    // A node made the donor of another's whole snapshot: it refuses writes while it sends it.
+    void make_donor() {
+        const int donor = any_node();
+        const int joiner = donor % static_cast<int>(sockets_.size()) + 1;
+        if (!script(cluster_ + "snapshot " + cluster_dir_ + " " + number(joiner) + " " + number(donor)))
+            throw std::runtime_error("node " + number(joiner) + " did not rejoin");
+        detail_ = "node " + number(donor) + " sent node " + number(joiner) + " a snapshot";
+    }
+
+    // A node cut off from the others: it leaves the primary component until it is let back.
+    void isolate() {
+        const int n = any_node(), held = length(2000, 15000);
+        const std::string socket = sockets_[static_cast<std::size_t>(n - 1)];
+        bench::run_or_throw(administrator(socket).get(), "SET GLOBAL wsrep_provider_options = 'gmcast.isolate=1'");
+        hold_for_ms(held);
+        bench::run_or_throw(administrator(socket).get(), "SET GLOBAL wsrep_provider_options = 'gmcast.isolate=0'");
+        detail_ = "node " + number(n) + " for " + number(held) + " ms";
+    }
+
     void delay() {
         const int ms = between(100, 1500), held = length(5000, 20000);
-        relay_.set_delay_ms(ms);
+        for (auto &relay : relays_)
+            relay->set_delay_ms(ms);
         hold_for_ms(held);
-        relay_.set_delay_ms(0);
+        for (auto &relay : relays_)
+            relay->set_delay_ms(0);
         detail_ = number(ms) + " ms per chunk for " + number(held) + " ms";
     }
 
     void loss() {
         const int held = length(2000, 15000);
-        relay_.set_held(true);
+        for (auto &relay : relays_)
+            relay->set_held(true);
         hold_for_ms(held);
-        relay_.set_held(false);
+        for (auto &relay : relays_)
+            relay->set_held(false);
         detail_ = "all held for " + number(held) + " ms";
     }
 
     void cut() {
-        relay_.cut_all();
+        for (auto &relay : relays_)
+            relay->cut_all();
         detail_ = "every connection";
     }
 
@@ -408,11 +485,11 @@ private:
     }
 
     const CampaignOptions &options_;
-    CampaignProxy &relay_;
+    std::vector<std::unique_ptr<CampaignProxy>> &relays_;
     Stations &stations_;
-    std::string socket_;
+    std::vector<std::string> sockets_;
     std::mt19937 random_;
-    std::string server_dir_, server_port_, detail_;
+    std::string server_dir_, server_port_, cluster_, cluster_dir_, detail_;
     std::vector<std::pair<std::string, std::function<void()>>> kinds_;
     std::mutex mutex_;
     std::vector<InjectedFault> faults_;
@@ -423,29 +500,37 @@ private:
 } // namespace
 
 int run_campaign(const CampaignOptions &o) {
-    const std::string socket = bench::environment("MYSQL_UNIX_PORT");
+    const std::vector<std::string> sockets = server_sockets(o.cluster);
     {
-        const bench::Connection admin = administrator(socket);
+        const bench::Connection admin = administrator(sockets);
         create_database(admin.get(), o);
     }
-    CampaignProxy relay(static_cast<std::uint16_t>(std::stoi(bench::environment("MYSQL_TCP_PORT"))));
+    // One relay for each server: the cluster's nodes are ten ports apart.
+    std::vector<std::unique_ptr<CampaignProxy>> relays;
+    std::vector<std::uint16_t> relay_ports;
+    const int first_port = std::stoi(bench::environment("MYSQL_TCP_PORT"));
+    for (std::size_t n = 0; n < sockets.size(); ++n) {
+        relays.push_back(std::make_unique<CampaignProxy>(static_cast<std::uint16_t>(first_port + 10 * static_cast<int>(n))));
+        relay_ports.push_back(relays.back()->port());
+    }
     Timeline timeline;
     timeline.factor = o.factor;
     timeline.origin_real_ms = Timeline::real_ms_now();
     timeline.origin_fake = QDateTime(QDate::currentDate(), QTime(8, 0, 0));
-    std::printf("campaign: %d workstations, %d s (the last %d s without faults), seed %u, clock x%d\n", o.stations,
+    std::printf("campaign: %s, %d workstations, %d s (the last %d s without faults), seed %u, clock x%d\n",
+                o.cluster ? "three-node cluster" : "one server", o.stations,
                 o.seconds, settle_seconds(o.seconds), o.seed, o.factor);
     std::fflush(stdout);
 
-    Stations stations(o, timeline, relay.port());
+    Stations stations(o, timeline, relay_ports);
     for (int i = 1; i <= o.stations; ++i) {
         stations.start(i);
         std::this_thread::sleep_for(50ms);
     }
     std::atomic<bool> over{false};
     const auto begin = std::chrono::steady_clock::now();
-    WebApplication web(o, timeline, socket);
-    FaultSchedule schedule(o, relay, stations, socket);
+    WebApplication web(o, timeline, sockets);
+    FaultSchedule schedule(o, relays, stations, sockets);
     schedule.set_start(timeline.origin_real_ms);
     std::thread web_thread([&] { web.run(over); });
     std::thread fault_thread(
@@ -456,7 +541,7 @@ int run_campaign(const CampaignOptions &o) {
     web_thread.join();
     stations.stop_all();
 
-    const bench::Connection admin = administrator(socket, database);
+    const bench::Connection admin = administrator(sockets, database);
     std::vector<std::string> station_folders;
     for (int i = 1; i <= o.stations; ++i)
         station_folders.push_back(stations.folder(i));

@@ -18,6 +18,8 @@
 #include "client/workstation/Heartbeat.h"
 #include "client/workstation/TrayIcon.h"
 #include "platform/CommandWorker.h"
+#include "platform/DatabaseHost.h"
+#include "platform/LocalSettings.h"
 #include "tests/support/FakePlatform.h"
 
 #include <QAbstractButton>
@@ -108,6 +110,10 @@ public:
         fake_.network.set_no_adapter();
         fake_.network.add_adapter("eth0", mac_bytes());
         fake_.clock.set(o.timeline.fake_now());
+        // A cluster's other nodes, as kiolan.ini's database/further_hosts names them.
+        for (const QString &host : qEnvironmentVariable("KIOLAN_CAMPAIGN_FURTHER_HOSTS").split(',', Qt::SkipEmptyParts))
+            if (const auto parsed = platform::parse_database_host(host))
+                fake_.platform().settings.db_further_hosts.push_back(*parsed);
         write_configuration();
     }
 
