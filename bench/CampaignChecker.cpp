@@ -4,9 +4,9 @@
 #include "client/sessions/Session.h"
 
 #include <algorithm>
-#include <deque>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -81,10 +81,12 @@ int to_int(const std::string &s) {
 class Checker {
 public:
     Checker(MYSQL *db, const std::vector<std::string> &folders) {
-        for (const auto &r : query(db, "SELECT id_resa, id_computer_resa, id_user_resa, status_resa, duree_resa FROM tab_resa"))
+        for (const auto &r : query(
+                 db, "SELECT id_resa, id_computer_resa, id_user_resa, status_resa, duree_resa FROM tab_resa"))
             rows_[to_int(r[0])] = {to_int(r[1]), to_int(r[2]), to_int(r[3]), to_int(r[4])};
-        for (const auto &r : query(db, "SELECT id_resa, at_ms, writer, what, IFNULL(old_status, -1), new_status, "
-                                       "IFNULL(old_duree, -1), new_duree FROM campaign_resa_log ORDER BY id"))
+        for (const auto &r :
+             query(db, "SELECT id_resa, at_ms, writer, what, IFNULL(old_status, -1), new_status, "
+                       "IFNULL(old_duree, -1), new_duree FROM campaign_resa_log ORDER BY id"))
             writes_[to_int(r[0])].push_back({std::atoll(r[1].c_str()), r[2].rfind("kiolan_station", 0) == 0,
                                              r[3] == "insert", to_int(r[4]), to_int(r[5]), to_int(r[6]),
                                              to_int(r[7])});
@@ -114,14 +116,17 @@ public:
             const auto w = writes_.find(id);
             const bool by_station = w != writes_.end() && !w->second.empty() && w->second.front().by_station;
             if (by_station && at >= s.start_ms - 30000 && at <= s.end_ms + 30000 &&
-                std::none_of(sessions_.begin(), sessions_.end(), [&](const RanSession &o) { return o.id_resa == id; }))
+                std::none_of(sessions_.begin(), sessions_.end(),
+                             [&](const RanSession &o) { return o.id_resa == id; }))
                 return id;
         }
         return 0;
     }
     // A session run without a row because its INSERT was refused: the client's
     // rule lets it run all the same, its end updating no row.
-    bool rowless_by_rule(const RanSession &s) const { return s.person() && s.id_resa == 0 && orphan_row(s) == 0; }
+    bool rowless_by_rule(const RanSession &s) const {
+        return s.person() && s.id_resa == 0 && orphan_row(s) == 0;
+    }
 
     int session_count() const { return static_cast<int>(sessions_.size()); }
     int stuck() const { return stuck_; }
@@ -134,7 +139,8 @@ private:
 
     bool inserted_by_web(int id_resa) const {
         const auto w = writes_.find(id_resa);
-        return w != writes_.end() && !w->second.empty() && w->second.front().insert && !w->second.front().by_station;
+        return w != writes_.end() && !w->second.empty() && w->second.front().insert &&
+               !w->second.front().by_station;
     }
     std::int64_t inserted_at(int id_resa) const {
         const auto w = writes_.find(id_resa);
@@ -154,8 +160,9 @@ private:
         const auto w = writes_.find(id_resa);
         if (w == writes_.end())
             return 0;
-        return static_cast<int>(std::count_if(w->second.begin(), w->second.end(),
-                                              [](const Write &x) { return x.by_station && !x.insert && x.changed(); }));
+        return static_cast<int>(std::count_if(w->second.begin(), w->second.end(), [](const Write &x) {
+            return x.by_station && !x.insert && x.changed();
+        }));
     }
 
     void read_record(int station, const std::string &path) {
@@ -213,7 +220,8 @@ private:
                     open->station = station;
                     open->start_ms = at;
                 }
-                words >> open->kind >> open->user >> open->id_resa >> open->seconds >> open->duree >> open->status;
+                words >> open->kind >> open->user >> open->id_resa >> open->seconds >> open->duree >>
+                    open->status;
                 open->ended = true;
                 finish(at);
             } else if (event == "vanished") {
@@ -242,7 +250,8 @@ private:
     }
 
     // (c): the login, booking or workshop the session stands on.
-    void check_backing(const RanSession &s, const std::set<std::string> &typed, const std::vector<std::int64_t> &boots) {
+    void check_backing(const RanSession &s, const std::set<std::string> &typed,
+                       const std::vector<std::int64_t> &boots) {
         if (s.kind == "workshop") {
             if (!workshops_.count({s.id_atelier, s.station}))
                 violate('c', s.station, s.start_ms,
@@ -259,13 +268,15 @@ private:
         }
         const auto row = rows_.find(s.id_resa);
         if (row == rows_.end() || row->second.computer != s.station) {
-            violate('c', s.station, s.start_ms, "row " + std::to_string(s.id_resa) + " picked up is not this workstation's");
+            violate('c', s.station, s.start_ms,
+                    "row " + std::to_string(s.id_resa) + " picked up is not this workstation's");
             return;
         }
         const auto account = accounts_.find(row->second.user);
         if (account == accounts_.end() || account->second.status != 1) {
             violate('c', s.station, s.start_ms,
-                    "row " + std::to_string(s.id_resa) + " of a staff account picked up as a visitor session");
+                    "row " + std::to_string(s.id_resa) +
+                        " of a staff account picked up as a visitor session");
             return;
         }
         if (inserted_by_web(s.id_resa))
@@ -280,12 +291,15 @@ private:
         });
         if (closed_before)
             violate('c', s.station, s.start_ms,
-                    "row " + std::to_string(s.id_resa) + " of an ended session picked up as a new session of account " +
+                    "row " + std::to_string(s.id_resa) +
+                        " of an ended session picked up as a new session of account " +
                         std::to_string(row->second.user));
         else if (!restarted)
             violate('c', s.station, s.start_ms,
-                    "row " + std::to_string(s.id_resa) + " opened here by a login whose session did not run on it, "
-                    "picked up as a session of account " + std::to_string(row->second.user));
+                    "row " + std::to_string(s.id_resa) +
+                        " opened here by a login whose session did not run on it, "
+                        "picked up as a session of account " +
+                        std::to_string(row->second.user));
     }
 
     // (a): each ended session's row holds its close, written once.
@@ -300,40 +314,47 @@ private:
                     continue;
                 if (const int orphan = orphan_row(s))
                     violate('a', s.station, s.start_ms,
-                            who + " ran " + std::to_string(s.seconds) + " s without row " + std::to_string(orphan) +
-                                ", which its login opened");
+                            who + " ran " + std::to_string(s.seconds) + " s without row " +
+                                std::to_string(orphan) + ", which its login opened");
                 else
                     violate('r', s.station, s.start_ms,
-                            who + " ran " + std::to_string(s.seconds) + " s without a row: its INSERT was refused");
+                            who + " ran " + std::to_string(s.seconds) +
+                                " s without a row: its INSERT was refused");
                 continue;
             }
             if (s.live) {
                 if (row != rows_.end() && row->second.status != 0 && closed_by_web_at(s.id_resa) < 0)
                     violate('a', s.station, s.start_ms,
-                            who + " runs on row " + std::to_string(s.id_resa) + ", closed meanwhile by a workstation");
+                            who + " runs on row " + std::to_string(s.id_resa) +
+                                ", closed meanwhile by a workstation");
                 continue;
             }
             if (!s.ended)
                 continue; // cut by a crash: its row is the next start's to pick up (b)
             if (row == rows_.end()) {
-                violate('a', s.station, s.start_ms, who + " ran on row " + std::to_string(s.id_resa) + ", which does not exist");
+                violate('a', s.station, s.start_ms,
+                        who + " ran on row " + std::to_string(s.id_resa) + ", which does not exist");
                 continue;
             }
             const bool in_flight = s.end_ms > stop_ms_ - in_flight_ms;
-            if ((row->second.status != s.status || row->second.duree != s.duree) && !(in_flight && row->second.status == 0))
+            if ((row->second.status != s.status || row->second.duree != s.duree) &&
+                !(in_flight && row->second.status == 0))
                 violate('a', s.station, s.start_ms,
-                        who + " closed with " + std::to_string(s.duree) + " min, status " + std::to_string(s.status) +
-                            ": row " + std::to_string(s.id_resa) + " holds " + std::to_string(row->second.duree) +
-                            " min, status " + std::to_string(row->second.status));
+                        who + " closed with " + std::to_string(s.duree) + " min, status " +
+                            std::to_string(s.status) + ": row " + std::to_string(s.id_resa) + " holds " +
+                            std::to_string(row->second.duree) + " min, status " +
+                            std::to_string(row->second.status));
             const int writes = station_changes(s.id_resa);
             if (writes > 1)
                 violate('a', s.station, s.start_ms,
-                        "row " + std::to_string(s.id_resa) + " of " + who + " closed " + std::to_string(writes) + " times");
+                        "row " + std::to_string(s.id_resa) + " of " + who + " closed " +
+                            std::to_string(writes) + " times");
             const bool web_closed = closed_by_web_at(s.id_resa) >= 0;
             if (s.kind == "visitor" && s.status == 1 && !web_closed &&
                 static_cast<std::uint32_t>(s.duree) != charged_minutes(static_cast<std::uint32_t>(s.seconds)))
                 violate('a', s.station, s.start_ms,
-                        who + " ran " + std::to_string(s.seconds) + " s but was charged " + std::to_string(s.duree) + " min");
+                        who + " ran " + std::to_string(s.seconds) + " s but was charged " +
+                            std::to_string(s.duree) + " min");
         }
     }
 
@@ -353,7 +374,8 @@ private:
                 continue;
             violate('b', row.computer, inserted_at(id),
                     "row " + std::to_string(id) + " of account " + std::to_string(row.user) +
-                        " left open with no live session on its workstation" + (ran ? " (a session ran on it)" : ""));
+                        " left open with no live session on its workstation" +
+                        (ran ? " (a session ran on it)" : ""));
         }
     }
 
@@ -376,7 +398,8 @@ private:
                     if (web >= 0 && web <= second->start_ms)
                         continue;
                     violate(rowless_by_rule(*first) ? 'r' : 'd', second->station, second->start_ms,
-                            "account " + std::to_string(user) + " in a session here while in one on workstation " +
+                            "account " + std::to_string(user) +
+                                " in a session here while in one on workstation " +
                                 std::to_string(first->station) +
                                 (rowless_by_rule(*first) ? ", which ran without a row" : ""));
                 }
@@ -400,7 +423,8 @@ private:
                                          [&](const RanSession &s) { return s.id_resa == id && s.person(); });
             if (!ran)
                 violate('e', row.computer, last->at_ms,
-                        "row " + std::to_string(id) + " charged " + std::to_string(row.duree) + " min, no session ran on it");
+                        "row " + std::to_string(id) + " charged " + std::to_string(row.duree) +
+                            " min, no session ran on it");
         }
     }
 
@@ -442,15 +466,20 @@ CampaignResult check_campaign(MYSQL *db, const std::vector<std::string> &station
     for (const std::string &kind : kinds)
         std::printf("%-14s %8d %11d %8d\n", kind.c_str(), injected[kind], caused[kind], rowless[kind]);
     std::printf("%-14s %8s %11d %8d\n", "(before any)", "-", caused["none"], rowless["none"]);
-    std::printf("rowless: sessions run without a row because their INSERT was refused (the client's rule lets\n"
-                "them run, uncharged), and the same account's sessions elsewhere meanwhile; not counted below\n");
+    std::printf(
+        "rowless: sessions run without a row because their INSERT was refused (the client's rule lets\n"
+        "them run, uncharged), and the same account's sessions elsewhere meanwhile; not counted as "
+        "violations\n");
     std::printf("by promise: a=%d b=%d c=%d d=%d e=%d; workstations restarted after ten minutes stuck: %d\n",
-                by_promise['a'], by_promise['b'], by_promise['c'], by_promise['d'], by_promise['e'], checker.stuck());
+                by_promise['a'], by_promise['b'], by_promise['c'], by_promise['d'], by_promise['e'],
+                checker.stuck());
     for (const Violation &v : found)
-        std::printf("%s %c at %7.1f s, workstation %d (after %s): %s\n", v.promise,
-                    v.promise == 'r' ? "rowless  " : "violation", v.promise, static_cast<double>(v.at_ms - start_ms) / 1000, v.station,
+        std::printf("%s %c at %7.1f s, workstation %d (after %s): %s\n",
+                    v.promise == 'r' ? "rowless  " : "violation", v.promise,
+                    static_cast<double>(v.at_ms - start_ms) / 1000, v.station,
                     fault_before(faults, v.at_ms).c_str(), v.text.c_str());
-    const int violations = static_cast<int>(std::count_if(found.begin(), found.end(), [](const Violation &v) { return v.promise != 'r'; }));
+    const int violations = static_cast<int>(
+        std::count_if(found.begin(), found.end(), [](const Violation &v) { return v.promise != 'r'; }));
     CampaignResult result{static_cast<int>(faults.size()), checker.session_count(), violations};
     std::printf("faults=%d sessions=%d violations=%d\n", result.faults, result.sessions, result.violations);
     std::fflush(stdout);

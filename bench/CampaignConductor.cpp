@@ -21,8 +21,8 @@
 #include <map>
 #include <mutex>
 #include <random>
-#include <stdexcept>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -43,7 +43,8 @@ bench::Connection administrator(const std::string &socket, const char *db = null
     mysql_options(m.get(), MYSQL_OPT_READ_TIMEOUT, &timeout);
     mysql_options(m.get(), MYSQL_OPT_WRITE_TIMEOUT, &timeout);
     mysql_options(m.get(), MYSQL_SET_CHARSET_NAME, "utf8mb4");
-    if (!mysql_real_connect(m.get(), nullptr, "root", nullptr, db, 0, socket.c_str(), CLIENT_MULTI_STATEMENTS))
+    if (!mysql_real_connect(m.get(), nullptr, "root", nullptr, db, 0, socket.c_str(),
+                            CLIENT_MULTI_STATEMENTS))
         throw std::runtime_error(std::string("administrator: ") + mysql_error(m.get()));
     return m;
 }
@@ -98,10 +99,12 @@ void create_database(MYSQL *m, const CampaignOptions &o) {
     bench::run_or_throw(m, "INSERT INTO tab_config (id_espace, nom_espace, activation_forfait) "
                            "VALUES (1, 'Espace campagne', 1)");
     bench::run_or_throw(m, "INSERT INTO tab_salle VALUES (1, 'Salle', 1)");
-    bench::run_or_throw(m, "INSERT INTO tab_config_logiciel (id_espace, config_menu_logiciel, "
-                           "page_renseignement_logiciel, affichage_temps_logiciel, deconnexion_auto_logiciel) "
-                           "VALUES (1, 1, 1, 1, 1)");
-    bench::run_or_throw(m, "INSERT INTO tab_utilisation (nom_utilisation) VALUES ('Bureautique'), ('Internet')");
+    bench::run_or_throw(m,
+                        "INSERT INTO tab_config_logiciel (id_espace, config_menu_logiciel, "
+                        "page_renseignement_logiciel, affichage_temps_logiciel, deconnexion_auto_logiciel) "
+                        "VALUES (1, 1, 1, 1, 1)");
+    bench::run_or_throw(m,
+                        "INSERT INTO tab_utilisation (nom_utilisation) VALUES ('Bureautique'), ('Internet')");
     bench::run_or_throw(
         m, "INSERT INTO tab_forfait (id_forfait, nom_forfait, type_forfait, nombre_temps_affectation, "
            "unite_temps_affectation, frequence_temps_affectation, status_forfait, date_debut_forfait, "
@@ -110,7 +113,8 @@ void create_database(MYSQL *m, const CampaignOptions &o) {
     bench::run_or_throw(m, "INSERT INTO rel_forfait_espace (id_forfait, id_espace) VALUES (1, 1), (2, 1)");
     std::string computers = "INSERT INTO tab_computer (id_computer, nom_computer, id_salle, usage_computer, "
                             "configurer_kiolan_computer, adresse_mac_computer) VALUES ";
-    std::string users = "INSERT INTO tab_user (id_user, nom_user, login_user, pass_user, status_user) VALUES ";
+    std::string users =
+        "INSERT INTO tab_user (id_user, nom_user, login_user, pass_user, status_user) VALUES ";
     std::string plans = "INSERT INTO rel_forfait_user (id_forfait, id_user) VALUES ";
     for (int i = 1; i <= o.stations; ++i) {
         const std::string n = number(i), sep = i > 1 ? ", " : "";
@@ -120,7 +124,8 @@ void create_database(MYSQL *m, const CampaignOptions &o) {
         users += sep + "(" + n + ", 'Visiteur " + n + "', 'v" + n + "', MD5('p" + n + "'), 1), (" +
                  number(booked_offset + i) + ", 'Réservé " + n + "', 'b" + n + "', MD5('r" + n + "'), 1), (" +
                  number(staff_offset + i) + ", 'Animateur " + n + "', 's" + n + "', MD5('q" + n + "'), 3)";
-        plans += sep + "(" + (short_credit(i) ? "2" : "1") + ", " + n + "), (1, " + number(booked_offset + i) + ")";
+        plans += sep + "(" + (short_credit(i) ? "2" : "1") + ", " + n + "), (1, " +
+                 number(booked_offset + i) + ")";
     }
     bench::run_or_throw(m, computers);
     bench::run_or_throw(m, users);
@@ -131,18 +136,20 @@ void create_database(MYSQL *m, const CampaignOptions &o) {
            "id_computer INT NOT NULL, id_user INT NOT NULL, old_status INT NULL, new_status INT NOT NULL, "
            "old_duree INT NULL, new_duree INT NOT NULL) ENGINE=InnoDB");
     const char *at = "ROUND(UNIX_TIMESTAMP(NOW(3)) * 1000)";
-    bench::run_or_throw(m, std::string("CREATE TRIGGER campaign_resa_insert AFTER INSERT ON tab_resa FOR EACH ROW "
-                                       "INSERT INTO campaign_resa_log (at_ms, id_resa, writer, what, id_computer, "
-                                       "id_user, old_status, new_status, old_duree, new_duree) VALUES (") +
-                               at +
-                               ", NEW.id_resa, USER(), 'insert', NEW.id_computer_resa, NEW.id_user_resa, NULL, "
-                               "NEW.status_resa, NULL, NEW.duree_resa)");
-    bench::run_or_throw(m, std::string("CREATE TRIGGER campaign_resa_update AFTER UPDATE ON tab_resa FOR EACH ROW "
-                                       "INSERT INTO campaign_resa_log (at_ms, id_resa, writer, what, id_computer, "
-                                       "id_user, old_status, new_status, old_duree, new_duree) VALUES (") +
-                               at +
-                               ", NEW.id_resa, USER(), 'update', NEW.id_computer_resa, NEW.id_user_resa, "
-                               "OLD.status_resa, NEW.status_resa, OLD.duree_resa, NEW.duree_resa)");
+    bench::run_or_throw(
+        m, std::string("CREATE TRIGGER campaign_resa_insert AFTER INSERT ON tab_resa FOR EACH ROW "
+                       "INSERT INTO campaign_resa_log (at_ms, id_resa, writer, what, id_computer, "
+                       "id_user, old_status, new_status, old_duree, new_duree) VALUES (") +
+               at +
+               ", NEW.id_resa, USER(), 'insert', NEW.id_computer_resa, NEW.id_user_resa, NULL, "
+               "NEW.status_resa, NULL, NEW.duree_resa)");
+    bench::run_or_throw(
+        m, std::string("CREATE TRIGGER campaign_resa_update AFTER UPDATE ON tab_resa FOR EACH ROW "
+                       "INSERT INTO campaign_resa_log (at_ms, id_resa, writer, what, id_computer, "
+                       "id_user, old_status, new_status, old_duree, new_duree) VALUES (") +
+               at +
+               ", NEW.id_resa, USER(), 'update', NEW.id_computer_resa, NEW.id_user_resa, "
+               "OLD.status_resa, NEW.status_resa, OLD.duree_resa, NEW.duree_resa)");
 }
 
 // The workstation processes, each started in its own folder behind the relay.
@@ -265,29 +272,36 @@ private:
             const int user = campaign_accounts::booked_offset + s;
             if (numbers(db_.get(), "SELECT COUNT(*) FROM tab_resa WHERE status_resa = 0 AND id_user_resa = " +
                                        number(user))[0] == 0)
-                bench::run_or_throw(db_.get(), "INSERT INTO tab_resa (id_computer_resa, id_user_resa, date_resa, "
-                                               "debut_resa, duree_resa, dateresa_resa, status_resa) VALUES (" +
-                                                   number(s) + ", " + number(user) + ", " + date + ", " + minute +
-                                                   ", 90, " + date + ", 0)");
+                bench::run_or_throw(db_.get(),
+                                    "INSERT INTO tab_resa (id_computer_resa, id_user_resa, date_resa, "
+                                    "debut_resa, duree_resa, dateresa_resa, status_resa) VALUES (" +
+                                        number(s) + ", " + number(user) + ", " + date + ", " + minute +
+                                        ", 90, " + date + ", 0)");
         }
         if (chance(6)) {
             // The staff ends a session, or cancels a booking, from the web: a row closed.
             const auto open = numbers(db_.get(), "SELECT id_resa FROM tab_resa WHERE status_resa = 0");
             if (!open.empty()) {
-                const std::int64_t id = open[std::uniform_int_distribution<std::size_t>(0, open.size() - 1)(random_)];
-                bench::run_or_throw(db_.get(), "UPDATE tab_resa SET status_resa = 1 WHERE status_resa = 0 AND "
-                                               "id_resa = " + number(id));
+                const std::int64_t id =
+                    open[std::uniform_int_distribution<std::size_t>(0, open.size() - 1)(random_)];
+                bench::run_or_throw(db_.get(),
+                                    "UPDATE tab_resa SET status_resa = 1 WHERE status_resa = 0 AND "
+                                    "id_resa = " +
+                                        number(id));
             }
         }
         if (chance(15)) {
             // A workshop from this minute on one workstation.
             const int s = any_station();
-            bench::run_or_throw(db_.get(), "INSERT INTO tab_atelier (sujet_atelier, date_atelier, heure_atelier, "
-                                           "duree_atelier, cloturer_atelier, status_atelier) VALUES ('Atelier', " +
-                                               date + ", " + minute + ", 90, 0, 1)");
+            bench::run_or_throw(db_.get(),
+                                "INSERT INTO tab_atelier (sujet_atelier, date_atelier, heure_atelier, "
+                                "duree_atelier, cloturer_atelier, status_atelier) VALUES ('Atelier', " +
+                                    date + ", " + minute + ", 90, 0, 1)");
             const std::int64_t id = static_cast<std::int64_t>(mysql_insert_id(db_.get()));
-            bench::run_or_throw(db_.get(), "INSERT INTO rel_atelier_computer (id_atelier_rel, id_computer_rel) "
-                                           "VALUES (" + number(id) + ", " + number(s) + ")");
+            bench::run_or_throw(db_.get(),
+                                "INSERT INTO rel_atelier_computer (id_atelier_rel, id_computer_rel) "
+                                "VALUES (" +
+                                    number(id) + ", " + number(s) + ")");
             workshops_[id] = std::chrono::steady_clock::now() +
                              std::chrono::seconds(std::uniform_int_distribution<int>(10, 40)(random_));
         }
@@ -313,8 +327,8 @@ private:
 // The fault schedule: one fault at a time, a few seconds apart, until the settle time.
 class FaultSchedule {
 public:
-    FaultSchedule(const CampaignOptions &o, std::vector<std::unique_ptr<CampaignProxy>> &relays, Stations &stations,
-                  std::vector<std::string> sockets)
+    FaultSchedule(const CampaignOptions &o, std::vector<std::unique_ptr<CampaignProxy>> &relays,
+                  Stations &stations, std::vector<std::string> sockets)
         : options_(o), relays_(relays), stations_(stations), sockets_(std::move(sockets)), random_(o.seed) {
         kinds_ = {{"kill", [this] { kill_connections(); }}, {"read_lock", [this] { hold_read_lock(); }}};
         if (o.cluster) {
@@ -340,7 +354,8 @@ public:
         // The workstations' first start-ups go by before the first fault.
         sleep_until_or(std::chrono::steady_clock::now() + 3s, over);
         while (!over && std::chrono::steady_clock::now() < until) {
-            auto &[kind, inject] = kinds_[std::uniform_int_distribution<std::size_t>(0, kinds_.size() - 1)(random_)];
+            auto &[kind, inject] =
+                kinds_[std::uniform_int_distribution<std::size_t>(0, kinds_.size() - 1)(random_)];
             InjectedFault f;
             f.kind = kind;
             f.begin_ms = Timeline::real_ms_now();
@@ -360,7 +375,8 @@ public:
                         static_cast<double>(f.begin_ms - start_ms_) / 1000,
                         static_cast<double>(f.end_ms - f.begin_ms) / 1000, f.detail.c_str());
             std::fflush(stdout);
-            sleep_until_or(std::chrono::steady_clock::now() + std::chrono::milliseconds(between(1000, 4000)), over);
+            sleep_until_or(std::chrono::steady_clock::now() + std::chrono::milliseconds(between(1000, 4000)),
+                           over);
         }
     }
 
@@ -380,13 +396,17 @@ private:
     int between(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
     // A fault's length, ended by the settle time at the latest.
     int length(int low, int high) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until_ - std::chrono::steady_clock::now());
-        return static_cast<int>(std::min<std::int64_t>(between(low, high), std::max<std::int64_t>(left.count(), 0)));
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(until_ - std::chrono::steady_clock::now());
+        return static_cast<int>(
+            std::min<std::int64_t>(between(low, high), std::max<std::int64_t>(left.count(), 0)));
     }
     void hold_for_ms(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
     // A server at random: one of the cluster's nodes, or the one server.
-    std::string any_socket() { return sockets_[std::uniform_int_distribution<std::size_t>(0, sockets_.size() - 1)(random_)]; }
+    std::string any_socket() {
+        return sockets_[std::uniform_int_distribution<std::size_t>(0, sockets_.size() - 1)(random_)];
+    }
     int any_node() { return between(1, static_cast<int>(sockets_.size())); }
 
     // KILL of one to three of the workstations' connections, from an administrator's.
@@ -443,9 +463,11 @@ private:
     void isolate() {
         const int n = any_node(), held = length(2000, 15000);
         const std::string socket = sockets_[static_cast<std::size_t>(n - 1)];
-        bench::run_or_throw(administrator(socket).get(), "SET GLOBAL wsrep_provider_options = 'gmcast.isolate=1'");
+        bench::run_or_throw(administrator(socket).get(),
+                            "SET GLOBAL wsrep_provider_options = 'gmcast.isolate=1'");
         hold_for_ms(held);
-        bench::run_or_throw(administrator(socket).get(), "SET GLOBAL wsrep_provider_options = 'gmcast.isolate=0'");
+        bench::run_or_throw(administrator(socket).get(),
+                            "SET GLOBAL wsrep_provider_options = 'gmcast.isolate=0'");
         detail_ = "node " + number(n) + " for " + number(held) + " ms";
     }
 
@@ -510,7 +532,8 @@ int run_campaign(const CampaignOptions &o) {
     std::vector<std::uint16_t> relay_ports;
     const int first_port = std::stoi(bench::environment("MYSQL_TCP_PORT"));
     for (std::size_t n = 0; n < sockets.size(); ++n) {
-        relays.push_back(std::make_unique<CampaignProxy>(static_cast<std::uint16_t>(first_port + 10 * static_cast<int>(n))));
+        relays.push_back(std::make_unique<CampaignProxy>(
+            static_cast<std::uint16_t>(first_port + 10 * static_cast<int>(n))));
         relay_ports.push_back(relays.back()->port());
     }
     Timeline timeline;
@@ -518,8 +541,8 @@ int run_campaign(const CampaignOptions &o) {
     timeline.origin_real_ms = Timeline::real_ms_now();
     timeline.origin_fake = QDateTime(QDate::currentDate(), QTime(8, 0, 0));
     std::printf("campaign: %s, %d workstations, %d s (the last %d s without faults), seed %u, clock x%d\n",
-                o.cluster ? "three-node cluster" : "one server", o.stations,
-                o.seconds, settle_seconds(o.seconds), o.seed, o.factor);
+                o.cluster ? "three-node cluster" : "one server", o.stations, o.seconds,
+                settle_seconds(o.seconds), o.seed, o.factor);
     std::fflush(stdout);
 
     Stations stations(o, timeline, relay_ports);
@@ -545,6 +568,7 @@ int run_campaign(const CampaignOptions &o) {
     std::vector<std::string> station_folders;
     for (int i = 1; i <= o.stations; ++i)
         station_folders.push_back(stations.folder(i));
-    const CampaignResult result = check_campaign(admin.get(), station_folders, schedule.faults(), schedule.kinds(), timeline.origin_real_ms);
+    const CampaignResult result = check_campaign(admin.get(), station_folders, schedule.faults(),
+                                                 schedule.kinds(), timeline.origin_real_ms);
     return result.violations > 0 ? 1 : 0;
 }

@@ -15,11 +15,11 @@ struct CampaignOptions {
     int seconds = 60;
     int stations = 30;
     unsigned seed = 1;
-    int factor = 5;        // fake seconds per real second
-    bool cluster = false;  // the three-node cluster of scripts/galera-cluster.sh
-    std::string folder;    // the run's folder: the workstations' folders, the records
-    std::string program;   // this program, started again for each workstation
-    std::string source;    // the project's folder, for its scripts and schema
+    int factor = 5;       // fake seconds per real second
+    bool cluster = false; // the three-node cluster of scripts/galera-cluster.sh
+    std::string folder;   // the run's folder: the workstations' folders, the records
+    std::string program;  // this program, started again for each workstation
+    std::string source;   // the project's folder, for its scripts and schema
 };
 
 // One fault put on the database or its path: when, what, for how long.

@@ -106,12 +106,14 @@ const char *name_of(Running r) {
 
 class Station {
 public:
-    explicit Station(const StationOptions &o) : options_(o), random_(o.seed * 7919u + static_cast<unsigned>(o.index)) {
+    explicit Station(const StationOptions &o)
+        : options_(o), random_(o.seed * 7919u + static_cast<unsigned>(o.index)) {
         fake_.network.set_no_adapter();
         fake_.network.add_adapter("eth0", mac_bytes());
         fake_.clock.set(o.timeline.fake_now());
         // A cluster's other nodes, as kiolan.ini's database/further_hosts names them.
-        for (const QString &host : qEnvironmentVariable("KIOLAN_CAMPAIGN_FURTHER_HOSTS").split(',', Qt::SkipEmptyParts))
+        for (const QString &host :
+             qEnvironmentVariable("KIOLAN_CAMPAIGN_FURTHER_HOSTS").split(',', Qt::SkipEmptyParts))
             if (const auto parsed = platform::parse_database_host(host))
                 fake_.platform().settings.db_further_hosts.push_back(*parsed);
         write_configuration();
@@ -140,7 +142,11 @@ public:
 
 private:
     std::array<std::uint8_t, 6> mac_bytes() const {
-        return {0x02, 0x00, 0x00, 0x00, static_cast<std::uint8_t>(options_.index / 256),
+        return {0x02,
+                0x00,
+                0x00,
+                0x00,
+                static_cast<std::uint8_t>(options_.index / 256),
                 static_cast<std::uint8_t>(options_.index % 256)};
     }
 
@@ -152,10 +158,10 @@ private:
         if (!QFile::exists(config_files::mac_file_name))
             write_mac_config(mac);
         if (!QFile::exists(config_files::db_file_name))
-            write_db_config(
-                {qEnvironmentVariable("KIOLAN_CAMPAIGN_DATABASE"), "127.0.0.1",
-                 QString::fromStdString(bench::environment("KIOLAN_TEST_DB_STATION_USER")),
-                 QString::fromStdString(bench::file_text(bench::environment("KIOLAN_TEST_DB_STATION_PASSWORD_FILE")))});
+            write_db_config({qEnvironmentVariable("KIOLAN_CAMPAIGN_DATABASE"), "127.0.0.1",
+                             QString::fromStdString(bench::environment("KIOLAN_TEST_DB_STATION_USER")),
+                             QString::fromStdString(bench::file_text(
+                                 bench::environment("KIOLAN_TEST_DB_STATION_PASSWORD_FILE")))});
     }
 
     // A start of the client: a new Kiosk and its start-up, which replays the journal.
@@ -251,8 +257,8 @@ private:
     // The close kept by the session's end: what its row is to be closed with.
     void closed() {
         const ReservationClose close = session().close();
-        record_.write("end", name_of(running_), session().id_user(), close.id_resa, session().elapsed_seconds(),
-                      close.duree_resa, static_cast<int>(close.status_resa));
+        record_.write("end", name_of(running_), session().id_user(), close.id_resa,
+                      session().elapsed_seconds(), close.duree_resa, static_cast<int>(close.status_resa));
         closed_ = true;
         running_ = Running::none;
     }

@@ -661,7 +661,8 @@ int simulate(const Options &o) {
     const bench::Server admin = bench::server_from_environment();
     if (!write_db_config({database, QString::fromStdString(admin.host),
                           QString::fromStdString(bench::environment("KIOLAN_TEST_DB_STATION_USER")),
-                          QString::fromStdString(bench::file_text(bench::environment("KIOLAN_TEST_DB_STATION_PASSWORD_FILE")))}))
+                          QString::fromStdString(
+                              bench::file_text(bench::environment("KIOLAN_TEST_DB_STATION_PASSWORD_FILE")))}))
         throw std::runtime_error("cannot write the database configuration");
 
     std::vector<std::unique_ptr<Station>> stations;
