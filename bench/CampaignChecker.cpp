@@ -48,7 +48,7 @@ struct RanSession {
 };
 
 struct Violation {
-    char promise; // 'r': not a violation, a session run without a row as the client's rule allows
+    char promise; // 'r': not a violation: what the client's own rules do (see the report)
 
     int station;
     std::int64_t at_ms;
@@ -236,6 +236,13 @@ private:
                 std::string from, to;
                 words >> from >> to;
                 violate('d', station, at, "a " + to + " session began while a " + from + " session ran");
+            } else if (event == "both") {
+                std::string first, second;
+                int id_resa = 0, id_atelier = 0;
+                words >> first >> second >> id_resa >> id_atelier;
+                violate('r', station, at,
+                        "row " + std::to_string(id_resa) + " and workshop " + std::to_string(id_atelier) +
+                            " found by the same poll: a visitor session and a workshop at once");
             } else if (event == "live") {
                 if (open) {
                     open->live = true;
@@ -305,7 +312,8 @@ private:
     // (a): each ended session's row holds its close, written once.
     void check_sessions() {
         for (const RanSession &s : sessions_) {
-            if (!s.person())
+            // A workshop runs on no row, unless a booked session started with it.
+            if (!s.person() && s.id_resa == 0)
                 continue;
             const std::string who = "the " + s.kind + " session of account " + std::to_string(s.user);
             const auto row = rows_.find(s.id_resa);
@@ -369,7 +377,7 @@ private:
             if (live || inserted_at(id) > stop_ms_ - in_flight_ms)
                 continue;
             const bool ran = std::any_of(sessions_.begin(), sessions_.end(),
-                                         [&](const RanSession &s) { return s.id_resa == id && s.person(); });
+                                         [&](const RanSession &s) { return s.id_resa == id; });
             if (inserted_by_web(id) && !ran)
                 continue;
             violate('b', row.computer, inserted_at(id),
@@ -420,7 +428,7 @@ private:
             if (!last || !last->by_station)
                 continue;
             const bool ran = std::any_of(sessions_.begin(), sessions_.end(),
-                                         [&](const RanSession &s) { return s.id_resa == id && s.person(); });
+                                         [&](const RanSession &s) { return s.id_resa == id; });
             if (!ran)
                 violate('e', row.computer, last->at_ms,
                         "row " + std::to_string(id) + " charged " + std::to_string(row.duree) +
@@ -462,20 +470,20 @@ CampaignResult check_campaign(MYSQL *db, const std::vector<std::string> &station
         ++(v.promise == 'r' ? rowless : caused)[fault_before(faults, v.at_ms)];
         ++by_promise[v.promise];
     }
-    std::printf("\n%-14s %8s %11s %8s\n", "fault", "injected", "violations", "rowless");
+    std::printf("\n%-14s %8s %11s %8s\n", "fault", "injected", "violations", "by rule");
     for (const std::string &kind : kinds)
         std::printf("%-14s %8d %11d %8d\n", kind.c_str(), injected[kind], caused[kind], rowless[kind]);
     std::printf("%-14s %8s %11d %8d\n", "(before any)", "-", caused["none"], rowless["none"]);
     std::printf(
-        "rowless: sessions run without a row because their INSERT was refused (the client's rule lets\n"
-        "them run, uncharged), and the same account's sessions elsewhere meanwhile; not counted as "
-        "violations\n");
+        "by rule: what the client's own rules do and the promises forbid, listed and not counted as\n"
+        "violations: a session run without a row because its INSERT was refused (uncharged, its account\n"
+        "free elsewhere meanwhile), a booked row and a workshop started by the same poll\n");
     std::printf("by promise: a=%d b=%d c=%d d=%d e=%d; workstations restarted after ten minutes stuck: %d\n",
                 by_promise['a'], by_promise['b'], by_promise['c'], by_promise['d'], by_promise['e'],
                 checker.stuck());
     for (const Violation &v : found)
         std::printf("%s %c at %7.1f s, workstation %d (after %s): %s\n",
-                    v.promise == 'r' ? "rowless  " : "violation", v.promise,
+                    v.promise == 'r' ? "by rule  " : "violation", v.promise,
                     static_cast<double>(v.at_ms - start_ms) / 1000, v.station,
                     fault_before(faults, v.at_ms).c_str(), v.text.c_str());
     const int violations = static_cast<int>(

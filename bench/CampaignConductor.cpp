@@ -17,6 +17,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -152,6 +153,13 @@ void create_database(MYSQL *m, const CampaignOptions &o) {
                "OLD.status_resa, NEW.status_resa, OLD.duree_resa, NEW.duree_resa)");
 }
 
+std::vector<std::string> station_folders(const std::string &folder, int stations) {
+    std::vector<std::string> folders;
+    for (int i = 1; i <= stations; ++i)
+        folders.push_back(folder + "/stations/" + number(i));
+    return folders;
+}
+
 // The workstation processes, each started in its own folder behind the relay.
 class Stations {
 public:
@@ -160,7 +168,7 @@ public:
         : options_(o), timeline_(t), relay_ports_(std::move(relay_ports)),
           pids_(static_cast<std::size_t>(o.stations) + 1, -1) {}
 
-    std::string folder(int i) const { return options_.folder + "/stations/" + number(i); }
+    std::string folder(int i) const { return station_folders(options_.folder, i).back(); }
 
     void start(int i) {
         QDir().mkpath(QString::fromStdString(folder(i)));
@@ -252,10 +260,17 @@ public:
                 if (!db_)
                     db_ = administrator(sockets_, database);
                 one_second();
-            } catch (const std::exception &) {
+            } catch (const std::exception &e) {
                 db_.reset(); // the server restarted or out of reach: the next second connects again
+                if (errors_++ == 0)
+                    first_error_ = e.what();
             }
         }
+        std::printf(
+            "web application: %d bookings, %d rows closed, %d workshops opened, %d closed; %d seconds "
+            "failed%s%s\n",
+            bookings_, closes_, workshops_opened_, workshops_closed_, errors_, errors_ ? ", the first: " : "",
+            first_error_.c_str());
     }
 
 private:
@@ -271,12 +286,14 @@ private:
             const int s = any_station();
             const int user = campaign_accounts::booked_offset + s;
             if (numbers(db_.get(), "SELECT COUNT(*) FROM tab_resa WHERE status_resa = 0 AND id_user_resa = " +
-                                       number(user))[0] == 0)
+                                       number(user))[0] == 0) {
                 bench::run_or_throw(db_.get(),
                                     "INSERT INTO tab_resa (id_computer_resa, id_user_resa, date_resa, "
                                     "debut_resa, duree_resa, dateresa_resa, status_resa) VALUES (" +
                                         number(s) + ", " + number(user) + ", " + date + ", " + minute +
                                         ", 90, " + date + ", 0)");
+                ++bookings_;
+            }
         }
         if (chance(6)) {
             // The staff ends a session, or cancels a booking, from the web: a row closed.
@@ -288,6 +305,7 @@ private:
                                     "UPDATE tab_resa SET status_resa = 1 WHERE status_resa = 0 AND "
                                     "id_resa = " +
                                         number(id));
+                ++closes_;
             }
         }
         if (chance(15)) {
@@ -302,6 +320,7 @@ private:
                                 "INSERT INTO rel_atelier_computer (id_atelier_rel, id_computer_rel) "
                                 "VALUES (" +
                                     number(id) + ", " + number(s) + ")");
+            ++workshops_opened_;
             workshops_[id] = std::chrono::steady_clock::now() +
                              std::chrono::seconds(std::uniform_int_distribution<int>(10, 40)(random_));
         }
@@ -313,6 +332,7 @@ private:
             bench::run_or_throw(db_.get(), "UPDATE tab_atelier SET status_atelier = 2 WHERE id_atelier = " +
                                                number(it->first));
             it = workshops_.erase(it);
+            ++workshops_closed_;
         }
     }
 
@@ -322,6 +342,8 @@ private:
     std::mt19937 random_;
     bench::Connection db_;
     std::map<std::int64_t, std::chrono::steady_clock::time_point> workshops_;
+    int bookings_ = 0, closes_ = 0, workshops_opened_ = 0, workshops_closed_ = 0, errors_ = 0;
+    std::string first_error_;
 };
 
 // The fault schedule: one fault at a time, a few seconds apart, until the settle time.
@@ -521,6 +543,27 @@ private:
 
 } // namespace
 
+int check_again(const std::string &folder, bool cluster) {
+    std::ifstream kept(folder + "/faults.txt");
+    std::int64_t origin = 0;
+    int stations = 0;
+    std::string kinds_line;
+    kept >> origin >> stations;
+    std::getline(kept >> std::ws, kinds_line);
+    std::vector<std::string> kinds;
+    std::istringstream kinds_words(kinds_line);
+    for (std::string k; kinds_words >> k;)
+        kinds.push_back(k);
+    std::vector<InjectedFault> faults;
+    for (InjectedFault f; kept >> f.begin_ms >> f.end_ms >> f.kind;)
+        faults.push_back(f);
+    const bench::Connection admin = administrator(server_sockets(cluster), database);
+    return check_campaign(admin.get(), station_folders(folder, stations), faults, kinds, origin).violations >
+                   0
+               ? 1
+               : 0;
+}
+
 int run_campaign(const CampaignOptions &o) {
     const std::vector<std::string> sockets = server_sockets(o.cluster);
     {
@@ -564,11 +607,18 @@ int run_campaign(const CampaignOptions &o) {
     web_thread.join();
     stations.stop_all();
 
+    // What the checker reads besides the database, kept for check_again.
+    std::ofstream kept(o.folder + "/faults.txt");
+    kept << timeline.origin_real_ms << " " << o.stations << "\n";
+    for (const std::string &kind : schedule.kinds())
+        kept << kind << " ";
+    kept << "\n";
+    for (const InjectedFault &f : schedule.faults())
+        kept << f.begin_ms << " " << f.end_ms << " " << f.kind << "\n";
+    kept.close();
     const bench::Connection admin = administrator(sockets, database);
-    std::vector<std::string> station_folders;
-    for (int i = 1; i <= o.stations; ++i)
-        station_folders.push_back(stations.folder(i));
-    const CampaignResult result = check_campaign(admin.get(), station_folders, schedule.faults(),
-                                                 schedule.kinds(), timeline.origin_real_ms);
+    const CampaignResult result =
+        check_campaign(admin.get(), station_folders(o.folder, o.stations), schedule.faults(),
+                       schedule.kinds(), timeline.origin_real_ms);
     return result.violations > 0 ? 1 : 0;
 }

@@ -36,3 +36,5 @@ inline int settle_seconds(int seconds) {
 
 // Runs the whole campaign; returns the exit status (1 when violations were found).
 int run_campaign(const CampaignOptions &options);
+// The checker again over a kept run's folder, its server started again and its env.sh sourced.
+int check_again(const std::string &folder, bool cluster);

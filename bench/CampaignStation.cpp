@@ -232,6 +232,11 @@ private:
 
     // Notes the starts of sessions and the rows they come to run on.
     void observe() {
+        // A booked row and a workshop found by the same poll both start.
+        const bool both = kiosk_->workshop_watch().is_running() && kiosk_->session_tick().is_running();
+        if (both && !both_)
+            record_.write("both", "visitor", "workshop", session().id_resa(), session().id_atelier());
+        both_ = both;
         const Running now = running_now();
         if (now == running_) {
             if (now != Running::none && session().id_resa() != id_resa_) {
@@ -339,6 +344,7 @@ private:
     Running running_ = Running::none;
     std::uint32_t id_resa_ = 0;
     bool closed_ = false;
+    bool both_ = false;
     int stuck_seconds_ = 0;
 };
 

@@ -3,6 +3,8 @@
 //   fault_campaign run SECONDS STATIONS SEED FOLDER [cluster]
 //       the whole campaign against the server of the sourced env.sh;
 //       exits 1 when the checker found violations
+//   fault_campaign check FOLDER [cluster]
+//       the checker again over a kept run (its server started again, env.sh sourced)
 //   fault_campaign station INDEX STATIONS SEED ORIGIN_MS ORIGIN_FAKE FACTOR
 //       one workstation, in the current folder (started by run)
 
@@ -59,6 +61,10 @@ int main(int argc, char **argv) {
             return station(argc, argv);
         if (command == "run")
             return run(argc, argv);
+        if (command == "check" && argc > 2) {
+            QCoreApplication app(argc, argv);
+            return check_again(argv[2], argc > 3 && std::string(argv[3]) == "cluster");
+        }
         std::fprintf(stderr, "usage: fault_campaign run SECONDS STATIONS SEED FOLDER [cluster]\n");
         return 2;
     } catch (const std::exception &e) {
