@@ -107,17 +107,21 @@ public:
                   [](const Violation &a, const Violation &b) { return a.at_ms < b.at_ms; });
         return violations_;
     }
-    // A row this workstation inserted for the account around the session, which the session does not run on.
+    // A row this workstation inserted for the account around the session that
+    // no login's session ran on: the INSERT reported failed and done all the
+    // same (it may be picked up later, wrongly).
     int orphan_row(const RanSession &s) const {
         for (const auto &[id, row] : rows_) {
-            if (row.computer != s.station || row.user != s.user || id == s.id_resa)
-                continue;
-            const std::int64_t at = inserted_at(id);
             const auto w = writes_.find(id);
-            const bool by_station = w != writes_.end() && !w->second.empty() && w->second.front().by_station;
-            if (by_station && at >= s.start_ms - 30000 && at <= s.end_ms + 30000 &&
-                std::none_of(sessions_.begin(), sessions_.end(),
-                             [&](const RanSession &o) { return o.id_resa == id; }))
+            if (row.computer != s.station || row.user != s.user || w == writes_.end() || w->second.empty() ||
+                !w->second.front().by_station)
+                continue;
+            const std::int64_t at = w->second.front().at_ms;
+            const bool login_ran_on_it =
+                std::any_of(sessions_.begin(), sessions_.end(), [&](const RanSession &o) {
+                    return o.id_resa == id && !o.picked_up && o.kind != "workshop";
+                });
+            if (at >= s.start_ms - 30000 && at <= s.end_ms + 30000 && !login_ran_on_it)
                 return id;
         }
         return 0;
