@@ -387,9 +387,9 @@ private:
     bool replay(Station &s) {
         ChargeKeeper::Replay replay = s.charges.take_replay();
         const std::size_t before = replay.journal.entries().size() + replay.unjournaled.size();
-        const std::vector<ReservationClose> unwritten = replay.run(s.db);
-        const std::size_t after = replay.journal.entries().size() + unwritten.size();
-        s.charges.give_back(unwritten);
+        const ReplayLeft left = replay.run(s.db);
+        const std::size_t after = left.journaled + left.unjournaled.size();
+        s.charges.give_back(left.unjournaled);
         const std::lock_guard lock(figures_.mutex);
         figures_.charges_written += static_cast<long>(before - after);
         return after == 0;

@@ -138,6 +138,18 @@ std::vector<DatabaseHost> database_hosts(const QSettings &ini, const char *key, 
     return hosts;
 }
 
+// The host list, read whole or not at all: QSettings ends the value at a ';'
+// outside double quotes, which would leave out the hosts after it.
+std::vector<DatabaseHost> database_host_list(const QSettings &ini, const QSet<QString> &cut, const char *key,
+                                             QStringList &problems) {
+    if (!cut.contains(key))
+        return database_hosts(ini, key, problems);
+    problems << QString("%1: %2 holds a ';' outside double quotes, where the value would end; it is refused "
+                        "and no further host is used: separate the hosts with commas")
+                    .arg(ini.fileName(), key);
+    return {};
+}
+
 // in_order or spread. Another value is refused in favour of in_order.
 bool hosts_spread(const QSettings &ini, const char *key, QStringList &problems) {
     const QString value = text(ini, key, "in_order").trimmed().toLower();
@@ -222,7 +234,7 @@ LocalSettings LocalSettings::load(const QString &path) {
     s.db_tls_required = tls_required(ini, "database/tls", s.problems);
     s.db_tls_ca = text(ini, "database/tls_ca", s.db_tls_ca).trimmed();
     s.db_keep_connection = connection_kept(ini, "database/connection", s.problems);
-    s.db_further_hosts = database_hosts(ini, "database/further_hosts", s.problems);
+    s.db_further_hosts = database_host_list(ini, cut, "database/further_hosts", s.problems);
     s.db_spread_hosts = hosts_spread(ini, "database/host_order", s.problems);
     s.download_timeout = timeout_seconds(ini, "update/download_timeout", s.download_timeout, s.problems);
     s.archive_download_timeout =

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QSysInfo>
 
+#include <errmsg.h>
 #include <mysqld_error.h>
 
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include <cstring>
 #include <stdexcept>
 #include <string_view>
+#include <thread>
 
 namespace {
 
@@ -74,6 +76,35 @@ std::uint32_t stable_hash(const QString &key) {
     return hash;
 }
 
+// The connection was lost, before or while the statement ran.
+bool connection_lost(unsigned int code) {
+    return code == CR_SERVER_LOST || code == CR_SERVER_GONE_ERROR || code == ER_CONNECTION_KILLED;
+}
+
+// The server may have done the statement all the same: its answer was lost,
+// or a Galera node could not say whether the cluster committed it.
+bool outcome_unknown(unsigned int code) {
+    return connection_lost(code) || code == ER_ERROR_DURING_COMMIT;
+}
+
+// Refused, and not run, by a node that cannot take statements now: a Galera
+// node not yet prepared for them (1047), or a server in read-only mode.
+bool refused_by_node(unsigned int code) {
+    return code == ER_UNKNOWN_COM_ERROR || code == ER_OPTION_PREVENTS_STATEMENT || code == ER_READ_ONLY_MODE;
+}
+
+// What the server says of its Galera state: a server without a provider has
+// neither variable, or an empty provider name.
+constexpr std::string_view ask_ready_and_synced =
+    "SHOW STATUS WHERE Variable_name IN ('wsrep_provider_name', 'wsrep_ready', 'wsrep_local_state_comment')";
+
+// The statement of a lost connection is ended, then its thread looked for
+// until it is gone: only the account's own threads are seen and ended, which
+// needs no right of its own.
+constexpr const char *kill_lost_connection = "KILL CONNECTION %lu";
+constexpr const char *count_lost_connection = "SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = %lu";
+constexpr std::chrono::milliseconds lost_connection_poll{20};
+
 // One line for each server tried, so that the log tells which failed how.
 QString failure_line(const platform::DatabaseHost &host, const QString &failure) {
     return host.text() + ": " + failure;
@@ -123,6 +154,8 @@ bool Database::begin_work() {
         failure_ = QStringLiteral("no database configuration");
         return false;
     }
+    if (settings_.keep_connection && own_host_due(*config))
+        close();
     if (settings_.keep_connection && kept_connection_serves(*config)) {
         connected_ = true;
         return true;
@@ -153,11 +186,31 @@ bool Database::kept_connection_serves(const DbConfig &config) {
     return true;
 }
 
+bool Database::own_host_due(const DbConfig &config) const {
+    if (!settings_.spread_hosts || !serving_host_ || settings_.further_hosts.empty())
+        return false;
+    const platform::DatabaseHost own = hosts_in_turn(config.db_host, settings_).front();
+    return *serving_host_ != own && std::chrono::steady_clock::now() - own_host_tried_ >= settings_.own_host_retry;
+}
+
+std::vector<platform::DatabaseHost>::iterator Database::turn_start(std::vector<platform::DatabaseHost> &hosts,
+                                                                   const platform::DatabaseHost &own) {
+    const auto failed = std::find(hosts.begin(), hosts.end(), failed_host_);
+    if (failed != hosts.end())
+        return failed + 1 == hosts.end() ? hosts.begin() : failed + 1;
+    const auto now = std::chrono::steady_clock::now();
+    if (settings_.spread_hosts && serving_host_ != own && now - own_host_tried_ >= settings_.own_host_retry) {
+        own_host_tried_ = now;
+        return std::find(hosts.begin(), hosts.end(), own);
+    }
+    const auto served = std::find(hosts.begin(), hosts.end(), serving_host_);
+    return served != hosts.end() ? served : hosts.begin();
+}
+
 bool Database::open(const DbConfig &config) {
     std::vector<platform::DatabaseHost> hosts = hosts_in_turn(config.db_host, settings_);
-    const auto served = std::find(hosts.begin(), hosts.end(), serving_host_);
-    if (served != hosts.end())
-        std::rotate(hosts.begin(), served, hosts.end());
+    const platform::DatabaseHost own = hosts.front();
+    std::rotate(hosts.begin(), turn_start(hosts, own), hosts.end());
     // A single server needs no readiness check: there is no other to turn to,
     // and the check would cost every connection a round trip.
     const bool check_ready = hosts.size() > 1;
@@ -165,6 +218,7 @@ bool Database::open(const DbConfig &config) {
     for (const platform::DatabaseHost &host : hosts) {
         if (open_on(config, host, check_ready)) {
             serving_host_ = host;
+            failed_host_.reset();
             open_config_ = config;
             connected_ = true;
             return true;
@@ -212,23 +266,36 @@ bool Database::open_on(const DbConfig &config, const platform::DatabaseHost &hos
 bool Database::node_ready() {
     // A server built with Galera but running without its provider also says
     // wsrep_ready OFF: only a node with a provider can be not ready. A server
-    // built without Galera has neither variable.
-    static constexpr std::string_view ask =
-        "SHOW STATUS WHERE Variable_name IN ('wsrep_provider_name', 'wsrep_ready')";
+    // built without Galera has none of these variables. A donor or a node
+    // that has just joined still says wsrep_ready ON, but may refuse writes or
+    // hold them for the whole transfer: only a Synced node is ready.
+    const std::string_view ask = ask_ready_and_synced;
     bool ok = mysql_real_query(handle_.get(), ask.data(), static_cast<unsigned long>(ask.size())) == 0;
     const Result result = ok ? stored_answer(handle_.get(), ok) : Result();
     if (!ok) {
         failure_ = from_windows1252(mysql_error(handle_.get()));
         return false;
     }
-    QByteArray provider, ready;
+    QByteArray provider, ready, state;
     while (const MYSQL_ROW row = result ? mysql_fetch_row(result.get()) : nullptr) {
         if (!row[0] || !row[1])
             continue;
-        (std::strcmp(row[0], "wsrep_ready") == 0 ? ready : provider) = row[1];
+        if (std::strcmp(row[0], "wsrep_ready") == 0)
+            ready = row[1];
+        else if (std::strcmp(row[0], "wsrep_local_state_comment") == 0)
+            state = row[1];
+        else
+            provider = row[1];
     }
-    if (!provider.isEmpty() && ready != "ON") {
+    if (provider.isEmpty())
+        return true;
+    if (ready != "ON") {
         failure_ = QStringLiteral("the server is not ready (wsrep_ready %1)").arg(QString::fromLatin1(ready));
+        return false;
+    }
+    if (state != "Synced") {
+        failure_ = QStringLiteral("the server is not ready (wsrep_local_state_comment %1)")
+                       .arg(QString::fromLatin1(state));
         return false;
     }
     return true;
@@ -315,6 +382,8 @@ bool Database::format(const char *tmpl, std::vector<SqlArg> args) {
 }
 
 bool Database::run() {
+    write_outcome_unknown_ = false;
+    lost_write_ended_ = false;
     if (!connected_) {
         last_ok_ = false;
         note_outcome();
@@ -328,13 +397,76 @@ bool Database::run() {
     // back too, so running it alone would not do what was meant.
     if (!last_ok_ && !within_transaction && mysql_errno(handle_.get()) == ER_LOCK_DEADLOCK)
         last_ok_ = query();
+    // Likewise a statement that a node refused without running it.
+    if (!last_ok_ && !within_transaction && refused_by_node(mysql_errno(handle_.get())))
+        last_ok_ = run_on_next_host();
+    if (!last_ok_ && handle_ && connection_lost(mysql_errno(handle_.get())))
+        failed_host_ = serving_host_;
     note_outcome();
     return last_ok_;
 }
 
 bool Database::query() {
+    sent_thread_id_ = mysql_thread_id(handle_.get());
     return mysql_real_query(handle_.get(), sql_text_.data(), static_cast<unsigned long>(sql_text_.size())) ==
            0;
+}
+
+bool Database::run_on_next_host() {
+    if (!open_config_ || settings_.further_hosts.empty())
+        return false;
+    const DbConfig config = *open_config_;
+    const QString refusal = failure_line(serving_host_.value_or(platform::DatabaseHost{}),
+                                         from_windows1252(mysql_error(handle_.get())));
+    failed_host_ = serving_host_;
+    if (!open(config)) {
+        failure_ = refusal + "; " + failure_;
+        return false;
+    }
+    if (query())
+        return true;
+    failure_ = refusal + "; " + failure_line(*serving_host_, from_windows1252(mysql_error(handle_.get())));
+    return false;
+}
+
+void Database::end_lost_statement(unsigned long thread_id) {
+    if (!open_config_ || !serving_host_)
+        return;
+    const DbConfig config = *open_config_;
+    const platform::DatabaseHost host = *serving_host_;
+    const QString failure = failure_;
+    // A new connection to the same server: another server does not know the thread.
+    if (open_on(config, host, false)) {
+        open_config_ = config;
+        connected_ = true;
+        lost_write_ended_ = lost_connection_gone(thread_id);
+    } else {
+        close();
+    }
+    failure_ = failure;
+}
+
+bool Database::lost_connection_gone(unsigned long thread_id) {
+    char statement[128];
+    std::snprintf(statement, sizeof statement, kill_lost_connection, thread_id);
+    // Refused when the thread has ended already; what counts is the count below.
+    if (mysql_real_query(handle_.get(), statement, static_cast<unsigned long>(std::strlen(statement))) == 0) {
+        const Result ignored(mysql_store_result(handle_.get()));
+    }
+    std::snprintf(statement, sizeof statement, count_lost_connection, thread_id);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(std::max(settings_.read, 1));
+    for (;;) {
+        bool ok = mysql_real_query(handle_.get(), statement, static_cast<unsigned long>(std::strlen(statement))) == 0;
+        const Result result = ok ? stored_answer(handle_.get(), ok) : Result();
+        const MYSQL_ROW row = ok && result ? mysql_fetch_row(result.get()) : nullptr;
+        if (!row || !row[0])
+            return false;
+        if (std::strcmp(row[0], "0") == 0)
+            return true;
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(lost_connection_poll);
+    }
 }
 
 bool Database::in_transaction() {
@@ -353,8 +485,13 @@ void Database::note_outcome() {
 }
 
 bool Database::run_write() {
-    if (!run())
+    if (!run()) {
+        if (handle_ && outcome_unknown(mysql_errno(handle_.get()))) {
+            write_outcome_unknown_ = true;
+            end_lost_statement(sent_thread_id_);
+        }
         return false;
+    }
     // A statement that answered rows anyway must not leave them pending, or
     // every later statement on the connection would fail out of sync.
     const Result ignored(mysql_store_result(handle_.get()));

@@ -46,6 +46,10 @@ struct DatabaseSettings {
     // workstation's host name), so that the workstations spread over them.
     bool spread_hosts = false;
     QString spread_key;
+    // With spread_hosts, how often a connection served elsewhere tries the
+    // workstation's own server again, so that the workstations spread over
+    // the servers again once it is back.
+    std::chrono::seconds own_host_retry{60};
 };
 
 // The database settings of the workstation's local settings.
@@ -72,10 +76,16 @@ using SqlArg = std::variant<std::int64_t, QString, char>;
 // again at the start of every piece, so a rewritten one serves the next piece.
 //
 // With further hosts, a connection tries the servers of hosts_in_turn until
-// one accepts it and is ready (a Galera node outside the primary component
-// says wsrep_ready OFF; a server without Galera is ready), starting at the one
+// one accepts it and is ready (a Galera node is ready when it is Synced and
+// says wsrep_ready ON: a donor, a joiner or a node outside the primary
+// component is not; a server without Galera is ready), starting at the one
 // that served the last connection, so that a dead server costs one attempt,
-// not one a piece of work. A statement refused as a deadlock's victim (which
+// not one a piece of work; after a server that failed (its connection lost,
+// or a statement refused because the node cannot take it), the turn starts at
+// the one after it. With spread_hosts, a connection served elsewhere tries the
+// workstation's own server again every own_host_retry. A statement refused by
+// a node that cannot take it is run once again on the next server, when it
+// was not part of a transaction. A statement refused as a deadlock's victim (which
 // is also how a Galera cluster refuses a write that conflicts with another
 // node's) was rolled back whole, and is run once again when it was not part
 // of a transaction.
@@ -146,6 +156,15 @@ public:
     bool work_failed() const { return failed_in_work_; }
     // The server of the last connection opened; nothing before the first.
     const std::optional<platform::DatabaseHost> &serving_host() const { return serving_host_; }
+    // Whether the last write failed in a way that leaves its outcome unknown:
+    // the connection was lost after the statement was sent, or the server
+    // could not say whether it committed (a Galera cluster's 1180). The
+    // statement was then ended on the server from a new connection, when one
+    // could be made, so that what is read afterwards is final; that new
+    // connection serves the rest of the piece of work.
+    bool write_outcome_unknown() const { return write_outcome_unknown_; }
+    // Whether the lost statement is known to have ended on the server.
+    bool lost_write_ended() const { return lost_write_ended_; }
 
 private:
     friend class ScopedConnection;
@@ -160,9 +179,24 @@ private:
     bool open(const DbConfig &config);
     // Connects to one server and checks that it is ready when there are others.
     bool open_on(const DbConfig &config, const platform::DatabaseHost &host, bool check_ready);
-    // Whether the server is ready for statements: false for a Galera node that says wsrep_ready OFF.
+    // Whether the server is ready for statements: false for a Galera node
+    // that is not Synced or says wsrep_ready OFF.
     bool node_ready();
     void close();
+    // The first server of a new connection's turn.
+    std::vector<platform::DatabaseHost>::iterator turn_start(std::vector<platform::DatabaseHost> &hosts,
+                                                             const platform::DatabaseHost &own);
+    // A kept connection served by another server than the workstation's own,
+    // with spread_hosts, when it is time to try its own again.
+    bool own_host_due(const DbConfig &config) const;
+    // Ends, from a new connection to the same server, the statement whose
+    // answer the connection of that thread lost, and waits until it is gone.
+    void end_lost_statement(unsigned long thread_id);
+    // Ends that thread's statement and waits, as long as a read may, until it is gone.
+    bool lost_connection_gone(unsigned long thread_id);
+    // Runs the statement once more on the next server in turn, after a node
+    // refused it.
+    bool run_on_next_host();
 
     template <typename T> static SqlArg to_arg(const T &value) {
         if constexpr (std::is_same_v<T, char>)
@@ -203,6 +237,11 @@ private:
     bool failed_in_work_ = false; // a statement of the current piece failed
     std::optional<DbConfig> open_config_;
     std::optional<platform::DatabaseHost> serving_host_; // the server of the last connection
+    std::optional<platform::DatabaseHost> failed_host_;  // the next turn starts after it
+    std::chrono::steady_clock::time_point own_host_tried_;
+    unsigned long sent_thread_id_ = 0; // the connection's thread of the last statement sent
+    bool write_outcome_unknown_ = false;
+    bool lost_write_ended_ = false;
     std::chrono::steady_clock::time_point last_used_;
     bool last_ok_ = false;
     std::string sql_text_;

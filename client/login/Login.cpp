@@ -17,6 +17,8 @@
 namespace {
 
 constexpr const char *staff_hint = "Kiolan Animateur";
+// A database that could not answer says nothing of the login or the password.
+constexpr const char *database_unreachable = "Il n'y a pas de connexion à la base de données";
 
 } // namespace
 
@@ -91,6 +93,9 @@ void Login::apply(const Answer &answer) {
         break;
     case LoginResult::unknown:
         refuse("Identifiant ou mot de passe incorrect");
+        break;
+    case LoginResult::unreachable:
+        refuse(database_unreachable);
         break;
     }
 }

@@ -11,9 +11,15 @@ LoginCheck check_login(Database &db, const QString &login, const QString &hash, 
                        bool setup_required) {
     const ScopedConnection connection(db);
     LoginCheck check;
-    if (db.first_row("SELECT `id_resa` FROM `tab_resa` WHERE `id_computer_resa`= '%d' AND `status_resa`='0' "
+    const RowAnswer occupied =
+        db.first_row("SELECT `id_resa` FROM `tab_resa` WHERE `id_computer_resa`= '%d' AND `status_resa`='0' "
                      "LIMIT 0,1;",
-                     id_computer)) {
+                     id_computer);
+    if (occupied.failed()) {
+        check.login_result = LoginResult::unreachable;
+        return check;
+    }
+    if (occupied) {
         check.login_result = LoginResult::occupied;
         return check;
     }
@@ -21,6 +27,8 @@ LoginCheck check_login(Database &db, const QString &login, const QString &hash, 
         db.first_row("SELECT `id_user`, `nom_user`, `prenom_user`, `status_user` FROM "
                      "`tab_user` WHERE `login_user`= '%s' AND `pass_user`= '%s' LIMIT 0,1",
                      login, hash);
+    if (account.failed())
+        check.login_result = LoginResult::unreachable;
     if (!account)
         return check;
     check.id_user = static_cast<std::uint32_t>(account->integer("id_user"));
@@ -31,7 +39,9 @@ LoginCheck check_login(Database &db, const QString &login, const QString &hash, 
     if (!setup_required) {
         const RowAnswer open = db.first_row(
             "SELECT COUNT(*) FROM tab_resa WHERE `id_user_resa` = %d AND `status_resa`=0", check.id_user);
-        if (open && open->integer(0) != 0)
+        if (open.failed())
+            check.login_result = LoginResult::unreachable;
+        else if (open && open->integer(0) != 0)
             check.login_result = LoginResult::already_connected;
     }
     return check;

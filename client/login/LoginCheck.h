@@ -10,10 +10,11 @@ class Database;
 
 // What check_login found.
 enum class LoginResult {
-    unknown = 0,           // no account with this login and password, or no database
+    unknown = 0,           // no account with this login and password
     accepted = 1,          // the account below
     already_connected = 2, // the account has an open reservation row elsewhere
     occupied = 3,          // this workstation has an open reservation row
+    unreachable = 4,       // a statement failed: the database could not say
 };
 
 struct LoginCheck {
@@ -31,6 +32,7 @@ QString password_hash(const QString &password);
 
 // On one connection: the occupied test, the credentials, and (unless the
 // workstation is being set up) whether the account is already connected.
-// A failing statement counts as "not occupied", "not found", "not connected".
+// A failing statement gives unreachable: the database is out of reach, which
+// says nothing of the login and password, nor of the rows open.
 LoginCheck check_login(Database &db, const QString &login, const QString &hash, std::uint32_t id_computer,
                        bool setup_required);

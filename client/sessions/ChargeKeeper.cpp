@@ -1,7 +1,6 @@
 #include "client/sessions/ChargeKeeper.h"
 
-#include "client/sessions/ChargeReplay.h"
-
+#include <algorithm>
 #include <mutex>
 #include <utility>
 
@@ -25,6 +24,21 @@ void ChargeKeeper::give_back(const std::vector<ReservationClose> &unwritten) {
     unjournaled_.insert(unjournaled_.begin(), unwritten.begin(), unwritten.end());
 }
 
-std::vector<ReservationClose> ChargeKeeper::Replay::run(Database &db) {
-    return replay_charge_journal(db, journal, std::move(unjournaled));
+ReplayLeft ChargeKeeper::Replay::run(Database &db) {
+    ReplayLeft left = replay_charge_journal(db, journal, std::move(unjournaled));
+    if (!left.empty())
+        left = replay_charge_journal(db, journal, std::move(left.unjournaled));
+    return left;
+}
+
+bool ChargeKeeper::Held::names(std::uint32_t id_resa) const {
+    const auto same_row = [id_resa](const ReservationClose &c) { return c.id_resa == id_resa; };
+    if (std::any_of(unjournaled.begin(), unjournaled.end(), same_row))
+        return true;
+    std::vector<ReservationClose> entries;
+    {
+        const std::lock_guard lock(charge_journal_mutex());
+        entries = journal.entries();
+    }
+    return std::any_of(entries.begin(), entries.end(), same_row);
 }

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "client/sessions/ChargeJournal.h"
+#include "client/sessions/ChargeReplay.h"
 
+#include <cstdint>
 #include <vector>
 
 class Database;
@@ -13,20 +15,31 @@ class ChargeKeeper {
 public:
     explicit ChargeKeeper(ChargeJournal journal = ChargeJournal());
 
-    // On the disk before it returns, unless the disk refuses it.
+    // On the disk before it returns, unless the disk refuses it. Never waits
+    // for the database, even while a replay runs.
     void keep(const ReservationClose &close);
 
-    // One replay, run on the worker; it returns the closes held in memory that
-    // it could not write.
+    // One replay, run on the worker. What fails is tried once more: the failed
+    // statement's connection is closed by then, so the second try runs on a
+    // new one (a kept connection dropped since its last use fails only once).
     struct Replay {
         ChargeJournal journal;
         std::vector<ReservationClose> unjournaled;
-        std::vector<ReservationClose> run(Database &db);
+        ReplayLeft run(Database &db);
     };
     // The replay of everything kept; the closes held in memory go with it.
     Replay take_replay();
     // What a replay could not write: it comes before any close kept since.
     void give_back(const std::vector<ReservationClose> &unwritten);
+
+    // The rows whose closes are kept and not yet written, as a copy that the
+    // worker reads (the journal file, under its lock).
+    struct Held {
+        ChargeJournal journal;
+        std::vector<ReservationClose> unjournaled;
+        bool names(std::uint32_t id_resa) const;
+    };
+    Held held() const { return {journal_, unjournaled_}; }
 
 private:
     ChargeJournal journal_;

@@ -1,6 +1,7 @@
 #include "client/sessions/ReservationPoll.h"
 
 #include "client/database/DatabaseWorker.h"
+#include "client/sessions/ChargeKeeper.h"
 #include "client/workstation/WorkstationIdentity.h"
 #include "platform/Clock.h"
 
@@ -16,9 +17,9 @@ struct Findings {
 
 ReservationPoll::ReservationPoll(DatabaseWorker &worker, const platform::Clock &clock,
                                  const WorkstationIdentity &identity, StateEpoch &epoch,
-                                 SharedSessionQueries queries, QObject *parent)
+                                 const ChargeKeeper &charges, SharedSessionQueries queries, QObject *parent)
     : Duty("Timer2", 30000, parent), worker_(worker), clock_(clock), identity_(identity), epoch_(epoch),
-      queries_(std::move(queries)) {}
+      charges_(charges), queries_(std::move(queries)) {}
 
 void ReservationPoll::tick() {
     if (pending_)
@@ -28,9 +29,11 @@ void ReservationPoll::tick() {
     worker_.run(
         this,
         [queries = queries_, id_computer = identity_.id_computer, nom_espace = identity_.nom_espace,
-         now = clock_.now(), epoch = epoch_, token](Database &db) {
+         now = clock_.now(), epoch = epoch_, held = charges_.held(), token](Database &db) {
             Findings found;
             found.reservation = queries->find_open_reservation(db, id_computer, nom_espace, now);
+            if (found.reservation && held.names(found.reservation->id_resa))
+                found.reservation.reset();
             found.workshop = queries->find_running_workshop(db, id_computer, now);
             if (found.reservation || found.workshop)
                 found.claimed = epoch.claim(token, StateEpoch::Claimant::pick_up);

@@ -4,6 +4,7 @@
 #include "client/frame/Duty.h"
 #include "client/sessions/SessionQueries.h"
 
+class ChargeKeeper;
 class DatabaseWorker;
 struct WorkstationIdentity;
 
@@ -16,12 +17,15 @@ class Clock;
 // it that has begun unlocks it. Both are asked in one piece of database work,
 // which claims the workstation when it finds either; an answer that comes back
 // after the poll was stopped, or after something else took the workstation, is dropped.
+// A row whose close is kept and not yet written is never taken up: its session
+// is over, whatever the database still says.
 class ReservationPoll : public Duty {
     Q_OBJECT
 
 public:
     ReservationPoll(DatabaseWorker &worker, const platform::Clock &clock, const WorkstationIdentity &identity,
-                    StateEpoch &epoch, SharedSessionQueries queries, QObject *parent = nullptr);
+                    StateEpoch &epoch, const ChargeKeeper &charges, SharedSessionQueries queries,
+                    QObject *parent = nullptr);
 
     void tick() override;
 
@@ -34,6 +38,7 @@ private:
     const platform::Clock &clock_;
     const WorkstationIdentity &identity_;
     StateEpoch &epoch_;
+    const ChargeKeeper &charges_;
     SharedSessionQueries queries_;
     bool pending_ = false;
 };

@@ -5,6 +5,38 @@
 
 #include <QDateTime>
 
+#include <vector>
+
+namespace {
+
+// The open rows of this workstation that are the one an insert asked for.
+// false when the statement failed.
+bool rows_asked_for(Database &db, std::uint32_t id_computer, std::uint32_t id_user, const QString &date_resa,
+                    int debut_resa, std::vector<std::uint32_t> &found) {
+    return db.all_rows(
+        [&found](const SqlRow &row) { found.push_back(static_cast<std::uint32_t>(row.integer("id_resa"))); },
+        "SELECT `id_resa` FROM `tab_resa` WHERE `id_computer_resa`= '%d' AND `id_user_resa`= '%d' AND "
+        "`date_resa`= '%s' AND `debut_resa`= '%d' AND `status_resa`='0' ORDER BY `id_resa`;",
+        id_computer, id_user, date_resa, debut_resa);
+}
+
+// An insert whose outcome is unknown, settled by reading: the row it asked
+// for, when the database holds it, is the session's; any other copy of it is
+// closed as unused. Nothing when no such row is there once the lost
+// statement has ended, or when that cannot be known.
+std::optional<std::uint32_t> settle_unknown_insert(Database &db, std::uint32_t id_computer, std::uint32_t id_user,
+                                                   const QString &date_resa, int debut_resa) {
+    std::vector<std::uint32_t> found;
+    if (!db.is_connected() || !rows_asked_for(db, id_computer, id_user, date_resa, debut_resa, found) ||
+        found.empty())
+        return std::nullopt;
+    for (std::size_t i = 0; i + 1 < found.size(); ++i)
+        close_reservation(db, {found[i], 0, ReservationStatus::uncharged});
+    return found.back();
+}
+
+} // namespace
+
 std::optional<std::uint32_t> open_reservation(Database &db, std::uint32_t id_computer, std::uint32_t id_user,
                                               std::uint32_t duree_resa, const QDateTime &now) {
     const ScopedConnection connection(db);
@@ -12,9 +44,12 @@ std::optional<std::uint32_t> open_reservation(Database &db, std::uint32_t id_com
     const int debut_resa = now.time().hour() * 60 + now.time().minute();
     const auto id = db.insert_with_id("INSERT INTO tab_resa VALUES('', '%d', '%d','%s','%d','%d','%s','0')",
                                       id_computer, id_user, today, debut_resa, duree_resa, today);
-    if (!id)
-        return std::nullopt;
-    return static_cast<std::uint32_t>(*id);
+    if (id)
+        return static_cast<std::uint32_t>(*id);
+    // The server may have made the row all the same: what it holds decides.
+    if (db.write_outcome_unknown())
+        return settle_unknown_insert(db, id_computer, id_user, today, debut_resa);
+    return std::nullopt;
 }
 
 void record_purpose(Database &db, const QString &nom_utilisation, std::uint32_t id_user, const QDate &today) {

@@ -15,7 +15,10 @@ class QDate;
 // The statements on a session's reservation row (tab_resa) and its purposes.
 
 // Opens a row for the account on this workstation, dated now, with status 0;
-// the id the database gave it, nothing when the insert failed.
+// the id the database gave it, nothing when the insert failed. An insert whose
+// outcome is unknown (its answer lost, or an unknown commit) is settled by
+// reading this workstation's open rows: the row it asked for is returned when
+// the database holds it.
 std::optional<std::uint32_t> open_reservation(Database &db, std::uint32_t id_computer, std::uint32_t id_user,
                                               std::uint32_t duree_resa, const QDateTime &now);
 // Records that the visit is for the purpose of that name (a survey caption).

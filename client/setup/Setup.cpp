@@ -396,12 +396,14 @@ void Setup::open_settings() {
 }
 
 void Setup::close_staff_reservation() {
-    const ReservationClose close = parts_.session.close_for_setup();
+    // Kept first, as every session's close: a program ended before the
+    // database answers leaves no staff row open.
+    parts_.charges.keep(parts_.session.close_for_setup());
     parts_.worker.run(
-        this, [close](Database &db) { return close_reservation(db, close); },
-        [this, close](const Outcome<bool> &closed) {
-            // Kept for the next start-up rather than left open in the database.
-            if (!closed.ok() || !closed.value())
-                parts_.charges.keep(close);
+        this, [replay = parts_.charges.take_replay()](Database &db) mutable { return replay.run(db); },
+        [this](const Outcome<ReplayLeft> &left) {
+            // What could not be written waits for the next start-up.
+            if (left.ok())
+                parts_.charges.give_back(left->unjournaled);
         });
 }

@@ -32,6 +32,9 @@ struct Attempt {
     std::optional<StartUpFindings> found;
     QString error;
     std::vector<ReservationClose> unjournaled;
+    // A close could not be written, even on a new connection: the row may
+    // still be open in the database, so no login comes back over it.
+    bool closes_left = false;
 };
 
 } // namespace
@@ -58,7 +61,11 @@ void StartUp::start_up_sequence() {
          app_dir = client_app_dir(),
          update_server = parts_.platform.settings.update_server](Database &db) mutable {
             Attempt attempt;
-            attempt.unjournaled = replay.run(db);
+            ReplayLeft left = replay.run(db);
+            attempt.closes_left = !left.empty();
+            attempt.unjournaled = std::move(left.unjournaled);
+            if (attempt.closes_left)
+                return attempt;
             try {
                 attempt.found =
                     look_up_workstation(db, network, identity, client_version, app_dir, update_server);
@@ -75,7 +82,9 @@ void StartUp::start_up_sequence() {
             if (!parts_.epoch.is_current(attempt))
                 return;
             pending_ = false;
-            if (outcome->found)
+            if (!outcome.ok() || outcome->closes_left)
+                enter_setup_path(true);
+            else if (outcome->found)
                 apply(*outcome->found);
             else
                 fail(outcome->error);

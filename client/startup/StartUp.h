@@ -29,7 +29,10 @@ struct Platform;
 // put up the login screen that fits it (full-screen for visitors, staff-only
 // for staff), or the set-up path when anything fails: a staff login leading to
 // the set-up screen, or, with the database out of reach or its data unusable,
-// the set-up screen with the database retry running.
+// the set-up screen with the database retry running. The closes kept by the
+// sessions' ends are written first; while one cannot be written, the
+// database counts as out of reach: a login over a row still open would let
+// the pick-up give the next person the last one's account.
 //
 // The look-ups run on the database worker; meanwhile no screen is shown. A
 // start-up asked for again while one is pending supersedes it.

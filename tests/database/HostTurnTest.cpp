@@ -10,6 +10,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <chrono>
 
 namespace {
 
@@ -135,6 +136,77 @@ TEST_F(HostTurnTest, DroppedKeptConnectionFailsOnePieceAndTheNextConnectsAgain) 
     EXPECT_NE(turning.first_row("SELECT CONNECTION_ID()")->integer(0), id);
 }
 
+// A server whose connection was lost failed: the next connection starts at the
+// one after it, not on it again (a dead server would cost every workstation a
+// connection time-out more).
+TEST_F(HostTurnTest, TurnStartsAfterTheServerWhoseConnectionWasLost) {
+    point_at("127.0.0.1");
+    DatabaseSettings settings = with_hosts({{"localhost", 0}});
+    settings.keep_connection = true;
+    Database turning(settings);
+    int id = 0;
+    {
+        const ScopedConnection connection(turning);
+        ASSERT_TRUE(connection.connected()) << turning.last_error().toStdString();
+        id = turning.first_row("SELECT CONNECTION_ID()")->integer(0);
+    }
+    ASSERT_EQ(turning.serving_host(), (DatabaseHost{"127.0.0.1", 0}));
+    ServerAdministrator::over_socket().run(QString("KILL CONNECTION %1").arg(id));
+    {
+        const ScopedConnection connection(turning);
+        EXPECT_TRUE(turning.first_row("SELECT 1").failed());
+    }
+    const ScopedConnection connection(turning);
+    ASSERT_TRUE(connection.connected()) << turning.last_error().toStdString();
+    EXPECT_EQ(turning.serving_host(), (DatabaseHost{"localhost", 0}));
+}
+
+// A server that refuses a write without running it (read-only here; a Galera
+// node not prepared for statements likewise) passes the statement on to the
+// next server, and the turn starts after it.
+TEST_F(HostTurnTest, WriteRefusedByAServerThatCannotTakeItMovesTheTurnOn) {
+    point_at("127.0.0.1");
+    Database turning(with_hosts({{"localhost", 0}}));
+    ServerAdministrator admin = ServerAdministrator::over_socket();
+    admin.run("SET GLOBAL read_only = 1");
+    bool written = true;
+    {
+        const ScopedConnection connection(turning);
+        ASSERT_TRUE(connection.connected()) << turning.last_error().toStdString();
+        // Both names lead to the same read-only server: refused on each.
+        written = turning.write("INSERT INTO `tab_resa` (`id_computer_resa`) VALUES ('%d')", 7);
+    }
+    admin.run("SET GLOBAL read_only = 0");
+    EXPECT_FALSE(written);
+    EXPECT_TRUE(turning.last_error().startsWith("127.0.0.1: ")) << turning.last_error().toStdString();
+    EXPECT_EQ(turning.serving_host(), (DatabaseHost{"localhost", 0}));
+    EXPECT_FALSE(turning.write_outcome_unknown());
+    EXPECT_EQ(server.count("SELECT COUNT(*) FROM `tab_resa`"), 0);
+}
+
+// A write whose answer is lost (the read time-out passed while a backup's
+// read lock held it) is ended on the server before the write returns: the
+// server does not carry it out once the lock is lifted.
+TEST_F(HostTurnTest, WriteWhoseAnswerIsLostIsEndedOnTheServer) {
+    point_at("127.0.0.1");
+    DatabaseSettings settings = test_database_settings();
+    settings.read = 1;
+    Database db(settings);
+    ServerAdministrator admin = ServerAdministrator::over_socket();
+    admin.run("FLUSH TABLES WITH READ LOCK");
+    bool written = true;
+    {
+        const ScopedConnection connection(db);
+        written = db.write("INSERT INTO `tab_resa` (`id_computer_resa`) VALUES ('%d')", 7);
+    }
+    EXPECT_FALSE(written);
+    EXPECT_TRUE(db.write_outcome_unknown());
+    EXPECT_TRUE(db.lost_write_ended());
+    EXPECT_FALSE(admin.read_lock_holds_a_statement(server.name()));
+    admin.run("UNLOCK TABLES");
+    EXPECT_EQ(server.count("SELECT COUNT(*) FROM `tab_resa`"), 0);
+}
+
 // Against a test cluster: a node cut off from the others (Galera's gmcast.isolate)
 // leaves the primary component and says wsrep_ready OFF; it is passed over.
 class NotReadyNodeTest : public HostTurnTest {
@@ -179,6 +251,72 @@ TEST_F(NotReadyNodeTest, NodeThatIsNotReadyGivesWayToTheNext) {
     const ScopedConnection connection(turning);
     ASSERT_TRUE(connection.connected()) << turning.last_error().toStdString();
     EXPECT_EQ(port_of(turning), test_server().port);
+}
+
+// Against a test cluster: a node that is a donor (wsrep_desync, as an rsync
+// donor is for the whole transfer) still says wsrep_ready ON, but it is not
+// Synced and may hold or refuse writes: it is passed over; and with spread,
+// the workstation whose own node it is comes back to it once it is Synced.
+class DesyncedNodeTest : public HostTurnTest {
+protected:
+    void SetUp() override {
+        HostTurnTest::SetUp();
+        const QStringList sockets =
+            qEnvironmentVariable("KIOLAN_TEST_GALERA_SOCKETS").split(' ', Qt::SkipEmptyParts);
+        if (sockets.size() < 3 || test_further_hosts().size() < 2)
+            GTEST_SKIP() << "no test cluster: scripts/galera-cluster.sh's env.sh names one";
+        desynced_.emplace(sockets[2]);
+        desync(true);
+    }
+    void TearDown() override {
+        if (desynced_)
+            desync(false);
+        HostTurnTest::TearDown();
+    }
+    void desync(bool on) {
+        desynced_->run(QString("SET GLOBAL wsrep_desync = %1").arg(on ? "ON" : "OFF"));
+        ASSERT_TRUE(desynced_->wait_for_status("wsrep_local_state_comment", on ? "Donor/Desynced" : "Synced"));
+        EXPECT_EQ(desynced_->status("wsrep_ready"), "ON");
+    }
+    // Node 3, the second further host.
+    static DatabaseHost desynced_host() { return test_further_hosts()[1]; }
+
+    std::optional<ServerAdministrator> desynced_;
+};
+
+TEST_F(DesyncedNodeTest, DonorIsPassedOverThoughItSaysReady) {
+    point_at(closed_host);
+    Database turning(with_hosts({desynced_host(), test_server()}));
+    const ScopedConnection connection(turning);
+    ASSERT_TRUE(connection.connected()) << turning.last_error().toStdString();
+    EXPECT_EQ(port_of(turning), test_server().port);
+    EXPECT_EQ(turning.serving_host(), test_server());
+}
+
+TEST_F(DesyncedNodeTest, SpreadComesBackToTheOwnNodeOnceItIsSynced) {
+    point_at(closed_host);
+    const std::vector<DatabaseHost> further{desynced_host(), test_server()};
+    // A workstation's key whose own node is node 3.
+    QString key;
+    for (int i = 1; key.isEmpty() && i < 100; ++i)
+        if (hosts_in_turn(closed_host, with_hosts(further, true, QString("poste-%1").arg(i))).front() ==
+            desynced_host())
+            key = QString("poste-%1").arg(i);
+    ASSERT_FALSE(key.isEmpty());
+    DatabaseSettings settings = with_hosts(further, true, key);
+    settings.keep_connection = true;
+    settings.own_host_retry = std::chrono::seconds(0);
+    Database turning(settings);
+    {
+        const ScopedConnection connection(turning);
+        ASSERT_TRUE(connection.connected()) << turning.last_error().toStdString();
+        EXPECT_EQ(turning.serving_host(), test_server());
+    }
+    desync(false);
+    const ScopedConnection connection(turning);
+    ASSERT_TRUE(connection.connected()) << turning.last_error().toStdString();
+    EXPECT_EQ(turning.serving_host(), desynced_host());
+    EXPECT_EQ(port_of(turning), desynced_host().port);
 }
 
 } // namespace

@@ -97,6 +97,19 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusalCase{"no credit left", "cmartin", "secret", 0, 0, 0, 0, "Crédit temps épuisé"}),
     CaseLabelName());
 
+// A database out of reach says nothing of the login or the password: the
+// visitor is not told they typed them wrong.
+TEST_F(LoginTest, ADatabaseOutOfReachIsSaidSoAndNotTakenForAWrongPassword) {
+    run_start_up();
+    point_at_closed_port();
+    log_in("cmartin", "secret");
+    EXPECT_EQ(fake.messages.messages, QStringList{"Il n'y a pas de connexion à la base de données"});
+    EXPECT_EQ(login_field()->text(), "");
+    EXPECT_EQ(password_field()->text(), "");
+    EXPECT_EQ(screen_after_login(), "Identification");
+    EXPECT_EQ(kiosk->session().id_user(), 0u);
+}
+
 TEST_F(LoginTest, ARowOfNobodyOnThisWorkstationStillMakesItOccupied) {
     open_row(0, 7);
     run_start_up();

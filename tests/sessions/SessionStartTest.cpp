@@ -3,10 +3,12 @@
 // to the template at the end of each session, by real commands on real
 // folders, while the client goes on with its login screen.
 #include "client/frame/KioskWindow.h"
+#include "client/sessions/Session.h"
 #include "client/workstation/DesktopLock.h"
 #include "client/workstation/TrayIcon.h"
 #include "platform/CommandInterpreter.h"
 #include "tests/support/CaseLabelName.h"
+#include "tests/support/ServerAdministrator.h"
 #include "tests/support/SessionFixture.h"
 
 #include <QDir>
@@ -137,6 +139,52 @@ TEST_F(VisitorHomeDefaultTest, WithoutAResetCommandASessionEndRunsNoCommand) {
     settle();
     EXPECT_EQ(visible_screens(), QStringList{"Identification"});
     EXPECT_TRUE(fake.commands.commands.isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+// The session row's INSERT held by a backup's global read lock past the read
+// time-out: the client gives up on the answer, and the server would carry the
+// INSERT out once the lock is lifted. The session settles by reading: the row
+// it asked for is its own when the database holds it, and nothing is made
+// behind its back afterwards.
+class SessionRowInsertTest : public SessionFixture {
+protected:
+    void SetUp() override {
+        SessionFixture::SetUp();
+        add_user(visitor, "cmartin", "secret", 1, "Martin", "Claire");
+        set_settings(false, false, true);
+        fake.platform().settings.db_read_timeout = 1;
+        remake_client();
+    }
+};
+
+TEST_F(SessionRowInsertTest, InsertHeldPastTheReadTimeOutLeavesNoRowBehindTheSession) {
+    run_start_up();
+    ServerAdministrator admin = ServerAdministrator::over_socket();
+    admin.run("FLUSH TABLES WITH READ LOCK");
+    log_in("cmartin", "secret");
+    ASSERT_EQ(visible_screens(), QStringList{"Compteur_temps"});
+    admin.run("UNLOCK TABLES");
+    const int rows = sql.count("SELECT COUNT(*) FROM tab_resa");
+    // Whatever the server made of it, the session and the table agree.
+    if (rows == 0) {
+        EXPECT_EQ(kiosk->session().id_resa(), 0u);
+    } else {
+        EXPECT_EQ(rows, 1);
+        EXPECT_EQ(kiosk->session().id_resa(),
+                  static_cast<std::uint32_t>(sql.count("SELECT id_resa FROM tab_resa WHERE status_resa = 0")));
+    }
+    // Later work of the client carries nothing out that the session does not know of.
+    tick();
+    EXPECT_EQ(sql.count("SELECT COUNT(*) FROM tab_resa"), rows);
+    // Its end closes what it has, and leaves no row open.
+    QTest::mouseClick(kiosk->window().findChild<QAbstractButton *>("Compteur_Bouton_deconnexion"),
+                      Qt::LeftButton);
+    settle();
+    EXPECT_EQ(sql.count("SELECT COUNT(*) FROM tab_resa WHERE status_resa = 0"), 0);
 }
 
 } // namespace

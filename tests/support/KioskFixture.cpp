@@ -17,6 +17,11 @@ void KioskFixture::SetUp() {
     sql.exec("INSERT INTO tab_config (id_espace, nom_espace) VALUES (2, 'Espace Jean Jaurès'), (5, 'Autre "
              "espace')");
     sql.exec("INSERT INTO tab_salle (id_salle, nom_salle, id_espace) VALUES (3, 'Salle du fond', 2)");
+    remake_client();
+}
+
+void KioskFixture::remake_client() {
+    kiosk.reset();
     kiosk = std::make_unique<Kiosk>(fake.platform());
     // The waiting screen is over; its own tests are in tests/update.
     kiosk->update_check().stop();

@@ -40,6 +40,9 @@ protected:
     // The database configuration points at an address where no server listens.
     void point_at_closed_port();
 
+    // The client made again, with the fake platform's settings as they are now
+    // (its database settings are read when it is made).
+    void remake_client();
     // Runs the start-up sequence and waits for its answer.
     void run_start_up();
     // Waits until every piece of database work asked for has come back.

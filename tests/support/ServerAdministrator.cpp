@@ -59,3 +59,26 @@ bool ServerAdministrator::wait_until_blocking() {
                    .toInt() > 0;
     });
 }
+
+bool ServerAdministrator::read_lock_holds_a_statement(const QString &database) {
+    // MariaDB's read lock is a backup lock: what it holds waits for that.
+    return value(QString("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE DB = '%1' AND STATE IN "
+                         "('Waiting for backup lock', 'Waiting for global read lock')")
+                     .arg(database))
+               .toInt() > 0;
+}
+
+bool ServerAdministrator::wait_until_read_lock_holds_a_statement(const QString &database) {
+    return eventually([&] { return read_lock_holds_a_statement(database); });
+}
+
+QList<int> ServerAdministrator::connections_of(const QString &user) {
+    QList<int> ids;
+    const QString list = value(QString("SELECT GROUP_CONCAT(ID ORDER BY ID) FROM information_schema.PROCESSLIST "
+                                       "WHERE USER = '%1'")
+                                   .arg(user))
+                             .toString();
+    for (const QString &id : list.split(',', Qt::SkipEmptyParts))
+        ids << id.toInt();
+    return ids;
+}

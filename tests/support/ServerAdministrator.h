@@ -31,6 +31,14 @@ public:
     // server's lock tables are a copy renewed at most every 0.1 s, which may
     // still show a wait of an earlier test.
     bool wait_until_blocking();
+    // Waits likewise until a statement on that database waits for the global
+    // read lock (FLUSH TABLES WITH READ LOCK) that this connection holds; the
+    // lock holds the whole server, other test programs' statements included.
+    bool wait_until_read_lock_holds_a_statement(const QString &database);
+    // Whether one does now.
+    bool read_lock_holds_a_statement(const QString &database);
+    // The ids of the connections of that account, in the order they were made.
+    QList<int> connections_of(const QString &user);
 
 private:
     struct Closer {

@@ -1,0 +1,100 @@
+// The closes kept at a session's end and their replay on the real server:
+// the window's thread keeps a close while the worker's replay waits on the
+// database, and a replay whose kept connection was dropped writes on a new one.
+#include "client/sessions/ChargeKeeper.h"
+#include "client/database/DatabaseWorker.h"
+#include "tests/support/ServerAdministrator.h"
+#include "tests/support/TestDatabase.h"
+#include "tests/support/WorkingFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace {
+
+class ChargeKeeperTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder.bind_test_database();
+        sql.clear_tables();
+    }
+    // An open row of workstation 7; its id.
+    int open_row() {
+        sql.exec("INSERT INTO tab_resa (id_computer_resa, id_user_resa, date_resa, debut_resa, duree_resa, "
+                 "status_resa) VALUES (7, 11, CURRENT_DATE, 600, 90, 0)");
+        return sql.count("SELECT MAX(id_resa) FROM tab_resa");
+    }
+    QString row(int id_resa) {
+        return sql.value(QString("SELECT CONCAT(duree_resa, ':', status_resa) FROM tab_resa WHERE id_resa = %1")
+                             .arg(id_resa))
+            .toString();
+    }
+    // A replay on the worker; what it left comes back in left.
+    void replay_on(DatabaseWorker &worker) {
+        worker.run(&receiver, [replay = charges.take_replay()](Database &db) mutable { return replay.run(db); },
+                   [this](const Outcome<ReplayLeft> &outcome) {
+                       if (outcome.ok())
+                           left = outcome.value();
+                   });
+    }
+
+    WorkingFolder folder;
+    TestDatabase &sql = TestDatabase::instance();
+    ChargeKeeper charges;
+    QObject receiver;
+    std::optional<ReplayLeft> left;
+};
+
+// A backup's global read lock holds the worker's replay on its UPDATE: a
+// session that ends meanwhile keeps its close at once, without waiting for
+// the statement (the window's thread never waits on the database).
+TEST_F(ChargeKeeperTest, KeepDoesNotWaitForAReplayHeldByTheDatabase) {
+    const int first = open_row(), second = open_row();
+    charges.keep({static_cast<std::uint32_t>(first), 3, ReservationStatus::charged});
+    DatabaseSettings settings = test_database_settings();
+    settings.read = 60;
+    DatabaseWorker worker(settings, nullptr);
+    ServerAdministrator admin = ServerAdministrator::over_socket();
+    admin.run("FLUSH TABLES WITH READ LOCK");
+    replay_on(worker);
+    ASSERT_TRUE(admin.wait_until_read_lock_holds_a_statement(sql.name()));
+
+    charges.keep({static_cast<std::uint32_t>(second), 5, ReservationStatus::charged});
+    EXPECT_TRUE(admin.read_lock_holds_a_statement(sql.name())) << "the keep waited for the replay's statement";
+    EXPECT_EQ(ChargeJournal().entries().size(), 2u);
+
+    admin.run("UNLOCK TABLES");
+    worker.wait_until_idle();
+    ASSERT_TRUE(left.has_value());
+    EXPECT_TRUE(left->empty());
+    EXPECT_EQ(row(first), "3:1");
+    // Kept after the replay read the journal: it waits for the next one.
+    EXPECT_EQ(row(second), "90:0");
+    EXPECT_EQ(ChargeJournal().entries(),
+              (std::vector<ReservationClose>{{static_cast<std::uint32_t>(second), 5, ReservationStatus::charged}}));
+}
+
+// The kept connection dropped since its last piece of work (a server's
+// restart, a node's death, a network blip): the replay writes the close on a
+// new connection all the same.
+TEST_F(ChargeKeeperTest, ReplayWritesOnANewConnectionWhenTheKeptOneWasDropped) {
+    const int id = open_row();
+    DatabaseSettings settings = test_database_settings();
+    settings.keep_connection = true;
+    Database db(settings);
+    int kept = 0;
+    {
+        const ScopedConnection connection(db);
+        kept = db.first_row("SELECT CONNECTION_ID()")->integer(0);
+    }
+    ServerAdministrator::over_socket().run(QString("KILL CONNECTION %1").arg(kept));
+    charges.keep({static_cast<std::uint32_t>(id), 4, ReservationStatus::charged});
+
+    ChargeKeeper::Replay replay = charges.take_replay();
+    EXPECT_TRUE(replay.run(db).empty());
+    EXPECT_EQ(row(id), "4:1");
+    EXPECT_TRUE(ChargeJournal().entries().empty());
+}
+
+} // namespace
