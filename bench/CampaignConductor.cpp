@@ -257,8 +257,13 @@ public:
             next += 1s;
             sleep_until_or(next, over);
             try {
-                if (!db_)
-                    db_ = administrator(sockets_, database);
+                if (!db_) {
+                    // After a failure the next server first: a cluster's node may be cut off.
+                    std::vector<std::string> turn = sockets_;
+                    std::rotate(turn.begin(), turn.begin() + static_cast<long>(errors_ % turn.size()),
+                                turn.end());
+                    db_ = administrator(turn, database);
+                }
                 one_second();
             } catch (const std::exception &e) {
                 db_.reset(); // the server restarted or out of reach: the next second connects again
@@ -462,6 +467,29 @@ private:
         detail_ = "down " + number(down) + " ms";
     }
 
+    // A cluster fault ends when every node is a synced member again, so that the
+    // next fault never leaves a single node without the others' majority.
+    void wait_until_synced() {
+        for (int attempt = 0; attempt < 600; ++attempt) {
+            int synced = 0;
+            for (const std::string &socket : sockets_) {
+                try {
+                    const bench::Connection admin = administrator(socket);
+                    if (mysql_query(admin.get(), "SHOW STATUS LIKE 'wsrep_local_state_comment'") == 0) {
+                        std::unique_ptr<MYSQL_RES, bench::Free> result(mysql_store_result(admin.get()));
+                        MYSQL_ROW row = result ? mysql_fetch_row(result.get()) : nullptr;
+                        synced += row && row[1] && std::string(row[1]) == "Synced";
+                    }
+                } catch (const std::exception &) {
+                }
+            }
+            if (synced == static_cast<int>(sockets_.size()))
+                return;
+            hold_for_ms(200);
+        }
+        detail_ += " (the cluster did not sync again within 120 s)";
+    }
+
     // A node SIGKILLed, as a crash would, and started again into the cluster.
     void kill_node() {
         const int n = any_node(), down = length(2000, 15000);
@@ -470,6 +498,7 @@ private:
         if (!script(cluster_ + "rejoin " + cluster_dir_ + " " + number(n)))
             throw std::runtime_error("node " + number(n) + " did not rejoin");
         detail_ = "node " + number(n) + " down " + number(down) + " ms";
+        wait_until_synced();
     }
 
     // A node made the donor of another's whole snapshot: it refuses writes while it sends it.
@@ -479,6 +508,7 @@ private:
         if (!script(cluster_ + "snapshot " + cluster_dir_ + " " + number(joiner) + " " + number(donor)))
             throw std::runtime_error("node " + number(joiner) + " did not rejoin");
         detail_ = "node " + number(donor) + " sent node " + number(joiner) + " a snapshot";
+        wait_until_synced();
     }
 
     // A node cut off from the others: it leaves the primary component until it is let back.
@@ -491,6 +521,7 @@ private:
         bench::run_or_throw(administrator(socket).get(),
                             "SET GLOBAL wsrep_provider_options = 'gmcast.isolate=0'");
         detail_ = "node " + number(n) + " for " + number(held) + " ms";
+        wait_until_synced();
     }
 
     void delay() {
