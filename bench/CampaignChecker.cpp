@@ -461,6 +461,30 @@ std::string fault_before(const std::vector<InjectedFault> &faults, std::int64_t 
 
 } // namespace
 
+void create_write_log(MYSQL *m) {
+    bench::run_or_throw(
+        m, "CREATE TABLE IF NOT EXISTS campaign_resa_log (id INT AUTO_INCREMENT PRIMARY KEY, at_ms BIGINT "
+           "NOT NULL, "
+           "id_resa INT NOT NULL, writer VARCHAR(200) NOT NULL, what VARCHAR(10) NOT NULL, "
+           "id_computer INT NOT NULL, id_user INT NOT NULL, old_status INT NULL, new_status INT NOT NULL, "
+           "old_duree INT NULL, new_duree INT NOT NULL) ENGINE=InnoDB");
+    const char *at = "ROUND(UNIX_TIMESTAMP(NOW(3)) * 1000)";
+    bench::run_or_throw(
+        m, std::string("CREATE OR REPLACE TRIGGER campaign_resa_insert AFTER INSERT ON tab_resa FOR EACH ROW "
+                       "INSERT INTO campaign_resa_log (at_ms, id_resa, writer, what, id_computer, "
+                       "id_user, old_status, new_status, old_duree, new_duree) VALUES (") +
+               at +
+               ", NEW.id_resa, USER(), 'insert', NEW.id_computer_resa, NEW.id_user_resa, NULL, "
+               "NEW.status_resa, NULL, NEW.duree_resa)");
+    bench::run_or_throw(
+        m, std::string("CREATE OR REPLACE TRIGGER campaign_resa_update AFTER UPDATE ON tab_resa FOR EACH ROW "
+                       "INSERT INTO campaign_resa_log (at_ms, id_resa, writer, what, id_computer, "
+                       "id_user, old_status, new_status, old_duree, new_duree) VALUES (") +
+               at +
+               ", NEW.id_resa, USER(), 'update', NEW.id_computer_resa, NEW.id_user_resa, "
+               "OLD.status_resa, NEW.status_resa, OLD.duree_resa, NEW.duree_resa)");
+}
+
 CampaignResult check_campaign(MYSQL *db, const std::vector<std::string> &station_folders,
                               const std::vector<InjectedFault> &faults, const std::vector<std::string> &kinds,
                               std::int64_t start_ms) {
@@ -492,7 +516,7 @@ CampaignResult check_campaign(MYSQL *db, const std::vector<std::string> &station
                     fault_before(faults, v.at_ms).c_str(), v.text.c_str());
     const int violations = static_cast<int>(
         std::count_if(found.begin(), found.end(), [](const Violation &v) { return v.promise != 'r'; }));
-    CampaignResult result{static_cast<int>(faults.size()), checker.session_count(), violations};
+    CampaignResult result{static_cast<int>(faults.size()), checker.session_count(), violations, by_promise};
     std::printf("faults=%d sessions=%d violations=%d\n", result.faults, result.sessions, result.violations);
     std::fflush(stdout);
     return result;

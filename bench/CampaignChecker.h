@@ -27,6 +27,7 @@
 
 #include <mysql.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -34,7 +35,12 @@ struct CampaignResult {
     int faults = 0;
     int sessions = 0;
     int violations = 0;
+    std::map<char, int> by_promise; // 'a' to 'e', and 'r' for what the client's own rules do
 };
+
+// The log of every write to tab_resa with its writer (USER()), kept by two
+// triggers, in the current database.
+void create_write_log(MYSQL *m);
 
 // Prints the report (per kind of fault: injected and violations; each
 // violation) ending with "faults=N sessions=N violations=N".

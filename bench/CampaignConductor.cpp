@@ -131,26 +131,7 @@ void create_database(MYSQL *m, const CampaignOptions &o) {
     bench::run_or_throw(m, computers);
     bench::run_or_throw(m, users);
     bench::run_or_throw(m, plans);
-    bench::run_or_throw(
-        m, "CREATE TABLE campaign_resa_log (id INT AUTO_INCREMENT PRIMARY KEY, at_ms BIGINT NOT NULL, "
-           "id_resa INT NOT NULL, writer VARCHAR(200) NOT NULL, what VARCHAR(10) NOT NULL, "
-           "id_computer INT NOT NULL, id_user INT NOT NULL, old_status INT NULL, new_status INT NOT NULL, "
-           "old_duree INT NULL, new_duree INT NOT NULL) ENGINE=InnoDB");
-    const char *at = "ROUND(UNIX_TIMESTAMP(NOW(3)) * 1000)";
-    bench::run_or_throw(
-        m, std::string("CREATE TRIGGER campaign_resa_insert AFTER INSERT ON tab_resa FOR EACH ROW "
-                       "INSERT INTO campaign_resa_log (at_ms, id_resa, writer, what, id_computer, "
-                       "id_user, old_status, new_status, old_duree, new_duree) VALUES (") +
-               at +
-               ", NEW.id_resa, USER(), 'insert', NEW.id_computer_resa, NEW.id_user_resa, NULL, "
-               "NEW.status_resa, NULL, NEW.duree_resa)");
-    bench::run_or_throw(
-        m, std::string("CREATE TRIGGER campaign_resa_update AFTER UPDATE ON tab_resa FOR EACH ROW "
-                       "INSERT INTO campaign_resa_log (at_ms, id_resa, writer, what, id_computer, "
-                       "id_user, old_status, new_status, old_duree, new_duree) VALUES (") +
-               at +
-               ", NEW.id_resa, USER(), 'update', NEW.id_computer_resa, NEW.id_user_resa, "
-               "OLD.status_resa, NEW.status_resa, OLD.duree_resa, NEW.duree_resa)");
+    create_write_log(m);
 }
 
 std::vector<std::string> station_folders(const std::string &folder, int stations) {
