@@ -320,7 +320,7 @@ private:
         QString login, password;
         if (draw <= 70) {
             login = QString("v%1").arg(n), password = QString("p%1").arg(n);
-        } else if (draw <= 82 && shared_logins_) {
+        } else if (draw <= 82) {
             const int other = std::uniform_int_distribution<int>(1, options_.stations)(random_);
             login = QString("v%1").arg(other), password = QString("p%1").arg(other);
         } else if (draw <= 95) {
@@ -345,8 +345,6 @@ private:
     std::uint32_t id_resa_ = 0;
     bool closed_ = false;
     bool both_ = false;
-    // Whether the crowd types other workstations' visitors' logins too.
-    bool shared_logins_ = qEnvironmentVariable("KIOLAN_CAMPAIGN_SHARED_LOGINS") != "0";
     int stuck_seconds_ = 0;
 };
 
