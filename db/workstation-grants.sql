@@ -3,7 +3,9 @@
 -- exactly the statements the client runs, table by table, and UPDATE only on
 -- the columns its UPDATE statements set (their WHERE reads columns through the
 -- table's SELECT). Nothing else: no DELETE, no other table, no other column,
--- no schema change. scripts/db-workstation-account.sh takes back every right
+-- no schema change. The client also ends its own lost statements (KILL of a
+-- thread of the same account, seen in information_schema.PROCESSLIST), which
+-- needs no right. scripts/db-workstation-account.sh takes back every right
 -- the role held on the database before it gives these.
 GRANT SELECT ON `tab_config` TO kiolan_workstation;
 GRANT SELECT ON `tab_config_logiciel` TO kiolan_workstation;

@@ -6,7 +6,7 @@ packages=(
   build-essential cmake pkg-config
   qt6-base-dev libgl-dev libx11-dev libxext-dev libxau-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  libmariadb-dev mariadb-server mariadb-client galera-4
+  libmariadb-dev mariadb-server mariadb-client galera-4 haproxy
   libcurl4-openssl-dev libzip-dev libssl-dev
   xvfb x11-xserver-utils x11-utils xdotool imagemagick
   python3 iproute2

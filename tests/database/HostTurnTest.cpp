@@ -66,6 +66,9 @@ protected:
     }
     // The server's port and the account's host as the server sees them.
     static int port_of(Database &db) { return db.first_row("SELECT @@port")->integer(0); }
+    // A Galera node desyncs while it takes a read lock, and is then rightly
+    // passed over: what such a test holds one server to is not shown on a cluster.
+    static bool on_a_cluster() { return !test_further_hosts().empty(); }
     static QString client_host_of(Database &db) {
         const QString user = db.first_row("SELECT USER()")->text(0);
         return user.mid(user.indexOf('@') + 1);
@@ -161,39 +164,18 @@ TEST_F(HostTurnTest, TurnStartsAfterTheServerWhoseConnectionWasLost) {
     EXPECT_EQ(turning.serving_host(), (DatabaseHost{"localhost", 0}));
 }
 
-// A server that refuses a write without running it (read-only here; a Galera
-// node not prepared for statements likewise) passes the statement on to the
-// next server, and the turn starts after it.
-TEST_F(HostTurnTest, WriteRefusedByAServerThatCannotTakeItMovesTheTurnOn) {
-    point_at("127.0.0.1");
-    Database turning(with_hosts({{"localhost", 0}}));
-    ServerAdministrator admin = ServerAdministrator::over_socket();
-    admin.run("SET GLOBAL read_only = 1");
-    bool written = true;
-    {
-        const ScopedConnection connection(turning);
-        ASSERT_TRUE(connection.connected()) << turning.last_error().toStdString();
-        // Both names lead to the same read-only server: refused on each.
-        written = turning.write("INSERT INTO `tab_resa` (`id_computer_resa`) VALUES ('%d')", 7);
-    }
-    admin.run("SET GLOBAL read_only = 0");
-    EXPECT_FALSE(written);
-    EXPECT_TRUE(turning.last_error().startsWith("127.0.0.1: ")) << turning.last_error().toStdString();
-    EXPECT_EQ(turning.serving_host(), (DatabaseHost{"localhost", 0}));
-    EXPECT_FALSE(turning.write_outcome_unknown());
-    EXPECT_EQ(server.count("SELECT COUNT(*) FROM `tab_resa`"), 0);
-}
-
-// A write whose answer is lost (the read time-out passed while a backup's
-// read lock held it) is ended on the server before the write returns: the
+// A write whose answer is lost (the read time-out passed while a read lock
+// held it) is ended on the server before the write returns: the
 // server does not carry it out once the lock is lifted.
 TEST_F(HostTurnTest, WriteWhoseAnswerIsLostIsEndedOnTheServer) {
+    if (on_a_cluster())
+        GTEST_SKIP() << "a cluster's node desyncs under a read lock";
     point_at("127.0.0.1");
     DatabaseSettings settings = test_database_settings();
     settings.read = 1;
     Database db(settings);
     ServerAdministrator admin = ServerAdministrator::over_socket();
-    admin.run("FLUSH TABLES WITH READ LOCK");
+    admin.lock_for_reads(server.name(), "tab_resa");
     bool written = true;
     {
         const ScopedConnection connection(db);
@@ -203,7 +185,7 @@ TEST_F(HostTurnTest, WriteWhoseAnswerIsLostIsEndedOnTheServer) {
     EXPECT_TRUE(db.write_outcome_unknown());
     EXPECT_TRUE(db.lost_write_ended());
     EXPECT_FALSE(admin.read_lock_holds_a_statement(server.name()));
-    admin.run("UNLOCK TABLES");
+    admin.unlock();
     EXPECT_EQ(server.count("SELECT COUNT(*) FROM `tab_resa`"), 0);
 }
 
@@ -253,11 +235,8 @@ TEST_F(NotReadyNodeTest, NodeThatIsNotReadyGivesWayToTheNext) {
     EXPECT_EQ(port_of(turning), test_server().port);
 }
 
-// Against a test cluster: a node that is a donor (wsrep_desync, as an rsync
-// donor is for the whole transfer) still says wsrep_ready ON, but it is not
-// Synced and may hold or refuse writes: it is passed over; and with spread,
-// the workstation whose own node it is comes back to it once it is Synced.
-class DesyncedNodeTest : public HostTurnTest {
+// Against a test cluster: node 3, changed through its administrator.
+class ClusterNodeTest : public HostTurnTest {
 protected:
     void SetUp() override {
         HostTurnTest::SetUp();
@@ -265,24 +244,71 @@ protected:
             qEnvironmentVariable("KIOLAN_TEST_GALERA_SOCKETS").split(' ', Qt::SkipEmptyParts);
         if (sockets.size() < 3 || test_further_hosts().size() < 2)
             GTEST_SKIP() << "no test cluster: scripts/galera-cluster.sh's env.sh names one";
-        desynced_.emplace(sockets[2]);
-        desync(true);
-    }
-    void TearDown() override {
-        if (desynced_)
-            desync(false);
-        HostTurnTest::TearDown();
-    }
-    void desync(bool on) {
-        desynced_->run(QString("SET GLOBAL wsrep_desync = %1").arg(on ? "ON" : "OFF"));
-        ASSERT_TRUE(desynced_->wait_for_status("wsrep_local_state_comment", on ? "Donor/Desynced" : "Synced"));
-        EXPECT_EQ(desynced_->status("wsrep_ready"), "ON");
+        node_.emplace(sockets[2]);
     }
     // Node 3, the second further host.
-    static DatabaseHost desynced_host() { return test_further_hosts()[1]; }
+    static DatabaseHost node_host() { return test_further_hosts()[1]; }
 
-    std::optional<ServerAdministrator> desynced_;
+    std::optional<ServerAdministrator> node_;
 };
+
+// A node that is a donor (wsrep_desync, as an rsync donor is for the whole
+// transfer) still says wsrep_ready ON, but it is not Synced and may hold or
+// refuse writes: it is passed over; and with spread, the workstation whose
+// own node it is comes back to it once it is Synced.
+class DesyncedNodeTest : public ClusterNodeTest {
+protected:
+    void SetUp() override {
+        ClusterNodeTest::SetUp();
+        if (node_)
+            desync(true);
+    }
+    void TearDown() override {
+        if (node_ && desynced_)
+            desync(false);
+        ClusterNodeTest::TearDown();
+    }
+    void desync(bool on) {
+        node_->run(QString("SET GLOBAL wsrep_desync = %1").arg(on ? "ON" : "OFF"));
+        desynced_ = on;
+        ASSERT_TRUE(node_->wait_for_status("wsrep_local_state_comment", on ? "Donor/Desynced" : "Synced"));
+        EXPECT_EQ(node_->status("wsrep_ready"), "ON");
+    }
+    static DatabaseHost desynced_host() { return node_host(); }
+
+    bool desynced_ = false;
+};
+
+// A node that takes no writes (read-only here; a node not yet prepared for
+// statements, 1047, likewise) refuses a write without running it: the write
+// runs on the next node, and the turn starts after the refusing one.
+class ReadOnlyNodeTest : public ClusterNodeTest {
+protected:
+    void SetUp() override {
+        ClusterNodeTest::SetUp();
+        if (!node_)
+            return;
+        node_->run("SET GLOBAL read_only = 1");
+        ASSERT_TRUE(node_->wait_for_status("wsrep_local_state_comment", "Synced"));
+    }
+    void TearDown() override {
+        if (node_)
+            node_->run("SET GLOBAL read_only = 0");
+        ClusterNodeTest::TearDown();
+    }
+};
+
+TEST_F(ReadOnlyNodeTest, WriteRefusedByTheNodeRunsOnTheNext) {
+    point_at(closed_host);
+    Database turning(with_hosts({node_host(), test_server()}));
+    const ScopedConnection connection(turning);
+    ASSERT_TRUE(connection.connected()) << turning.last_error().toStdString();
+    ASSERT_EQ(turning.serving_host(), node_host());
+    EXPECT_TRUE(turning.write("INSERT INTO `tab_resa` (`id_computer_resa`) VALUES ('%d')", 7))
+        << turning.last_error().toStdString();
+    EXPECT_EQ(turning.serving_host(), test_server());
+    EXPECT_EQ(server.count("SELECT COUNT(*) FROM `tab_resa`"), 1);
+}
 
 TEST_F(DesyncedNodeTest, DonorIsPassedOverThoughItSaysReady) {
     point_at(closed_host);

@@ -46,7 +46,8 @@ protected:
     std::optional<ReplayLeft> left;
 };
 
-// A backup's global read lock holds the worker's replay on its UPDATE: a
+// A read lock on the reservations (as a backup's global read lock holds every
+// table) holds the worker's replay on its UPDATE: a
 // session that ends meanwhile keeps its close at once, without waiting for
 // the statement (the window's thread never waits on the database).
 TEST_F(ChargeKeeperTest, KeepDoesNotWaitForAReplayHeldByTheDatabase) {
@@ -56,7 +57,7 @@ TEST_F(ChargeKeeperTest, KeepDoesNotWaitForAReplayHeldByTheDatabase) {
     settings.read = 60;
     DatabaseWorker worker(settings, nullptr);
     ServerAdministrator admin = ServerAdministrator::over_socket();
-    admin.run("FLUSH TABLES WITH READ LOCK");
+    admin.lock_for_reads(sql.name(), "tab_resa");
     replay_on(worker);
     ASSERT_TRUE(admin.wait_until_read_lock_holds_a_statement(sql.name()));
 
@@ -64,7 +65,7 @@ TEST_F(ChargeKeeperTest, KeepDoesNotWaitForAReplayHeldByTheDatabase) {
     EXPECT_TRUE(admin.read_lock_holds_a_statement(sql.name())) << "the keep waited for the replay's statement";
     EXPECT_EQ(ChargeJournal().entries().size(), 2u);
 
-    admin.run("UNLOCK TABLES");
+    admin.unlock();
     worker.wait_until_idle();
     ASSERT_TRUE(left.has_value());
     EXPECT_TRUE(left->empty());

@@ -85,7 +85,8 @@ TEST_F(SessionEndFaultTest, CloseAfterTheKeptConnectionWasDroppedIsWrittenBefore
     EXPECT_EQ(closes(), QStringList{"2:1"});
 }
 
-// A backup's global read lock stalls the writes while the reads pass: no
+// A read lock on the reservations (as a backup's global read lock, or an
+// ALTER of the table) stalls the writes while the reads pass: no
 // login comes back while it holds (the row is still open), and once it is
 // lifted the close is written exactly once; the statements given up on while
 // it held were ended on the server, not carried out later.
@@ -94,7 +95,7 @@ TEST_F(SessionEndFaultTest, NoLoginWhileAReadLockHoldsTheCloseThenItIsWrittenOnc
     remake_client();
     run_session(130);
     ServerAdministrator admin = ServerAdministrator::over_socket();
-    admin.run("FLUSH TABLES WITH READ LOCK");
+    admin.lock_for_reads(sql.name(), "tab_resa");
 
     deconnexion();
     EXPECT_EQ(visible_screens(), QStringList{"Parametrage"});
@@ -103,7 +104,7 @@ TEST_F(SessionEndFaultTest, NoLoginWhileAReadLockHoldsTheCloseThenItIsWrittenOnc
     EXPECT_EQ(visible_screens(), QStringList{"Parametrage"});
     EXPECT_EQ(ChargeJournal().entries().size(), 1u);
 
-    admin.run("UNLOCK TABLES");
+    admin.unlock();
     EXPECT_EQ(reservations(), QStringList{"11:90:0"});
     retry();
     ASSERT_TRUE(on_login_screen()) << visible_screens().join(',').toStdString();

@@ -145,7 +145,8 @@ TEST_F(VisitorHomeDefaultTest, WithoutAResetCommandASessionEndRunsNoCommand) {
 
 namespace {
 
-// The session row's INSERT held by a backup's global read lock past the read
+// The session row's INSERT held by a read lock on the reservations (as a
+// backup's global read lock holds every table) past the read
 // time-out: the client gives up on the answer, and the server would carry the
 // INSERT out once the lock is lifted. The session settles by reading: the row
 // it asked for is its own when the database holds it, and nothing is made
@@ -164,10 +165,10 @@ protected:
 TEST_F(SessionRowInsertTest, InsertHeldPastTheReadTimeOutLeavesNoRowBehindTheSession) {
     run_start_up();
     ServerAdministrator admin = ServerAdministrator::over_socket();
-    admin.run("FLUSH TABLES WITH READ LOCK");
+    admin.lock_for_reads(sql.name(), "tab_resa");
     log_in("cmartin", "secret");
     ASSERT_EQ(visible_screens(), QStringList{"Compteur_temps"});
-    admin.run("UNLOCK TABLES");
+    admin.unlock();
     const int rows = sql.count("SELECT COUNT(*) FROM tab_resa");
     // Whatever the server made of it, the session and the table agree.
     if (rows == 0) {

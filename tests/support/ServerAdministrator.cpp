@@ -60,10 +60,18 @@ bool ServerAdministrator::wait_until_blocking() {
     });
 }
 
+void ServerAdministrator::lock_for_reads(const QString &database, const char *table) {
+    run(QString("FLUSH TABLES `%1`.`%2` WITH READ LOCK").arg(database, table));
+}
+
+void ServerAdministrator::unlock() {
+    run("UNLOCK TABLES");
+}
+
 bool ServerAdministrator::read_lock_holds_a_statement(const QString &database) {
-    // MariaDB's read lock is a backup lock: what it holds waits for that.
     return value(QString("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE DB = '%1' AND STATE IN "
-                         "('Waiting for backup lock', 'Waiting for global read lock')")
+                         "('Waiting for table metadata lock', 'Waiting for backup lock', "
+                         "'Waiting for global read lock')")
                      .arg(database))
                .toInt() > 0;
 }

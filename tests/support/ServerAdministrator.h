@@ -31,9 +31,12 @@ public:
     // server's lock tables are a copy renewed at most every 0.1 s, which may
     // still show a wait of an earlier test.
     bool wait_until_blocking();
-    // Waits likewise until a statement on that database waits for the global
-    // read lock (FLUSH TABLES WITH READ LOCK) that this connection holds; the
-    // lock holds the whole server, other test programs' statements included.
+    // A read lock on one table of a test database, as a backup's global one
+    // holds every table (reads pass, writes wait), without holding the other
+    // test programs that share the server. Held until unlock().
+    void lock_for_reads(const QString &database, const char *table);
+    void unlock();
+    // Waits likewise until a statement on that database waits for such a lock.
     bool wait_until_read_lock_holds_a_statement(const QString &database);
     // Whether one does now.
     bool read_lock_holds_a_statement(const QString &database);
