@@ -283,13 +283,6 @@ private:
                     "row " + std::to_string(s.id_resa) + " picked up is not this workstation's");
             return;
         }
-        const auto account = accounts_.find(row->second.user);
-        if (account == accounts_.end() || account->second.status != 1) {
-            violate('c', s.station, s.start_ms,
-                    "row " + std::to_string(s.id_resa) +
-                        " of a staff account picked up as a visitor session");
-            return;
-        }
         if (inserted_by_web(s.id_resa))
             return;
         // The client's own row, picked up again: only after a start of the
@@ -300,6 +293,17 @@ private:
         const bool closed_before = std::any_of(sessions_.begin(), sessions_.end(), [&](const RanSession &o) {
             return &o != &s && o.ended && o.id_resa == s.id_resa && o.end_ms <= s.start_ms;
         });
+        const auto account = accounts_.find(row->second.user);
+        if (account == accounts_.end() || account->second.status != 1) {
+            // The pick-up takes any open row as a visitor's: a staff session's
+            // row, left open by a crash of its client, comes back as one.
+            const bool by_rule = restarted && !closed_before;
+            violate(by_rule ? 'r' : 'c', s.station, s.start_ms,
+                    "row " + std::to_string(s.id_resa) +
+                        " of a staff account picked up as a visitor session" +
+                        (by_rule ? ", after a crash of the staff session's client" : ""));
+            return;
+        }
         if (closed_before)
             violate('c', s.station, s.start_ms,
                     "row " + std::to_string(s.id_resa) +
@@ -505,7 +509,8 @@ CampaignResult check_campaign(MYSQL *db, const std::vector<std::string> &station
     std::printf(
         "by rule: what the client's own rules do and the promises forbid, listed and not counted as\n"
         "violations: a session run without a row because its INSERT was refused (uncharged, its account\n"
-        "free elsewhere meanwhile), a booked row and a workshop started by the same poll\n");
+        "free elsewhere meanwhile), a booked row and a workshop started by the same poll, a staff\n"
+        "session's row left open by a crash and taken back as a visitor session\n");
     std::printf("by promise: a=%d b=%d c=%d d=%d e=%d; workstations restarted after ten minutes stuck: %d\n",
                 by_promise['a'], by_promise['b'], by_promise['c'], by_promise['d'], by_promise['e'],
                 checker.stuck());

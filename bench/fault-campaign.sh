@@ -12,7 +12,7 @@
 # web application's and the fault schedule's (not the machine's timing).
 # KIOLAN_CAMPAIGN_STATIONS (default 30) sets the number of workstations. The
 # run's folder (workstations' records, journals, logs) is kept when the run
-# fails. Needs the build's fault_campaign (scripts/build.sh builds it with the tests).
+# fails, or when KIOLAN_CAMPAIGN_KEEP is set. Needs the build's fault_campaign (scripts/build.sh builds it with the tests).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${KIOLAN_BUILD_DIR:-$top/build}
@@ -31,11 +31,13 @@ cleanup() {
   else
     bash "$top/scripts/db-server.sh" stop "$dir/db" >/dev/null 2>&1 || true
   fi
-  if [ "$status" -eq 0 ]; then rm -rf "$dir"; else echo "the run's folder is kept: $dir"; fi
+  if [ "$status" -eq 0 ] && [ -z "${KIOLAN_CAMPAIGN_KEEP:-}" ]; then rm -rf "$dir"; else echo "the run's folder is kept: $dir"; fi
 }
 trap cleanup EXIT
 
 if [ "$mode" = cluster ]; then
+  # Run by root, the nodes run as mysql, which must reach their folders.
+  chmod 755 "$dir"
   set +e
   bash "$top/scripts/galera-cluster.sh" start "$dir/db" "$(bash "$top/scripts/galera-cluster.sh" base)" >"$dir/cluster.log" 2>&1
   started=$?
