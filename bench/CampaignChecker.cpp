@@ -94,8 +94,15 @@ public:
             accounts_[to_int(r[0])] = {r[1], to_int(r[2])};
         for (const auto &r : query(db, "SELECT id_atelier_rel, id_computer_rel FROM rel_atelier_computer"))
             workshops_.insert({to_int(r[0]), to_int(r[1])});
-        for (std::size_t i = 0; i < folders.size(); ++i)
+        for (std::size_t i = 0; i < folders.size(); ++i) {
             read_record(static_cast<int>(i) + 1, folders[i] + "/record.txt");
+            std::ifstream journal(folders[i] + "/Journal_decomptes.txt");
+            for (int id = 0; journal >> id;) {
+                journaled_[static_cast<int>(i) + 1].insert(id);
+                std::string rest;
+                std::getline(journal, rest);
+            }
+        }
     }
 
     std::vector<Violation> violations() {
@@ -382,7 +389,12 @@ private:
             const bool live = std::any_of(sessions_.begin(), sessions_.end(), [&](const RanSession &s) {
                 return s.live && s.station == row.computer && s.id_resa == id;
             });
-            if (live || inserted_at(id) > stop_ms_ - in_flight_ms)
+            // A session ended in the last seconds: its close is in its journal, on the way.
+            const bool closing = std::any_of(sessions_.begin(), sessions_.end(), [&](const RanSession &s) {
+                return s.ended && s.station == row.computer && s.id_resa == id &&
+                       s.end_ms > stop_ms_ - in_flight_ms && journaled_[s.station].count(id);
+            });
+            if (live || closing || inserted_at(id) > stop_ms_ - in_flight_ms)
                 continue;
             const bool ran = std::any_of(sessions_.begin(), sessions_.end(),
                                          [&](const RanSession &s) { return s.id_resa == id; });
@@ -448,7 +460,8 @@ private:
     std::map<int, std::vector<Write>> writes_;
     std::map<int, Account> accounts_;
     std::set<std::pair<int, int>> workshops_;
-    std::deque<RanSession> sessions_; // stable: the record keeps a pointer to the open one
+    std::map<int, std::set<int>> journaled_; // the rows each workstation's journal still names
+    std::deque<RanSession> sessions_;        // stable: the record keeps a pointer to the open one
     std::vector<Violation> violations_;
     std::int64_t stop_ms_ = 0;
     int stuck_ = 0;

@@ -50,6 +50,13 @@ public:
         }
     }
     std::string row_text(int id) const { return std::to_string(id); }
+    // A close kept in a workstation's charge journal, not yet written.
+    void journal(int station, int id, int duree, int status) {
+        QDir().mkpath(folder(station));
+        QFile file(folder(station) + "/Journal_decomptes.txt");
+        ASSERT_TRUE(file.open(QIODevice::Append));
+        file.write(QString("%1 %2 %3\n").arg(id).arg(duree).arg(status).toUtf8());
+    }
 
 protected:
     void SetUp() override {
@@ -142,6 +149,22 @@ INSTANTIATE_TEST_SUITE_P(
                                                  "59 live visitor 1 " + row + " 300"});
                                 },
                                 {}},
+                      CheckCase{"a session ended as the run stops, its close in its journal",
+                                [](CampaignChecker &t) {
+                                    const int row = t.open_row(1, 1);
+                                    t.journal(1, row, 3, 1);
+                                    const std::string r = t.row_text(row);
+                                    t.record(1, {"-10 type v1 right", "-10 start visitor 1 " + r + " 0 0",
+                                                 "59 end visitor 1 " + r + " 125 3 1"});
+                                },
+                                {}},
+                      CheckCase{"a session ended long before the run stops, its row left open",
+                                [](CampaignChecker &t) {
+                                    const int row = t.open_row(1, 1);
+                                    t.journal(1, row, 3, 1);
+                                    ended_session(t, row);
+                                },
+                                {{'a', 1}, {'b', 1}}},
                       CheckCase{"a session of an account nobody typed",
                                 [](CampaignChecker &t) {
                                     const int row = t.open_row(1, 1);
