@@ -123,6 +123,9 @@ public:
             if (row.computer != s.station || row.user != s.user || w == writes_.end() || w->second.empty() ||
                 !w->second.front().by_station)
                 continue;
+            // Settled by reading: the client found it after its session began and closed it as unused.
+            if (row.status == 2 && row.duree == 0 && w->second.back().by_station)
+                continue;
             const std::int64_t at = w->second.front().at_ms;
             const bool login_ran_on_it =
                 std::any_of(sessions_.begin(), sessions_.end(), [&](const RanSession &o) {
@@ -340,9 +343,10 @@ private:
                             who + " ran " + std::to_string(s.seconds) + " s without row " +
                                 std::to_string(orphan) + ", which its login opened");
                 else
-                    violate('r', s.station, s.start_ms,
-                            who + " ran " + std::to_string(s.seconds) +
-                                " s without a row: its INSERT was refused");
+                    violate(
+                        'r', s.station, s.start_ms,
+                        who + " ran " + std::to_string(s.seconds) +
+                            " s without a row: its INSERT refused, or its row closed as unused once found");
                 continue;
             }
             if (s.live) {
@@ -425,11 +429,12 @@ private:
                     const std::int64_t web = closed_by_web_at(first->id_resa);
                     if (web >= 0 && web <= second->start_ms)
                         continue;
-                    violate(rowless_by_rule(*first) ? 'r' : 'd', second->station, second->start_ms,
+                    const bool by_rule = rowless_by_rule(*first) || rowless_by_rule(*second);
+                    violate(by_rule ? 'r' : 'd', second->station, second->start_ms,
                             "account " + std::to_string(user) +
                                 " in a session here while in one on workstation " +
                                 std::to_string(first->station) +
-                                (rowless_by_rule(*first) ? ", which ran without a row" : ""));
+                                (by_rule ? ", one of them without a row" : ""));
                 }
     }
 
@@ -521,8 +526,9 @@ CampaignResult check_campaign(MYSQL *db, const std::vector<std::string> &station
     std::printf("%-14s %8s %11d %8d\n", "(before any)", "-", caused["none"], rowless["none"]);
     std::printf(
         "by rule: what the client's own rules do and the promises forbid, listed and not counted as\n"
-        "violations: a session run without a row because its INSERT was refused (uncharged, its account\n"
-        "free elsewhere meanwhile), a booked row and a workshop started by the same poll, a staff\n"
+        "violations: a session run without a row because its INSERT was refused or its outcome unknown\n"
+        "(its row, found later, closed as unused; uncharged, its account free elsewhere meanwhile), a booked "
+        "row and a workshop started by the same poll, a staff\n"
         "session's row left open by a crash and taken back as a visitor session\n");
     std::printf("by promise: a=%d b=%d c=%d d=%d e=%d; workstations restarted after ten minutes stuck: %d\n",
                 by_promise['a'], by_promise['b'], by_promise['c'], by_promise['d'], by_promise['e'],

@@ -204,13 +204,18 @@ INSTANTIATE_TEST_SUITE_P(
                       CheckCase{"a session run without a row after a refused INSERT",
                                 [](CampaignChecker &t) { ended_session(t, 0); },
                                 {{'r', 1}}},
-                      CheckCase{"a session run without the row its login opened",
+                      CheckCase{"a session run without the row its login opened, left open",
                                 [](CampaignChecker &t) {
-                                    const int orphan = t.open_row(1, 1);
-                                    t.close_row(orphan, 0, 2);
+                                    t.open_row(1, 1);
                                     ended_session(t, 0);
                                 },
-                                {{'a', 1}}}),
+                                {{'a', 1}, {'b', 1}}},
+                      CheckCase{"a session run without the row its login opened, closed as unused once found",
+                                [](CampaignChecker &t) {
+                                    t.close_row(t.open_row(1, 1), 0, 2);
+                                    ended_session(t, 0);
+                                },
+                                {{'r', 1}}}),
     CaseLabelName());
 
 } // namespace
