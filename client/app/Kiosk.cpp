@@ -66,9 +66,8 @@ Kiosk::Kiosk(platform::Platform &platform, QObject *parent) : QObject(parent), p
     session_tick_ = new SessionTick({*worker_, *session_, *state_, *counter_strip_, *window_,
                                      platform.settings, *epoch_, session_queries_},
                                     this);
-    reservation_poll_ =
-        new ReservationPoll(*worker_, *platform.clock, state_->identity, *epoch_, *charges_, session_queries_,
-                            this);
+    reservation_poll_ = new ReservationPoll(*worker_, *platform.clock, state_->identity, *epoch_, *charges_,
+                                            session_queries_, this);
     start_up_->stop_at_start_up(tray_keeper_);
     start_up_->stop_at_start_up(session_tick_);
     start_up_->start_on_visitor_login(reservation_poll_);

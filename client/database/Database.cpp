@@ -102,7 +102,8 @@ constexpr std::string_view ask_ready_and_synced =
 // until it is gone: only the account's own threads are seen and ended, which
 // needs no right of its own.
 constexpr const char *kill_lost_connection = "KILL CONNECTION %lu";
-constexpr const char *count_lost_connection = "SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = %lu";
+constexpr const char *count_lost_connection =
+    "SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = %lu";
 constexpr std::chrono::milliseconds lost_connection_poll{20};
 
 // One line for each server tried, so that the log tells which failed how.
@@ -190,7 +191,8 @@ bool Database::own_host_due(const DbConfig &config) const {
     if (!settings_.spread_hosts || !serving_host_ || settings_.further_hosts.empty())
         return false;
     const platform::DatabaseHost own = hosts_in_turn(config.db_host, settings_).front();
-    return *serving_host_ != own && std::chrono::steady_clock::now() - own_host_tried_ >= settings_.own_host_retry;
+    return *serving_host_ != own &&
+           std::chrono::steady_clock::now() - own_host_tried_ >= settings_.own_host_retry;
 }
 
 std::vector<platform::DatabaseHost>::iterator Database::turn_start(std::vector<platform::DatabaseHost> &hosts,
@@ -454,9 +456,11 @@ bool Database::lost_connection_gone(unsigned long thread_id) {
         const Result ignored(mysql_store_result(handle_.get()));
     }
     std::snprintf(statement, sizeof statement, count_lost_connection, thread_id);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(std::max(settings_.read, 1));
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::seconds(std::max(settings_.read, 1));
     for (;;) {
-        bool ok = mysql_real_query(handle_.get(), statement, static_cast<unsigned long>(std::strlen(statement))) == 0;
+        bool ok = mysql_real_query(handle_.get(), statement,
+                                   static_cast<unsigned long>(std::strlen(statement))) == 0;
         const Result result = ok ? stored_answer(handle_.get(), ok) : Result();
         const MYSQL_ROW row = ok && result ? mysql_fetch_row(result.get()) : nullptr;
         if (!row || !row[0])

@@ -21,7 +21,8 @@ void forget_written(ChargeJournal &journal, std::size_t written) {
 
 } // namespace
 
-ReplayLeft replay_charge_journal(Database &db, ChargeJournal &journal, std::vector<ReservationClose> unjournaled) {
+ReplayLeft replay_charge_journal(Database &db, ChargeJournal &journal,
+                                 std::vector<ReservationClose> unjournaled) {
     const std::vector<ReservationClose> kept = journal_entries(journal);
     std::size_t written = 0;
     while (written < kept.size() && close_reservation(db, kept[written]))

@@ -22,7 +22,8 @@ struct ReplayLeft {
 // for the next time. The journal's lock is held while the file is read or
 // changed, never while a statement runs: the window's thread takes it to keep
 // a close, and must not wait for the database.
-ReplayLeft replay_charge_journal(Database &db, ChargeJournal &journal, std::vector<ReservationClose> unjournaled);
+ReplayLeft replay_charge_journal(Database &db, ChargeJournal &journal,
+                                 std::vector<ReservationClose> unjournaled);
 
 // Held around every change of the journal file: the window's thread appends
 // to it while the worker may be replaying it.

@@ -24,8 +24,9 @@ bool rows_asked_for(Database &db, std::uint32_t id_computer, std::uint32_t id_us
 // for, when the database holds it, is the session's; any other copy of it is
 // closed as unused. Nothing when no such row is there once the lost
 // statement has ended, or when that cannot be known.
-std::optional<std::uint32_t> settle_unknown_insert(Database &db, std::uint32_t id_computer, std::uint32_t id_user,
-                                                   const QString &date_resa, int debut_resa) {
+std::optional<std::uint32_t> settle_unknown_insert(Database &db, std::uint32_t id_computer,
+                                                   std::uint32_t id_user, const QString &date_resa,
+                                                   int debut_resa) {
     std::vector<std::uint32_t> found;
     if (!db.is_connected() || !rows_asked_for(db, id_computer, id_user, date_resa, debut_resa, found) ||
         found.empty())

@@ -421,9 +421,15 @@ INSTANTIATE_TEST_SUITE_P(
         HostSettingCase{"bare IPv6 address", "further_hosts=\"fd00::3\"\n", {}, false, "\"fd00::3\""},
         HostSettingCase{"a path", "further_hosts=db2/x\n", {}, false, "\"db2/x\""},
         // The value would end at the ';': the whole list is refused, not cut.
-        HostSettingCase{"separated by a semicolon", "further_hosts=db2;db3\n", {}, false,
+        HostSettingCase{"separated by a semicolon",
+                        "further_hosts=db2;db3\n",
+                        {},
+                        false,
                         "database/further_hosts holds a ';'"},
-        HostSettingCase{"a semicolon after a comma", "further_hosts=db2,db3;db4\nhost_order=spread\n", {}, true,
+        HostSettingCase{"a semicolon after a comma",
+                        "further_hosts=db2,db3;db4\nhost_order=spread\n",
+                        {},
+                        true,
                         "database/further_hosts holds a ';'"}),
     CaseLabelName());
 

@@ -26,17 +26,19 @@ protected:
         return sql.count("SELECT MAX(id_resa) FROM tab_resa");
     }
     QString row(int id_resa) {
-        return sql.value(QString("SELECT CONCAT(duree_resa, ':', status_resa) FROM tab_resa WHERE id_resa = %1")
-                             .arg(id_resa))
+        return sql
+            .value(QString("SELECT CONCAT(duree_resa, ':', status_resa) FROM tab_resa WHERE id_resa = %1")
+                       .arg(id_resa))
             .toString();
     }
     // A replay on the worker; what it left comes back in left.
     void replay_on(DatabaseWorker &worker) {
-        worker.run(&receiver, [replay = charges.take_replay()](Database &db) mutable { return replay.run(db); },
-                   [this](const Outcome<ReplayLeft> &outcome) {
-                       if (outcome.ok())
-                           left = outcome.value();
-                   });
+        worker.run(
+            &receiver, [replay = charges.take_replay()](Database &db) mutable { return replay.run(db); },
+            [this](const Outcome<ReplayLeft> &outcome) {
+                if (outcome.ok())
+                    left = outcome.value();
+            });
     }
 
     WorkingFolder folder;
@@ -62,7 +64,8 @@ TEST_F(ChargeKeeperTest, KeepDoesNotWaitForAReplayHeldByTheDatabase) {
     ASSERT_TRUE(admin.wait_until_read_lock_holds_a_statement(sql.name()));
 
     charges.keep({static_cast<std::uint32_t>(second), 5, ReservationStatus::charged});
-    EXPECT_TRUE(admin.read_lock_holds_a_statement(sql.name())) << "the keep waited for the replay's statement";
+    EXPECT_TRUE(admin.read_lock_holds_a_statement(sql.name()))
+        << "the keep waited for the replay's statement";
     EXPECT_EQ(ChargeJournal().entries().size(), 2u);
 
     admin.unlock();
@@ -72,8 +75,8 @@ TEST_F(ChargeKeeperTest, KeepDoesNotWaitForAReplayHeldByTheDatabase) {
     EXPECT_EQ(row(first), "3:1");
     // Kept after the replay read the journal: it waits for the next one.
     EXPECT_EQ(row(second), "90:0");
-    EXPECT_EQ(ChargeJournal().entries(),
-              (std::vector<ReservationClose>{{static_cast<std::uint32_t>(second), 5, ReservationStatus::charged}}));
+    EXPECT_EQ(ChargeJournal().entries(), (std::vector<ReservationClose>{{static_cast<std::uint32_t>(second),
+                                                                         5, ReservationStatus::charged}}));
 }
 
 // The kept connection dropped since its last piece of work (a server's

@@ -72,7 +72,7 @@ protected:
 TEST_F(SessionEndFaultTest, CloseAfterTheKeptConnectionWasDroppedIsWrittenBeforeTheLogin) {
     run_session(70);
     ServerAdministrator admin = ServerAdministrator::over_socket();
-    for (const int id : admin.connections_of(sql.user()))
+    for (const int id : admin.connections_of(sql.user(), sql.name()))
         admin.run(QString("KILL CONNECTION %1").arg(id));
 
     deconnexion();
@@ -120,7 +120,8 @@ TEST_F(SessionEndFaultTest, NoLoginWhileAReadLockHoldsTheCloseThenItIsWrittenOnc
 TEST_F(SessionEndFaultTest, PickUpNeverTakesUpARowWhoseCloseIsKept) {
     fake.clock.set(2026, 3, 2, 10, 5, 40);
     run_start_up();
-    sql.exec("INSERT INTO tab_resa (id_computer_resa, id_user_resa, date_resa, debut_resa, duree_resa, status_resa) "
+    sql.exec("INSERT INTO tab_resa (id_computer_resa, id_user_resa, date_resa, debut_resa, duree_resa, "
+             "status_resa) "
              "VALUES (7, 11, '2026-03-02', 600, 90, 0)");
     const auto id_resa = static_cast<std::uint32_t>(sql.count("SELECT MAX(id_resa) FROM tab_resa"));
     ASSERT_TRUE(ChargeJournal().append({id_resa, 4, ReservationStatus::charged}));

@@ -11,6 +11,7 @@
 #include "tests/support/CaseLabelName.h"
 #include "tests/support/GeneralLog.h"
 #include "tests/support/NamedChild.h"
+#include "tests/support/ServerAdministrator.h"
 #include "tests/support/SessionFixture.h"
 #include "tests/support/SmallTmpfs.h"
 
@@ -360,6 +361,23 @@ TEST_F(SetupScreenTest, StaffRowThatCannotBeClosedNowIsClosedByTheNextStartUp) {
 
     folder.bind_test_database();
     run_start_up();
+    EXPECT_EQ(reservations(), QStringList{"12:0:2"});
+    EXPECT_TRUE(ChargeJournal().entries().empty());
+}
+
+// The staff row's close is kept before the database is asked, as a visitor's
+// is: a client ended while the write waits leaves no staff row open for good.
+TEST_F(SetupScreenTest, StaffRowCloseIsKeptBeforeItIsWritten) {
+    start_staff_session();
+    const auto id_resa = static_cast<std::uint32_t>(sql.count("SELECT id_resa FROM tab_resa"));
+    ServerAdministrator admin = ServerAdministrator::over_socket();
+    admin.lock_for_reads(sql.name(), "tab_resa");
+    kiosk->window().findChild<QAction *>("Paramtres1")->trigger();
+    ASSERT_TRUE(admin.wait_until_read_lock_holds_a_statement(sql.name()));
+    EXPECT_EQ(ChargeJournal().entries(),
+              (std::vector<ReservationClose>{{id_resa, 0, ReservationStatus::uncharged}}));
+    admin.unlock();
+    settle();
     EXPECT_EQ(reservations(), QStringList{"12:0:2"});
     EXPECT_TRUE(ChargeJournal().entries().empty());
 }

@@ -80,12 +80,13 @@ bool ServerAdministrator::wait_until_read_lock_holds_a_statement(const QString &
     return eventually([&] { return read_lock_holds_a_statement(database); });
 }
 
-QList<int> ServerAdministrator::connections_of(const QString &user) {
+QList<int> ServerAdministrator::connections_of(const QString &user, const QString &database) {
     QList<int> ids;
-    const QString list = value(QString("SELECT GROUP_CONCAT(ID ORDER BY ID) FROM information_schema.PROCESSLIST "
-                                       "WHERE USER = '%1'")
-                                   .arg(user))
-                             .toString();
+    const QString list =
+        value(QString("SELECT GROUP_CONCAT(ID ORDER BY ID) FROM information_schema.PROCESSLIST "
+                      "WHERE USER = '%1' AND DB = '%2'")
+                  .arg(user, database))
+            .toString();
     for (const QString &id : list.split(',', Qt::SkipEmptyParts))
         ids << id.toInt();
     return ids;

@@ -40,8 +40,9 @@ public:
     bool wait_until_read_lock_holds_a_statement(const QString &database);
     // Whether one does now.
     bool read_lock_holds_a_statement(const QString &database);
-    // The ids of the connections of that account, in the order they were made.
-    QList<int> connections_of(const QString &user);
+    // The ids of the connections of that account on that database (the other
+    // test programs share the account), in the order they were made.
+    QList<int> connections_of(const QString &user, const QString &database);
 
 private:
     struct Closer {
