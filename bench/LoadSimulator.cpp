@@ -115,20 +115,6 @@ Options parse(int argc, char **argv) {
     return o;
 }
 
-std::string env(const char *name) {
-    const char *value = std::getenv(name);
-    if (!value)
-        throw std::runtime_error(std::string("source the env.sh of scripts/db-server.sh first: no ") + name);
-    return value;
-}
-
-std::string file_text(const std::string &path) {
-    QFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::ReadOnly))
-        throw std::runtime_error("cannot read " + path);
-    return file.readAll().trimmed().toStdString();
-}
-
 // The shared tables with one espace without plans (unlimited time), one room,
 // and a computer and a visitor account for each simulated workstation.
 void create_database(int workstations) {
@@ -137,8 +123,8 @@ void create_database(int workstations) {
     bench::run_or_throw(admin.get(), std::string("DROP DATABASE IF EXISTS `") + database + "`");
     bench::run_or_throw(admin.get(), std::string("CREATE DATABASE `") + database + "` CHARACTER SET latin1");
     bench::run_or_throw(admin.get(), std::string("USE `") + database + "`");
-    bench::run_or_throw(admin.get(), file_text(KIOLAN_SOURCE_DIR "/db/schema.sql"));
-    bench::run_or_throw(admin.get(), file_text(KIOLAN_SOURCE_DIR "/db/workstation-grants.sql"));
+    bench::run_or_throw(admin.get(), bench::file_text(KIOLAN_SOURCE_DIR "/db/schema.sql"));
+    bench::run_or_throw(admin.get(), bench::file_text(KIOLAN_SOURCE_DIR "/db/workstation-grants.sql"));
     bench::run_or_throw(admin.get(), std::string("INSERT INTO tab_config VALUES (1, '") + espace + "', 0)");
     bench::run_or_throw(admin.get(), "INSERT INTO tab_salle VALUES (1, 'Salle', 1)");
     bench::run_or_throw(admin.get(), "INSERT INTO tab_config_logiciel (id_espace) VALUES (1)");
@@ -417,7 +403,7 @@ private:
 // The server process's CPU time (user and system), in seconds, from its /proc/PID/stat.
 // A file of the server process's /proc folder.
 std::string server_proc_file(const char *name) {
-    std::ifstream pid_file(env("KIOLAN_DB_DIR") + "/mysqld.pid");
+    std::ifstream pid_file(bench::environment("KIOLAN_DB_DIR") + "/mysqld.pid");
     std::string pid;
     pid_file >> pid;
     return "/proc/" + pid + "/" + name;
@@ -586,7 +572,7 @@ DatabaseSettings settings_of(const Options &o, int station) {
     DatabaseSettings settings;
     settings.keep_connection = o.keep_connection;
     settings.tls_required = o.tls;
-    settings.tls_ca = QString::fromStdString(env("KIOLAN_TEST_DB_TLS_CA"));
+    settings.tls_ca = QString::fromStdString(bench::environment("KIOLAN_TEST_DB_TLS_CA"));
     settings.further_hosts = further_hosts_from_environment();
     settings.spread_hosts = o.spread_hosts;
     settings.spread_key = QString("poste-%1").arg(station);
@@ -674,8 +660,9 @@ int simulate(const Options &o) {
     QDir::setCurrent(folder.path());
     const bench::Server admin = bench::server_from_environment();
     if (!write_db_config({database, QString::fromStdString(admin.host),
-                          QString::fromStdString(env("KIOLAN_TEST_DB_STATION_USER")),
-                          QString::fromStdString(file_text(env("KIOLAN_TEST_DB_STATION_PASSWORD_FILE")))}))
+                          QString::fromStdString(bench::environment("KIOLAN_TEST_DB_STATION_USER")),
+                          QString::fromStdString(
+                              bench::file_text(bench::environment("KIOLAN_TEST_DB_STATION_PASSWORD_FILE")))}))
         throw std::runtime_error("cannot write the database configuration");
 
     std::vector<std::unique_ptr<Station>> stations;

@@ -11,6 +11,8 @@
 #   galera-cluster.sh status DIR           each node's state as the cluster sees it
 #   galera-cluster.sh kill DIR N           SIGKILL node N, as a crash would
 #   galera-cluster.sh rejoin DIR N         start node N again into the running cluster
+#   galera-cluster.sh snapshot DIR N DONOR node N stopped and started again with a whole snapshot
+#                                          from node DONOR, which refuses writes while it sends it
 #   galera-cluster.sh base                 print a BASEPORT whose ports are free and usable
 #
 # Node N (1 to 3) listens on BASEPORT+10*(N-1) for SQL, the next port for Galera's
@@ -24,7 +26,7 @@
 # start exits 77 when Galera is not installed, which CTest takes for a skip.
 set -euo pipefail
 
-command=${1:?usage: galera-cluster.sh start|stop|status|kill|rejoin DIR ...|base}
+command=${1:?usage: galera-cluster.sh start|stop|status|kill|rejoin|snapshot DIR ...|base}
 top=$(cd "$(dirname "$0")/.." && pwd)
 ephemeral_low=$(cut -f1 /proc/sys/net/ipv4/ip_local_port_range)
 ports_per_cluster=30
@@ -46,7 +48,7 @@ if [ "$command" = base ]; then
   echo "galera-cluster.sh: no free ports below $ephemeral_low found" >&2
   exit 1
 fi
-dir=${2:?usage: galera-cluster.sh start|stop|status|kill|rejoin DIR ...}
+dir=${2:?usage: galera-cluster.sh start|stop|status|kill|rejoin|snapshot DIR ...}
 mkdir -p "$dir"
 dir=$(cd "$dir" && pwd)
 db_server=$top/scripts/db-server.sh
@@ -205,6 +207,14 @@ rejoin() {
   fi
 }
 
+# A state file taken away leaves the node no position to catch up from.
+snapshot() {
+  local n=${1:?node number} donor=${2:?donor node number}
+  bash "$db_server" stop "$(node_dir "$n")"
+  rm -f "$(node_dir "$n")/data/grastate.dat"
+  start_node "$n" "--wsrep-sst-donor=node$donor"
+}
+
 # The pid file goes with the process, so that no later stop signals another
 # process that came to have its number.
 kill_node() {
@@ -226,5 +236,6 @@ case $command in
   status) status ;;
   kill) kill_node "${3:-}" ;;
   rejoin) rejoin "${3:-}" ;;
+  snapshot) snapshot "${3:-}" "${4:-}" ;;
   *) echo "unknown command: $command" >&2; exit 2 ;;
 esac

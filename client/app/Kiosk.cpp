@@ -184,6 +184,7 @@ void Kiosk::wire() {
     connect(login_, &Login::setup_requested, setup_, &Setup::open_after_staff_login);
     connect(login_, &Login::staff_only_login_left, start_up_, &StartUp::leave_staff_only_login);
     connect(survey_screen_, &SurveyScreen::returned, login_, &Login::show_login_again);
+    connect(session_start_, &SessionStart::account_in_use, login_, &Login::refuse_account_in_use);
     connect(setup_, &Setup::start_up_requested, start_up_, &StartUp::start_up_sequence);
     connect(setup_, &Setup::reopening_setup_screen, start_up_, &StartUp::reopen_setup_screen);
     connect(tray_icon_, &TrayIcon::settings_requested, setup_, &Setup::open_settings);

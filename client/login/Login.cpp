@@ -19,6 +19,7 @@ namespace {
 constexpr const char *staff_hint = "Kiolan Animateur";
 // A database that could not answer says nothing of the login or the password.
 constexpr const char *database_unreachable = "Il n'y a pas de connexion à la base de données";
+constexpr const char *already_connected_text = "Vous êtes déjà connecté sur un poste";
 
 } // namespace
 
@@ -86,7 +87,7 @@ void Login::apply(const Answer &answer) {
             accept_on_visitor_screen(answer);
         break;
     case LoginResult::already_connected:
-        refuse("Vous êtes déjà connecté sur un poste");
+        refuse(already_connected_text);
         break;
     case LoginResult::occupied:
         refuse("Le poste est déjà occupé");
@@ -157,6 +158,11 @@ void Login::show_login_again() {
     parts_.window.show_screen(&parts_.login_screen);
     parts_.login_screen.set_registration_visible(parts_.state.settings.page_inscription_logiciel);
     parts_.login_screen.clear_fields();
+}
+
+void Login::refuse_account_in_use() {
+    show_login_again();
+    refuse(already_connected_text);
 }
 
 void Login::refuse(const QString &message) {

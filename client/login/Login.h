@@ -51,6 +51,8 @@ public:
 
     // Back to the login screen from the survey's "Retour", without a session.
     void show_login_again();
+    // The session's row gave way to the same account's on another workstation.
+    void refuse_account_in_use();
 
 signals:
     // A staff account logged in on the set-up path: the set-up screen is to open.

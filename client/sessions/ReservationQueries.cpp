@@ -73,6 +73,17 @@ bool close_reservation(Database &db, const ReservationClose &close) {
                     close.duree_resa, static_cast<std::int32_t>(close.status_resa), close.id_resa);
 }
 
+bool give_way_to_earlier_row(Database &db, std::uint32_t id_user, std::uint32_t id_resa) {
+    const ScopedConnection connection(db);
+    const RowAnswer earlier = db.first_row("SELECT `id_resa` FROM `tab_resa` WHERE `id_user_resa`= '%d' AND "
+                                           "`status_resa`='0' AND `id_resa`< '%d' LIMIT 0,1;",
+                                           id_user, id_resa);
+    if (!earlier)
+        return false;
+    close_reservation(db, {id_resa, 0, ReservationStatus::uncharged});
+    return true;
+}
+
 std::optional<ReservationStatus> poll_reservation_status(Database &db, std::uint32_t id_user,
                                                          std::uint32_t id_resa) {
     const ScopedConnection connection(db);

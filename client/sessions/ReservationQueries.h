@@ -25,6 +25,10 @@ std::optional<std::uint32_t> open_reservation(Database &db, std::uint32_t id_com
 void record_purpose(Database &db, const QString &nom_utilisation, std::uint32_t id_user, const QDate &today);
 // Writes the charged minutes and the final status; false when the statement did not run.
 bool close_reservation(Database &db, const ReservationClose &close);
+// Two logins of one account at once both pass the login's check before either
+// opens its row: the row opened later gives way to the account's open row
+// opened before it, and is closed as unused. true when it gave way.
+bool give_way_to_earlier_row(Database &db, std::uint32_t id_user, std::uint32_t id_resa);
 // The row's status_resa as the database holds it now; nothing when the
 // statement fails or finds no row.
 std::optional<ReservationStatus> poll_reservation_status(Database &db, std::uint32_t id_user,

@@ -8,6 +8,11 @@ std::optional<std::uint32_t> SessionQueries::open_reservation(Database &db, std:
     return ::open_reservation(db, id_computer, id_user, duree_resa, now);
 }
 
+bool SessionQueries::give_way_to_earlier_row(Database &db, std::uint32_t id_user,
+                                             std::uint32_t id_resa) const {
+    return ::give_way_to_earlier_row(db, id_user, id_resa);
+}
+
 void SessionQueries::record_purpose(Database &db, const QString &nom_utilisation, std::uint32_t id_user,
                                     const QDate &today) const {
     ::record_purpose(db, nom_utilisation, id_user, today);

@@ -25,6 +25,7 @@ public:
     virtual std::optional<std::uint32_t> open_reservation(Database &db, std::uint32_t id_computer,
                                                           std::uint32_t id_user, std::uint32_t duree_resa,
                                                           const QDateTime &now) const;
+    virtual bool give_way_to_earlier_row(Database &db, std::uint32_t id_user, std::uint32_t id_resa) const;
     virtual void record_purpose(Database &db, const QString &nom_utilisation, std::uint32_t id_user,
                                 const QDate &today) const;
     virtual std::optional<ReservationStatus> poll_reservation_status(Database &db, std::uint32_t id_user,

@@ -34,19 +34,30 @@ void SessionStart::start_session() {
         [queries = parts_.queries, id_computer = parts_.state.identity.id_computer, id_user = s.id_user(),
          duree_resa = s.duree_resa(), now = parts_.clock.now(),
          purposes = parts_.survey.take_ticked_purposes()](Database &db) {
-            const std::optional<std::uint32_t> id_resa =
-                queries->open_reservation(db, id_computer, id_user, duree_resa, now);
+            Opened opened;
+            opened.id_resa = queries->open_reservation(db, id_computer, id_user, duree_resa, now);
+            // The same account logged in elsewhere meanwhile, and opened its row first.
+            opened.gave_way =
+                opened.id_resa && queries->give_way_to_earlier_row(db, id_user, *opened.id_resa);
+            if (opened.gave_way)
+                return opened;
             for (const QString &purpose : purposes)
                 queries->record_purpose(db, purpose, id_user, now.date());
-            return id_resa;
+            return opened;
         },
-        [this](const Outcome<std::optional<std::uint32_t>> &id_resa) {
+        [this](const Outcome<Opened> &opened) {
             pending_ = false;
             parts_.window.set_busy(false);
             parts_.survey.set_waiting(false);
+            if (opened.ok() && opened->gave_way) {
+                emit account_in_use();
+                return;
+            }
+            const std::optional<std::uint32_t> id_resa =
+                opened.ok() ? opened->id_resa : std::optional<std::uint32_t>();
             // A row that could not be opened leaves id_resa as it was: the session runs all the same.
-            if (id_resa.ok() && id_resa.value())
-                parts_.session.attach_reservation(*id_resa.value());
+            if (id_resa)
+                parts_.session.attach_reservation(*id_resa);
             show_counter_strip();
         });
 }

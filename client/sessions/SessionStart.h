@@ -4,6 +4,9 @@
 
 #include <QObject>
 
+#include <cstdint>
+#include <optional>
+
 class CounterStrip;
 class Duty;
 struct OpenReservation;
@@ -50,7 +53,16 @@ public:
     void start_reserved_session(const OpenReservation &reservation);
     bool pending() const { return pending_; }
 
+signals:
+    // The account's session runs on another workstation, which opened its row first.
+    void account_in_use();
+
 private:
+    struct Opened {
+        std::optional<std::uint32_t> id_resa;
+        bool gave_way = false;
+    };
+
     // The window turned into the counter strip, the desktop unlocked, the tick running.
     void unlock_with_counter_strip();
     void show_counter_strip();

@@ -188,4 +188,60 @@ TEST_F(SessionRowInsertTest, InsertHeldPastTheReadTimeOutLeavesNoRowBehindTheSes
     EXPECT_EQ(sql.count("SELECT COUNT(*) FROM tab_resa WHERE status_resa = 0"), 0);
 }
 
+// Two people log in with one account on two workstations at once: both pass
+// the login's check before either opens its row. The row opened later gives
+// way to the one opened before it, and its workstation goes back to the login.
+struct SameAccountCase {
+    const char *label;
+    int other_status; // the other workstation's row of the account, opened first
+    bool session_starts;
+};
+
+void PrintTo(const SameAccountCase &c, std::ostream *os) {
+    *os << c.label;
+}
+
+class SameAccountTest : public SessionFixture, public ::testing::WithParamInterface<SameAccountCase> {
+protected:
+    void SetUp() override {
+        SessionFixture::SetUp();
+        add_user(visitor, "cmartin", "secret", 1, "Martin", "Claire");
+        set_settings(true, false, true);
+        sql.exec("INSERT INTO tab_utilisation (nom_utilisation) VALUES ('Internet')");
+        run_start_up();
+    }
+};
+
+TEST_P(SameAccountTest, TheRowOpenedLaterGivesWay) {
+    const SameAccountCase c = GetParam();
+    log_in("cmartin", "secret");
+    ASSERT_EQ(visible_screens(), QStringList{"Renseignement"});
+    // Meanwhile the other workstation's survey was answered first.
+    sql.exec(QString("INSERT INTO tab_resa (id_computer_resa, id_user_resa, duree_resa, status_resa) "
+                     "VALUES (8, %1, 90, %2)")
+                 .arg(visitor)
+                 .arg(c.other_status));
+    QTest::mouseClick(kiosk->window().findChild<QAbstractButton *>("Bouton_valider"), Qt::LeftButton);
+    settle();
+    if (c.session_starts) {
+        EXPECT_EQ(visible_screens(), QStringList{"Compteur_temps"});
+        EXPECT_EQ(sql.count("SELECT COUNT(*) FROM tab_resa WHERE id_computer_resa = 7 AND status_resa = 0"),
+                  1);
+        return;
+    }
+    EXPECT_EQ(visible_screens(), QStringList{"Identification"});
+    EXPECT_EQ(fake.messages.messages, QStringList{"Vous êtes déjà connecté sur un poste"});
+    // Its row closed as unused: no charge, nothing open.
+    EXPECT_EQ(
+        sql.value("SELECT CONCAT(duree_resa, ':', status_resa) FROM tab_resa WHERE id_computer_resa = 7")
+            .toString(),
+        "0:2");
+    EXPECT_EQ(sql.count("SELECT COUNT(*) FROM rel_utilisation_user"), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(OtherWorkstation, SameAccountTest,
+                         ::testing::Values(SameAccountCase{"its session running", 0, false},
+                                           SameAccountCase{"its session ended", 1, true}),
+                         CaseLabelName());
+
 } // namespace
