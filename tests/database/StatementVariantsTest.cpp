@@ -3,12 +3,30 @@
 
 #include "client/database/ConversionError.h"
 
+#include <cstdint>
+#include <limits>
 #include <optional>
 
 namespace {
 
 class StatementVariantsTest : public ConnectedDatabaseFixture {
 protected:
+    // The id the client's server hands out next from from: from itself on a
+    // single server; on a Galera node, the next of every third id in that
+    // node's own series (auto_increment_increment and _offset). Asked through
+    // the client's connection, which may sit on another node than the test's.
+    long long next_id_from(long long from) {
+        const RowAnswer series = db.first_row("SELECT @@auto_increment_increment, @@auto_increment_offset");
+        EXPECT_TRUE(series.has_row());
+        if (!series.has_row())
+            return from;
+        const long long increment = series->integer(0), offset = series->integer(1);
+        long long next = from;
+        while ((next - offset) % increment != 0)
+            ++next;
+        return next;
+    }
+
     void three_espaces() {
         server.exec(
             "INSERT INTO `tab_config` VALUES (11, 'Médiathèque', 1), (12, 'Mairie', 0), (13, 'École', 1)");
@@ -133,15 +151,10 @@ INSTANTIATE_TEST_SUITE_P(Indexes, IndexedRowTest,
                                            IndexCase{2, "École"}, IndexCase{3, std::nullopt},
                                            IndexCase{-1, std::nullopt}));
 
-// 41 on a single server; a Galera cluster hands out every third id, in each
-// node's own series (auto_increment_increment and _offset), so the next one of it.
+// 41 on a single server, the next of the node's series on a Galera cluster.
 TEST_F(StatementVariantsTest, InsertWithIdGivesTheNewRowsId) {
     server.exec("ALTER TABLE `tab_config` AUTO_INCREMENT=41");
-    const int increment = server.count("SELECT @@auto_increment_increment"),
-              offset = server.count("SELECT @@auto_increment_offset");
-    int expected = 41;
-    while ((expected - offset) % increment != 0)
-        ++expected;
+    const long long expected = next_id_from(41);
     const std::optional<std::int32_t> id =
         db.insert_with_id("INSERT INTO `tab_config` VALUES ('', '%s', '%d')", QString("Espace"), 1);
 
@@ -170,22 +183,16 @@ TEST_F(StatementVariantsTest, EmptyAutoIncrementIdWorksOnAStrictServer) {
     EXPECT_EQ(server.count("SELECT COUNT(*) FROM `tab_config`"), 1);
 }
 
-struct IdCase {
-    long long next_id;
-    bool converts;
-};
+class InsertIdRangeTest : public StatementVariantsTest, public ::testing::WithParamInterface<long long> {};
 
-void PrintTo(const IdCase &c, std::ostream *os) {
-    *os << "next id " << c.next_id;
-}
-
-class InsertIdRangeTest : public StatementVariantsTest, public ::testing::WithParamInterface<IdCase> {};
-
+// An id that does not fit 32 bits raises the conversion error; the largest
+// that fits is given.
 TEST_P(InsertIdRangeTest, IdAbove32BitsRaisesConversionError) {
-    server.exec(QString("ALTER TABLE `%1` AUTO_INCREMENT=%2").arg(probe_table).arg(GetParam().next_id));
+    server.exec(QString("ALTER TABLE `%1` AUTO_INCREMENT=%2").arg(probe_table).arg(GetParam()));
+    const long long next_id = next_id_from(GetParam());
 
-    if (GetParam().converts)
-        EXPECT_EQ(db.insert_with_id(insert_probe_label, QString("ligne")), GetParam().next_id);
+    if (next_id <= std::numeric_limits<std::int32_t>::max())
+        EXPECT_EQ(db.insert_with_id(insert_probe_label, QString("ligne")), next_id);
     else
         EXPECT_THROW(db.insert_with_id(insert_probe_label, QString("ligne")), ConversionError);
 
@@ -196,9 +203,7 @@ TEST_P(InsertIdRangeTest, IdAbove32BitsRaisesConversionError) {
     EXPECT_TRUE(db.first_row("SELECT 1").has_row());
 }
 
-INSTANTIATE_TEST_SUITE_P(Ids, InsertIdRangeTest,
-                         ::testing::Values(IdCase{2147483647LL, true}, IdCase{2147483648LL, false},
-                                           IdCase{5000000000LL, false}));
+INSTANTIATE_TEST_SUITE_P(Ids, InsertIdRangeTest, ::testing::Values(2147483647LL, 2147483648LL, 5000000000LL));
 
 struct ColumnCase {
     const char *label;
