@@ -80,7 +80,9 @@ has_line "$etc/at.deny" "borne-v"
 # installed, under a session bus of its own with the accessibility bus and
 # with the visitor's openbox configuration, which adds one key binding to
 # openbox's own: Ctrl+Alt+S runs the installed screen reader's toggle.
+# shellcheck disable=SC2016 # the file's own text
 has_line "$etc/kiolan/visitor-desktop" 'command -v openbox >/dev/null && openbox --sm-disable ${openbox_config:+--config-file "$openbox_config"} &'
+# shellcheck disable=SC2016
 has_line "$etc/kiolan/visitor-desktop" '  exec dbus-run-session -- /bin/sh "$0"'
 has_line "$etc/kiolan/visitor-desktop" "  openbox_config=/etc/kiolan/visitor-openbox.xml"
 has_line "$etc/kiolan/visitor-desktop" "wait"
@@ -104,6 +106,7 @@ PYTHON
   grep -v '^  </keybind>$' /etc/xdg/openbox/rc.xml | cmp -s - "$work/openbox.rest" ||
     fail "the visitor's openbox configuration is not openbox's own with one key binding"
 fi
+has_line "$work/setup.out" "note: the screen reader's speech reaches the sound card once borne-v may open it: adduser borne-v audio (which opens the microphone too)"
 command -v orca >/dev/null ||
   has_line "$work/setup.out" "note: Orca is not installed: the visitor's desktop gets its Ctrl+Alt+S screen reader with apt-get install orca"
 # The kiosk kept from the visitor's programs: no magic SysRq keys, no tracing
