@@ -28,6 +28,8 @@ foreach(helper kiolan-visitor-start kiolan-visitor-stop kiolan-visitor-reset kio
 endforeach()
 # Where the visitor's control group lives: sourced by the start and the stop.
 make_kiosk_file(kiolan-visitor-cgroup.sh ${KIOLAN_INSTALLED_HELPERS} ${file_permissions})
+# Run by the visitor's openbox on Ctrl+Alt+S: starts or ends the screen reader.
+make_kiosk_file(kiolan-visitor-screen-reader ${KIOLAN_INSTALLED_HELPERS} ${program_permissions})
 # Hidden from the display managers' session lists: only the autologin that
 # kiolan-kiosk-setup writes chooses it.
 make_kiosk_file(kiolan-kiosk.desktop ${KIOLAN_INSTALLED_XSESSIONS} ${file_permissions})

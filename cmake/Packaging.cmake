@@ -85,8 +85,11 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
   "qt6-speech-speechd-plugin, speech-dispatcher, speech-dispatcher-espeak-ng, espeak-ng-data")
 # xset turns the screen's power saving off; the kiosk session needs LightDM and
-# openbox; speech and tones reach the default output through a PulseAudio server.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "x11-xserver-utils, pipewire-pulse | pulseaudio")
+# openbox; speech and tones reach the default output through a PulseAudio server;
+# Orca is the visitor's desktop's screen reader (Ctrl+Alt+S), on a D-Bus session
+# bus of its own (dbus-run-session) with the accessibility bus.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
+  "x11-xserver-utils, pipewire-pulse | pulseaudio, orca, at-spi2-core, dbus-daemon")
 # The kiosk's visitor account: its processes ended and its home put back through sudo;
 # its desktop on a display of its own (Xephyr), whose cookie xauth writes.
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "lightdm, openbox, sudo, xauth, xserver-xephyr")

@@ -21,6 +21,8 @@ packages=(
   speech-dispatcher speech-dispatcher-espeak-ng espeak-ng espeak-ng-data
   pulseaudio pulseaudio-utils
   python3-pyatspi at-spi2-core dbus-daemon
+  # The screen reader of the visitor's desktop.
+  orca
 )
 
 as_root() {

@@ -76,8 +76,39 @@ has_line "$ini" "reset_visitor_home_command=\"/usr/bin/sudo -n $helpers/kiolan-v
 # The visitor's account may leave no cron or at job behind.
 has_line "$etc/cron.deny" "borne-v"
 has_line "$etc/at.deny" "borne-v"
-# Its desktop: a window manager on its own display first.
-has_line "$etc/kiolan/visitor-desktop" "command -v openbox >/dev/null && openbox --sm-disable &"
+# Its desktop: a window manager on its own display first; where Orca is
+# installed, under a session bus of its own with the accessibility bus and
+# with the visitor's openbox configuration, which adds one key binding to
+# openbox's own: Ctrl+Alt+S runs the installed screen reader's toggle.
+# shellcheck disable=SC2016 # the file's own text
+has_line "$etc/kiolan/visitor-desktop" 'command -v openbox >/dev/null && openbox --sm-disable ${openbox_config:+--config-file "$openbox_config"} &'
+# shellcheck disable=SC2016
+has_line "$etc/kiolan/visitor-desktop" '  exec dbus-run-session -- /bin/sh "$0"'
+has_line "$etc/kiolan/visitor-desktop" "  openbox_config=/etc/kiolan/visitor-openbox.xml"
+has_line "$etc/kiolan/visitor-desktop" "wait"
+sh -n "$etc/kiolan/visitor-desktop" || fail "the visitor's desktop is not a valid shell script"
+[ -x "$helpers/kiolan-visitor-screen-reader" ] || fail "the screen reader's toggle is not installed"
+if [ -f /etc/xdg/openbox/rc.xml ]; then
+  visitor_openbox=$etc/kiolan/visitor-openbox.xml
+  python3 -c 'import sys, xml.dom.minidom; xml.dom.minidom.parse(sys.argv[1])' "$visitor_openbox" ||
+    fail "the visitor's openbox configuration is not well-formed XML"
+  chord=$(python3 - "$visitor_openbox" <<'PYTHON'
+import sys, xml.etree.ElementTree as tree
+ns = {"ob": "http://openbox.org/3.4/rc"}
+for bind in tree.parse(sys.argv[1]).getroot().findall("ob:keyboard/ob:keybind", ns):
+    if bind.get("key") == "C-A-s":
+        print(bind.find("ob:action[@name='Execute']/ob:command", ns).text)
+PYTHON
+)
+  [ "$chord" = "$helpers/kiolan-visitor-screen-reader" ] || fail "Ctrl+Alt+S does not run the screen reader's toggle: $chord"
+  # The rest is openbox's own configuration, line for line.
+  grep -v -e 'kiolan-kiosk-setup' -e 'key="C-A-s"' -e 'kiolan-visitor-screen-reader' -e '^  </keybind>$' "$visitor_openbox" >"$work/openbox.rest"
+  grep -v '^  </keybind>$' /etc/xdg/openbox/rc.xml | cmp -s - "$work/openbox.rest" ||
+    fail "the visitor's openbox configuration is not openbox's own with one key binding"
+fi
+has_line "$work/setup.out" "note: the screen reader's speech reaches the sound card once borne-v may open it: adduser borne-v audio (which opens the microphone too)"
+command -v orca >/dev/null ||
+  has_line "$work/setup.out" "note: Orca is not installed: the visitor's desktop gets its Ctrl+Alt+S screen reader with apt-get install orca"
 # The kiosk kept from the visitor's programs: no magic SysRq keys, no tracing
 # but by an ancestor where the kernel has Yama (applied at once, the values
 # before kept for --remove), LightDM with its X server and client the last

@@ -70,7 +70,8 @@ for path in "${programs[@]}" /usr/share/doc/kiolan/README.md /usr/share/doc/kiol
   /usr/libexec/kiolan/kiolan-kiosk-session /usr/share/xsessions/kiolan-kiosk.desktop \
   /usr/libexec/kiolan/kiolan-visitor-stop /usr/libexec/kiolan/kiolan-visitor-reset \
   /usr/libexec/kiolan/kiolan-visitor-desktop /usr/libexec/kiolan/kiolan-visitor-start \
-  /usr/libexec/kiolan/kiolan-visitor-cgroup.sh /usr/libexec/kiolan/kiolan-visitor-kill; do
+  /usr/libexec/kiolan/kiolan-visitor-cgroup.sh /usr/libexec/kiolan/kiolan-visitor-kill \
+  /usr/libexec/kiolan/kiolan-visitor-screen-reader; do
   grep -qxF "$path" "$work/files" || fail "the package lacks $path"
   [ ! -f "$path" ] || [ "$(stat -c %U "$path")" = root ] || fail "$path is not root's"
 done
