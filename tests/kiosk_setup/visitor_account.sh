@@ -298,7 +298,10 @@ host:0 - -
 :0 0x40 -
 :0 512 0
 :0 512 12M
-:0 512 1T
+:0 512 1025T
+:0 512 0%
+:0 512 101%
+:0 512 5.5%
 :0 512 -1
 :0 512 automatic
 :0 512 99999999999999999999
@@ -500,6 +503,17 @@ home_equals_template() {
   [ "$(stat -c %a "$visitor_home")" = 700 ] || fail "$1: the visitor's home is open to others"
 }
 home_equals_template "after the fork bomb"
+
+# A share of the machine's memory, as kiolan.ini may give it, lands as that share.
+if has_limit memory memory.max "$visitor_group_memory"; then
+  printf 'exec sleep 600\n' >"$work/visitor-desktop"
+  printf '%s\n' "$cookie" | start_with 64 50% 2>"$work/start.err" || fail "a start with 50% failed: $(cat "$work/start.err")"
+  memory_total=$(awk '$1 == "MemTotal:" { print $2 * 1024 }' /proc/meminfo) page=$(getconf PAGESIZE)
+  # The kernel keeps a limit in whole pages.
+  [ "$(group_value memory.max "$visitor_group_memory" memory.limit_in_bytes)" = $((memory_total / 100 * 50 / page * page)) ] ||
+    fail "a share of 50% did not land as half the machine's memory"
+  as_client "$stop_command" || fail "the stop after the share's start failed"
+fi
 
 # A session leaves files in the home (a file edited keeping its size and
 # time, a mode changed, links, a FIFO, a file the template lacks), files in
