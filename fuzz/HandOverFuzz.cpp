@@ -1,8 +1,8 @@
-// The hand-over file Updater.txt, as the client's update check reads it and as
-// relevo reads it; and the file the client writes, from values it was given.
+// The hand-over file Updater.txt, as both programs read it; and the file the
+// client writes, from values it was given.
+#include "formats/UpdaterFile.h"
 #include "fuzz/FuzzSupport.h"
 #include "platform/ValueFile.h"
-#include "updater/HandOver.h"
 
 #include "fuzz/HandOverWriter.h"
 
@@ -13,13 +13,11 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
     fuzz::scratch_folder();
     fuzz::write_file("Updater.txt", data, size);
-    // The client's update check and relevo must read the same version: the
-    // first differing from the offered one while the other does not would
-    // start an update that relevo then finds needless, at every start.
+    // A file read is one whose header the value rule accepts, and its version
+    // is at most the 49 bytes both programs compare.
     const auto values = platform::read_value_file_bytes("Updater.txt", "[updater]", 8);
-    const QByteArray client_version = values ? values->at(5).left(49) : QByteArray();
-    const auto hand_over = read_updater_file("Updater.txt");
-    if (hand_over && (!values || hand_over->local_version != client_version))
+    const auto updater_file = read_updater_file("Updater.txt");
+    if (updater_file && (!values || updater_file->application_version != values->at(5).left(49)))
         std::abort();
 
     // Three values, cut at NUL bytes, for the writer.

@@ -15,9 +15,6 @@ namespace platform {
 // without the line break; the text before it is not interpreted.
 QByteArray line_value(const QByteArray &line);
 
-// An update description is a few short lines: a download of one stops here.
-constexpr qint64 update_description_max_bytes = 64 * 1024;
-
 // Reads the first line_count lines of a value file whose first line must be
 // header followed by a line break (ASCII letter case aside). Gives the value of
 // each line as the file's bytes (index 0 is the header line; a line past the end

@@ -1,5 +1,6 @@
 #include "updater/PublishTool.h"
 
+#include "formats/UpdateDescription.h"
 #include "updater/ArchiveExtraction.h"
 #include "updater/ArchiveSignature.h"
 #include "updater/RemovalList.h"
@@ -108,11 +109,6 @@ void check_value(const QString &what, const QString &value) {
             QString("the %1 \"%2\" must be 1 to 49 bytes without \"=\" or a line break").arg(what, value)};
 }
 
-QByteArray update_description(const QString &version, const QString &archive_name) {
-    return "[update]\r\nPublished=" + QDate::currentDate().toString(Qt::ISODate).toUtf8() +
-           "\r\nVersion=" + version.toUtf8() + "\r\nArchive=" + archive_name.toUtf8() + "\r\n";
-}
-
 void publish(const QString &key, const QString &archive, const QString &version, const QString &folder) {
     const QString name = QFileInfo(archive).fileName();
     check_value("version", version);
@@ -127,7 +123,9 @@ void publish(const QString &key, const QString &archive, const QString &version,
     const QDir target(folder);
     write_file(target.filePath(name), source.readAll());
     write_file(target.filePath(name + ".sig"), signature_of(target.filePath(name), keys));
-    write_file(target.filePath("update.txt"), update_description(version, name));
+    write_file(target.filePath(update_description_name),
+               update_description_bytes({QDate::currentDate().toString(Qt::ISODate).toUtf8(), version.toUtf8(),
+                                         name.toUtf8()}));
 }
 
 int run(const QStringList &operands, QTextStream &out) {

@@ -1,10 +1,10 @@
 #include "updater/UpdateRun.h"
 
+#include "formats/UpdateDescription.h"
 #include "platform/Downloader.h"
 #include "platform/Platform.h"
 #include "platform/ProgramStarter.h"
 #include "platform/ScreenInfo.h"
-#include "platform/ValueFile.h"
 #include "updater/ArchiveExtraction.h"
 #include "updater/ArchiveSignature.h"
 #include "updater/ClientFolder.h"
@@ -26,14 +26,14 @@ constexpr qint64 max_signature_bytes = 4096;
 
 // The signed archive and its signature, downloaded; the reason when either
 // could not be had or they do not match.
-QString fetch_signed_archive(platform::Downloader &downloader, const UpdateDescription &description,
+QString fetch_signed_archive(platform::Downloader &downloader, const UpdateOffer &offer,
                              const platform::LocalSettings &settings, const QString &archive,
                              const QString &signature) {
     if (settings.update_public_key.isEmpty())
         return "Aucune clé de vérification des mises à jour n'est configurée";
     const int timeout = settings.archive_download_timeout;
     switch (
-        downloader.download(description.archive_url, archive, timeout, settings.archive_max_mib * mebibyte)) {
+        downloader.download(offer.archive_url, archive, timeout, settings.archive_max_mib * mebibyte)) {
     case platform::DownloadResult::saved:
         break;
     case platform::DownloadResult::too_large:
@@ -41,7 +41,7 @@ QString fetch_signed_archive(platform::Downloader &downloader, const UpdateDescr
     case platform::DownloadResult::failed:
         return "Archive introuvable sur le serveur";
     }
-    if (downloader.download(description.signature_url, signature, timeout, max_signature_bytes) !=
+    if (downloader.download(offer.signature_url, signature, timeout, max_signature_bytes) !=
         platform::DownloadResult::saved)
         return "Signature de l'archive introuvable sur le serveur";
     if (!signature_matches(archive, signature, settings.update_public_key))
@@ -90,27 +90,29 @@ UpdateRun::UpdateRun(const platform::Platform &platform, UpdateWindow &window, i
 }
 
 void UpdateRun::start() {
-    const auto hand_over = read_updater_file();
-    if (!hand_over || !work_dir_.isValid())
+    // The file is taken, valid or not: it is the client's to write again.
+    const auto updater_file = read_updater_file();
+    QFile::remove(updater_file_name);
+    if (!updater_file || !work_dir_.isValid())
         return finish_update(Finish::end_only);
-    hand_over_ = *hand_over;
+    updater_file_ = *updater_file;
     fetch_update_description();
 }
 
 void UpdateRun::fetch_update_description() {
-    auto found = std::make_shared<std::optional<UpdateDescription>>();
+    auto found = std::make_shared<std::optional<UpdateOffer>>();
     background_.run(
-        [found, &downloader = *platform_.downloader, url = hand_over_.update_txt_url,
+        [found, &downloader = *platform_.downloader, url = updater_file_.update_txt_url,
          file = work_file("update.txt"), timeout = platform_.settings.download_timeout] {
-            if (downloader.download(url, file, timeout, platform::update_description_max_bytes) ==
+            if (downloader.download(url, file, timeout, update_description_max_bytes) ==
                 platform::DownloadResult::saved)
-                *found = read_update_description(file, url);
+                *found = read_update_offer(file, url);
             QFile::remove(file);
         },
         [this, found] {
-            if (!*found || (*found)->offered_version == hand_over_.local_version)
+            if (!*found || (*found)->offered_version == updater_file_.application_version)
                 return finish_update(Finish::end_only);
-            description_ = **found;
+            offer_ = **found;
             prepare_update_screen();
         });
 }
@@ -126,7 +128,7 @@ void UpdateRun::prepare_update_screen() {
 }
 
 void UpdateRun::check_client_folder() {
-    const QString problem = ::check_client_folder(hand_over_.app_dir, hand_over_.downloads_folder);
+    const QString problem = ::check_client_folder(updater_file_.app_dir, updater_file_.downloads_folder);
     if (!problem.isEmpty())
         return refuse_update(update_impossible, problem);
     download_update_archive();
@@ -135,9 +137,9 @@ void UpdateRun::check_client_folder() {
 void UpdateRun::download_update_archive() {
     step_in_background(
         2, "Téléchargement de la mise à jour",
-        [&downloader = *platform_.downloader, description = description_, settings = platform_.settings,
+        [&downloader = *platform_.downloader, offer = offer_, settings = platform_.settings,
          archive = work_file("Kiolan_maj.zip"), signature = work_file("Kiolan_maj.zip.sig")] {
-            return fetch_signed_archive(downloader, description, settings, archive, signature);
+            return fetch_signed_archive(downloader, offer, settings, archive, signature);
         },
         [this](const QString &problem) {
             if (!problem.isEmpty())
@@ -151,13 +153,13 @@ void UpdateRun::extract_update_archive() {
         auto found = std::make_shared<Extracted>();
         background_.run(
             [found, archive = work_file("Kiolan_maj.zip"), extract_dir = extract_dir_,
-             app_dir = hand_over_.app_dir] { *found = extract_and_check(archive, extract_dir, app_dir); },
+             app_dir = updater_file_.app_dir] { *found = extract_and_check(archive, extract_dir, app_dir); },
             [this, found] {
                 if (!found->reason.isEmpty())
                     return refuse_update(found->status, found->reason);
                 removed_names_ = found->removed_names;
                 window_.show_position(5);
-                after_pause([this] { client_stopper_.begin(hand_over_.app_dir); });
+                after_pause([this] { client_stopper_.begin(updater_file_.app_dir); });
             });
     });
 }
@@ -172,7 +174,7 @@ void UpdateRun::client_stopped() {
 void UpdateRun::backup_replaced_files() {
     step_in_background(
         7, "Sauvegarde de la précédente version en cours ...",
-        [app_dir = hand_over_.app_dir, extract_dir = extract_dir_, names = removed_names_,
+        [app_dir = updater_file_.app_dir, extract_dir = extract_dir_, names = removed_names_,
          backup = backup_dir()] { return ::backup_replaced_files(app_dir, extract_dir, names, backup); },
         [this](const QString &problem) {
             if (!problem.isEmpty())
@@ -184,7 +186,7 @@ void UpdateRun::backup_replaced_files() {
 void UpdateRun::install_update_files() {
     step_in_background(
         9, "Mise à jour en cours ...",
-        [extract_dir = extract_dir_, app_dir = hand_over_.app_dir] {
+        [extract_dir = extract_dir_, app_dir = updater_file_.app_dir] {
             return ::install_update_files(extract_dir, app_dir);
         },
         [this](const QString &problem) {
@@ -199,7 +201,7 @@ void UpdateRun::give_back_previous_version(const QString &reason) {
     window_.show_reason(shown);
     log_reason(shown);
     background_.run(
-        [backup = backup_dir(), app_dir = hand_over_.app_dir] {
+        [backup = backup_dir(), app_dir = updater_file_.app_dir] {
             if (const QString problem = restore_backup(backup, app_dir); !problem.isEmpty())
                 log_reason(problem);
         },
@@ -221,8 +223,8 @@ void UpdateRun::restart_client() {
     show_step_then(12, "Relance d'Kiolan ...", [this] {
         // A client started meanwhile is stopped as before, until none is left.
         restarting_ = true;
-        if (client_stopper_.stop_running_client(hand_over_.app_dir) > 0)
-            return client_stopper_.begin(hand_over_.app_dir);
+        if (client_stopper_.stop_running_client(updater_file_.app_dir) > 0)
+            return client_stopper_.begin(updater_file_.app_dir);
         client_may_start();
     });
 }
@@ -240,7 +242,7 @@ void UpdateRun::finish_update(Finish mode) {
         if (start)
             // Back in the folder it was started in, the updater's own: the client's
             // working folder, with its configuration files.
-            platform_.programs->start(hand_over_.app_dir + ClientStopper::client_executable_name,
+            platform_.programs->start(updater_file_.app_dir + ClientStopper::client_executable_name,
                                       QDir::currentPath());
         emit finished(start);
     });
@@ -274,5 +276,5 @@ QString UpdateRun::work_file(const QString &name) const {
 }
 
 QString UpdateRun::backup_dir() const {
-    return hand_over_.downloads_folder + "oldkiolan/";
+    return updater_file_.downloads_folder + "oldkiolan/";
 }

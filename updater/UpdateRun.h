@@ -2,8 +2,8 @@
 
 #include "updater/BackgroundWork.h"
 #include "updater/ClientStopper.h"
-#include "updater/HandOver.h"
-#include "updater/UpdateDescription.h"
+#include "formats/UpdaterFile.h"
+#include "updater/UpdateOffer.h"
 
 #include <QObject>
 #include <QStringList>
@@ -88,8 +88,8 @@ private:
     QString extract_dir_;
     BackgroundWork background_;
     ClientStopper client_stopper_;
-    HandOver hand_over_;
-    UpdateDescription description_;
+    UpdaterFile updater_file_;
+    UpdateOffer offer_;
     QStringList removed_names_;
     bool restarting_ = false;
 };

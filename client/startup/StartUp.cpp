@@ -11,7 +11,7 @@
 #include "client/setup/SetupScreen.h"
 #include "client/startup/DatabaseRetry.h"
 #include "client/startup/StartUpQueries.h"
-#include "client/update/UpdaterFile.h"
+#include "client/update/UpdaterFileWriter.h"
 #include "client/workstation/DesktopLock.h"
 #include "client/workstation/Heartbeat.h"
 #include "client/workstation/VisitorCleanup.h"

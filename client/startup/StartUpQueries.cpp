@@ -4,7 +4,7 @@
 #include "client/database/Database.h"
 #include "client/database/NetworkIdentity.h"
 #include "client/setup/WorkstationRecords.h"
-#include "client/update/UpdaterFile.h"
+#include "client/update/UpdaterFileWriter.h"
 
 BoundComputer find_workstation(Database &db, const QString &adresse_mac) {
     const ScopedConnection connection(db);

@@ -2,12 +2,13 @@
 
 #include "client/database/DatabaseWorker.h"
 #include "client/frame/WaitingScreen.h"
-#include "client/update/UpdaterFile.h"
+#include "client/update/UpdaterFileWriter.h"
+#include "formats/UpdateDescription.h"
+#include "formats/UpdaterFile.h"
 #include "platform/CommandWorker.h"
 #include "platform/Downloader.h"
 #include "platform/Platform.h"
 #include "platform/ProgramStarter.h"
-#include "platform/ValueFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,15 +20,14 @@ constexpr const char *downloaded_description = "updates/update.txt";
 // Whether the update server offers a version other than the hand-over file's.
 // Versions stay bytes: they must differ exactly when the files' bytes differ.
 bool update_offered(platform::Downloader &downloader, int timeout) {
-    const auto hand_over = platform::read_value_file_bytes(updater_file_name, "[updater]", 8);
-    if (!hand_over ||
-        downloader.download(QString::fromUtf8(hand_over->at(7).left(498)), downloaded_description, timeout,
-                            platform::update_description_max_bytes) != platform::DownloadResult::saved)
+    const auto updater_file = read_updater_file();
+    if (!updater_file ||
+        downloader.download(updater_file->update_txt_url, downloaded_description, timeout,
+                            update_description_max_bytes) != platform::DownloadResult::saved)
         return false;
-    const QByteArray local_version = hand_over->at(5).left(49);
-    const auto description = platform::read_value_file_bytes(downloaded_description, "[update]", 4);
+    const auto description = read_update_description(downloaded_description);
     QFile::remove(downloaded_description);
-    return description && local_version != description->at(2).left(49);
+    return description && updater_file->application_version != description->version;
 }
 
 } // namespace

@@ -56,6 +56,10 @@ kiolan_registration  client/app             refused
 kiolan_startup       client/app             refused
 kiolan_config_tool   client/sessions        refused
 relevo_core          client/database        refused
+kiolan_formats       client/update          refused
+kiolan_formats       updater                refused
+relevo_core          formats                allowed
+kiolan_update        formats                allowed
 kiolan_sessions      client/plans           allowed
 kiolan_login         client/sessions        allowed
 kiolan_app           client/startup         allowed

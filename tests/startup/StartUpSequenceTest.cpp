@@ -7,7 +7,7 @@
 #include "client/startup/DatabaseRetry.h"
 #include "client/startup/StartUp.h"
 #include "client/update/UpdateCheck.h"
-#include "client/update/UpdaterFile.h"
+#include "client/update/UpdaterFileWriter.h"
 #include "client/workstation/TrayKeeper.h"
 #include "tests/support/CaseLabelName.h"
 #include "tests/support/GeneralLog.h"

@@ -5,7 +5,7 @@
 #include "client/frame/KioskWindow.h"
 #include "client/startup/StartUp.h"
 #include "client/update/UpdateCheck.h"
-#include "client/update/UpdaterFile.h"
+#include "client/update/UpdaterFileWriter.h"
 #include "platform/CommandWorker.h"
 
 #include <QFile>

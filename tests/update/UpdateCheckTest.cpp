@@ -2,7 +2,7 @@
 #include "client/database/DatabaseWorker.h"
 #include "client/frame/KioskWindow.h"
 #include "client/frame/WaitingScreen.h"
-#include "client/update/UpdaterFile.h"
+#include "client/update/UpdaterFileWriter.h"
 #include "platform/CommandWorker.h"
 #include "tests/support/CaseLabelName.h"
 #include "tests/support/KioskFixture.h"
@@ -41,7 +41,7 @@ protected:
     // host, with its first line and its version replaced.
     static QByteArray hand_over(const QString &host, const QByteArray &first_line = "[updater]",
                                 const QByteArray &version = "1.3.0") {
-        QByteArray content = *updater_file_content("/opt/kiolan/", "1.3.0", host);
+        QByteArray content = *updater_file_bytes(client_updater_file("/opt/kiolan/", "1.3.0", host));
         content.replace(0, content.indexOf("\r\n"), first_line);
         content.replace("\r\nApplicationVersion=1.3.0\r\n", "\r\nApplicationVersion=" + version + "\r\n");
         return content;

@@ -1,7 +1,8 @@
 #include "tests/updater/UpdateArchive.h"
 #include "updater/ArchiveSignature.h"
-#include "updater/UpdateDescription.h"
+#include "updater/UpdateOffer.h"
 
+#include <QDate>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -76,12 +77,15 @@ TEST_F(PublishToolTest, PublishesASignedArchiveThatTheUpdaterAccepts) {
     EXPECT_EQ(read("server/kiolan/kiolan-1.4.0.zip"), archive);
     EXPECT_TRUE(signature_matches(file("server/kiolan/kiolan-1.4.0.zip"),
                                   file("server/kiolan/kiolan-1.4.0.zip.sig"), public_key));
-    const auto description = read_update_description(file("server/kiolan/update.txt"),
-                                                     "http://updates.example:8080/kiolan/update.txt");
-    ASSERT_TRUE(description);
-    EXPECT_EQ(description->offered_version, "1.4.0");
-    EXPECT_EQ(description->archive_url, "http://updates.example:8080/kiolan/kiolan-1.4.0.zip");
-    EXPECT_EQ(description->signature_url, "http://updates.example:8080/kiolan/kiolan-1.4.0.zip.sig");
+    EXPECT_EQ(read("server/kiolan/update.txt"), "[update]\r\nPublished=" +
+                                                    QDate::currentDate().toString(Qt::ISODate).toUtf8() +
+                                                    "\r\nVersion=1.4.0\r\nArchive=kiolan-1.4.0.zip\r\n");
+    const auto offer =
+        read_update_offer(file("server/kiolan/update.txt"), "http://updates.example:8080/kiolan/update.txt");
+    ASSERT_TRUE(offer);
+    EXPECT_EQ(offer->offered_version, "1.4.0");
+    EXPECT_EQ(offer->archive_url, "http://updates.example:8080/kiolan/kiolan-1.4.0.zip");
+    EXPECT_EQ(offer->signature_url, "http://updates.example:8080/kiolan/kiolan-1.4.0.zip.sig");
 }
 
 TEST_F(PublishToolTest, RefusesWhatTheUpdaterWouldRefuse) {

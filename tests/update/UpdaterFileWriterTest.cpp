@@ -1,0 +1,69 @@
+#include "client/update/UpdaterFileWriter.h"
+#include "client/database/ConfigFiles.h"
+#include "tests/support/WorkingFolder.h"
+
+#include <QCoreApplication>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class UpdaterFileWriterTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(write_db_config({"kiolan", "db.espace.example", "poste", "secret"}));
+    }
+
+    QByteArray written() const {
+        QFile file(folder.file(updater_file_name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    WorkingFolder folder;
+};
+
+TEST_F(UpdaterFileWriterTest, DescribesTheClientInItsFolderInNineCrLfLines) {
+    write_updater_file("1.3.0", "/opt/poste/");
+    EXPECT_EQ(written(), "[updater]\r\n"
+                         "AppDir=/opt/poste/\r\n"
+                         "AutorName=Kiolan developers\r\n"
+                         "CollectivityName=Kiolan\r\n"
+                         "ApplicationName=Kiolan\r\n"
+                         "ApplicationVersion=1.3.0\r\n"
+                         "DownloadsFolder=/opt/poste/updates/\r\n"
+                         "URL=http://db.espace.example/kiolan/update.txt\r\n"
+                         "[/updater]");
+}
+
+TEST_F(UpdaterFileWriterTest, AValueHoldingAnEqualsSignReadsBackAsTheTextAfterTheLastOne) {
+    ASSERT_TRUE(write_db_config({"kiolan", "db.example/?a=b", "poste", "secret"}));
+    write_updater_file("build=nightly=1.3.1", "/opt/poste/");
+    const auto read = read_updater_file();
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->application_version, "1.3.1");
+    EXPECT_EQ(read->update_txt_url, "b/kiolan/update.txt");
+}
+
+TEST_F(UpdaterFileWriterTest, AnUpdateServerOfTheLocalSettingsTakesTheDatabaseHostsPlace) {
+    write_updater_file("1.3.0", "/opt/poste/", "127.0.0.1:8081");
+    const auto read = read_updater_file();
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->update_txt_url, "http://127.0.0.1:8081/kiolan/update.txt");
+}
+
+TEST_F(UpdaterFileWriterTest, AFolderWithALineBreakWritesNoFile) {
+    write_updater_file("1.3.0", "/opt/po\nste/");
+    EXPECT_FALSE(QFile::exists(folder.file(updater_file_name)));
+}
+
+TEST_F(UpdaterFileWriterTest, TheClientsFolderIsItsExecutablesFolder) {
+    write_updater_file("1.3.0", client_app_dir());
+    const QString app_dir = QCoreApplication::applicationDirPath() + "/";
+    const auto read = read_updater_file();
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->app_dir, app_dir);
+    EXPECT_EQ(read->downloads_folder, app_dir + "updates/");
+}
+
+} // namespace
