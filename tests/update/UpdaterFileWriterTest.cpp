@@ -23,17 +23,11 @@ protected:
     WorkingFolder folder;
 };
 
-TEST_F(UpdaterFileWriterTest, DescribesTheClientInItsFolderInNineCrLfLines) {
+// The stored bytes themselves are the format's (tests/formats/UpdaterFileTest.cpp).
+TEST_F(UpdaterFileWriterTest, DescribesTheClientInItsFolder) {
     write_updater_file("1.3.0", "/opt/poste/");
-    EXPECT_EQ(written(), "[updater]\r\n"
-                         "AppDir=/opt/poste/\r\n"
-                         "AutorName=Kiolan developers\r\n"
-                         "CollectivityName=Kiolan\r\n"
-                         "ApplicationName=Kiolan\r\n"
-                         "ApplicationVersion=1.3.0\r\n"
-                         "DownloadsFolder=/opt/poste/updates/\r\n"
-                         "URL=http://db.espace.example/kiolan/update.txt\r\n"
-                         "[/updater]");
+    EXPECT_EQ(written(), updater_file_bytes({"/opt/poste/", "1.3.0", "/opt/poste/updates/",
+                                             "http://db.espace.example/kiolan/update.txt"}));
 }
 
 TEST_F(UpdaterFileWriterTest, AValueHoldingAnEqualsSignReadsBackAsTheTextAfterTheLastOne) {
