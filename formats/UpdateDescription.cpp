@@ -1,5 +1,6 @@
 #include "formats/UpdateDescription.h"
 
+#include "formats/ComparedVersion.h"
 #include "platform/ValueFile.h"
 
 namespace {
@@ -10,7 +11,6 @@ constexpr int published_line = 1;
 constexpr int version_line = 2;
 constexpr int archive_line = 3;
 constexpr int lines_read = 4;
-constexpr int version_bytes = 49;
 
 } // namespace
 
@@ -23,6 +23,6 @@ std::optional<UpdateDescription> read_update_description(const QString &path) {
     const auto values = platform::read_value_file_bytes(path, header, lines_read);
     if (!values)
         return std::nullopt;
-    return UpdateDescription{values->at(published_line), values->at(version_line).left(version_bytes),
+    return UpdateDescription{values->at(published_line), compared_version(values->at(version_line)),
                              values->at(archive_line)};
 }

@@ -1,5 +1,6 @@
 #include "formats/UpdaterFile.h"
 
+#include "formats/ComparedVersion.h"
 #include "platform/ValueFile.h"
 
 #include <QByteArrayList>
@@ -20,7 +21,6 @@ constexpr int version_line = 5;
 constexpr int downloads_folder_line = 6;
 constexpr int url_line = 7;
 constexpr int lines_read = 8;
-constexpr int version_bytes = 49;
 
 bool holds_line_break(const QByteArray &value) {
     return value.contains('\n') || value.contains('\r');
@@ -72,6 +72,6 @@ std::optional<UpdaterFile> read_updater_file(const QString &path) {
     const auto downloads_folder = absolute_folder(values->at(downloads_folder_line));
     if (!app_dir || !downloads_folder)
         return std::nullopt;
-    return UpdaterFile{*app_dir, values->at(version_line).left(version_bytes), *downloads_folder,
+    return UpdaterFile{*app_dir, compared_version(values->at(version_line)), *downloads_folder,
                        QString::fromUtf8(values->at(url_line))};
 }
