@@ -41,6 +41,8 @@ cleanup() {
 }
 trap cleanup EXIT
 fail() { echo "FAILED: $*" >&2; exit 1; }
+# shellcheck source=virtual_display.sh
+. "$(dirname "$0")/virtual_display.sh"
 
 stage=$work/stage
 cmake --install "$build" --component kiosk --prefix "$stage" >/dev/null
@@ -56,14 +58,8 @@ sed -e "s|/etc/kiolan/visitor-openbox.xml|$openbox_config|" \
   -e "s|openbox --sm-disable|openbox --startup 'touch $work/ready' --sm-disable|" "$desktop" >"$work/visitor-desktop"
 grep -q "touch $work/ready" "$work/visitor-desktop" || fail "the visitor's desktop starts no openbox: $(cat "$desktop")"
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-pids+=($!)
-for _ in $(seq 1 100); do
-  [ -s "$work/display" ] && break
-  sleep 0.1
-done
-[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-display=:$(head -n 1 "$work/display")
+start_virtual_display "$work" -screen 0 1024x768x24
+pids+=("$xvfb_pid")
 
 # The session's environment as kiolan-visitor-desktop makes it: no bus of the
 # caller's, a home of its own.

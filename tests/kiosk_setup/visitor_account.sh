@@ -27,6 +27,8 @@ for tool in sudo visudo useradd userdel usermod runuser pgrep setpriv xauth ipcm
   command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
 done
 fail() { echo "FAILED: $*" >&2; exit 1; }
+# shellcheck source=virtual_display.sh
+. "$(dirname "$0")/virtual_display.sh"
 
 work=$(mktemp -d /tmp/kiolan-visitor-test.XXXXXX)
 chmod 755 "$work"
@@ -171,14 +173,8 @@ fi
 # that takes no other authorization.
 cookie=$(head -c 16 /dev/urandom | od -An -tx1 | tr -d ' \n')
 xauth -q -f "$work/server.auth" add :0 MIT-MAGIC-COOKIE-1 "$cookie" 2>/dev/null
-Xvfb -displayfd 3 -auth "$work/server.auth" -nolisten tcp -screen 0 640x480x24 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb=$!
-for _ in $(seq 100); do
-  [ -s "$work/display" ] && break
-  sleep 0.1
-done
-[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-display=:$(head -n 1 "$work/display")
+start_virtual_display "$work" -auth "$work/server.auth" -screen 0 640x480x24
+xvfb=$xvfb_pid
 if as_visitor env XAUTHORITY=/dev/null DISPLAY="$display" xdpyinfo >/dev/null 2>&1; then
   fail "the X server lets a program in without the authorization"
 fi

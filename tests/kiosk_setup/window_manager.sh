@@ -20,18 +20,15 @@ cleanup() {
 }
 trap cleanup EXIT
 fail() { echo "FAILED: $*" >&2; exit 1; }
+# shellcheck source=virtual_display.sh
+. "$(dirname "$0")/virtual_display.sh"
 for tool in Xvfb openbox xdotool xev xprop; do
   command -v "$tool" >/dev/null || fail "$tool is missing: run scripts/install-deps.sh"
 done
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-pids+=($!)
-for _ in $(seq 1 100); do
-  [ -s "$work/display" ] && break
-  sleep 0.1
-done
-[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-DISPLAY=:$(head -n 1 "$work/display")
+start_virtual_display "$work" -screen 0 1024x768x24
+pids+=("$xvfb_pid")
+DISPLAY=$display
 export DISPLAY
 for _ in $(seq 1 100); do
   xprop -root >/dev/null 2>&1 && break
