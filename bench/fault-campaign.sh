@@ -39,7 +39,7 @@ if [ "$mode" = cluster ]; then
   # Run by root, the nodes run as mysql, which must reach their folders.
   chmod 755 "$dir"
   set +e
-  bash "$top/scripts/galera-cluster.sh" start "$dir/db" "$(bash "$top/scripts/galera-cluster.sh" base)" >"$dir/cluster.log" 2>&1
+  bash "$top/scripts/galera-cluster.sh" start "$dir/db" >"$dir/cluster.log" 2>&1
   started=$?
   set -e
   [ "$started" -ne 77 ] || { echo "Galera is not installed: no cluster campaign"; exit 77; }

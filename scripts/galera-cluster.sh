@@ -6,7 +6,9 @@
 # users; nodes 2 and 3 join it and receive its data by rsync (state snapshot
 # transfer), later changes by the incremental transfer from the others' caches.
 #
-#   galera-cluster.sh start DIR BASEPORT   start the three nodes; writes DIR/env.sh
+#   galera-cluster.sh start DIR [BASEPORT] start the three nodes; writes DIR/env.sh. Without
+#                                          BASEPORT, on free ports it picks, others when one
+#                                          was taken meanwhile (three tries)
 #   galera-cluster.sh stop DIR             stop them (node 1 last, so it may start a cluster again)
 #   galera-cluster.sh status DIR           each node's state as the cluster sees it
 #   galera-cluster.sh kill DIR N           SIGKILL node N, as a crash would
@@ -40,13 +42,20 @@ usable_base() {
   done
 }
 
-if [ "$command" = base ]; then
+# A base whose ports are usable now.
+free_base() {
+  local base
   for _ in $(seq 1 50); do
     base=$((10000 + RANDOM % (ephemeral_low - 10000 - ports_per_cluster)))
-    usable_base "$base" && { echo "$base"; exit 0; }
+    usable_base "$base" && { echo "$base"; return 0; }
   done
   echo "galera-cluster.sh: no free ports below $ephemeral_low found" >&2
-  exit 1
+  return 1
+}
+
+if [ "$command" = base ]; then
+  free_base
+  exit
 fi
 dir=${2:?usage: galera-cluster.sh start|stop|status|kill|rejoin|snapshot DIR ...}
 mkdir -p "$dir"
@@ -230,8 +239,23 @@ kill_node() {
   rm -f "$pid_file"
 }
 
+# A base whose ports were free a moment ago may meet a taken one when the
+# cluster starts: then another is tried.
+start_on_free_ports() {
+  local status
+  for _ in 1 2 3; do
+    status=0
+    bash "$top/scripts/galera-cluster.sh" start "$dir" "$(free_base)" || status=$?
+    [ "$status" -ne 0 ] || return 0
+    [ "$status" -ne 77 ] || exit 77
+    stop || true
+  done
+  echo "galera-cluster.sh: the cluster did not start" >&2
+  exit 1
+}
+
 case $command in
-  start) start "${3:-}" ;;
+  start) if [ -n "${3:-}" ]; then start "$3"; else start_on_free_ports; fi ;;
   stop) stop ;;
   status) status ;;
   kill) kill_node "${3:-}" ;;

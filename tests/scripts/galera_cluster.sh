@@ -14,21 +14,10 @@ shift
 dir=$(mktemp -d /tmp/kiolan-galera.XXXXXX)
 trap 'bash "$top/scripts/galera-cluster.sh" stop "$dir" || true; rm -rf "$dir"' EXIT
 
-# A base whose ports were free a moment ago may meet a taken one when the
-# cluster starts: then another is tried.
-started=
-for _ in 1 2 3; do
-  base=$(bash "$top/scripts/galera-cluster.sh" base)
-  if bash "$top/scripts/galera-cluster.sh" start "$dir" "$base"; then
-    started=1
-    break
-  else
-    status=$?
-    [ "$status" -ne 77 ] || exit 77
-    bash "$top/scripts/galera-cluster.sh" stop "$dir" || true
-  fi
-done
-[ -n "$started" ] || { echo "FAILED: the cluster did not start"; exit 1; }
+status=0
+bash "$top/scripts/galera-cluster.sh" start "$dir" || status=$?
+[ "$status" -ne 77 ] || exit 77
+[ "$status" -eq 0 ] || { echo "FAILED: the cluster did not start"; exit 1; }
 # shellcheck source=/dev/null
 source "$dir/env.sh"
 

@@ -33,19 +33,10 @@ readme_block() {
   ' "$top/README.md" | sed -e :a -e '/^\n*$/{$d;N;ba' -e '}'
 }
 
-started=
-for _ in 1 2 3; do
-  base=$(bash "$cluster" base)
-  if bash "$cluster" start "$dir/cluster" "$base"; then
-    started=1
-    break
-  else
-    status=$?
-    [ "$status" -ne 77 ] || exit 77
-    bash "$cluster" stop "$dir/cluster" || true
-  fi
-done
-[ -n "$started" ] || { echo "FAILED: the cluster did not start"; exit 1; }
+status=0
+bash "$cluster" start "$dir/cluster" || status=$?
+[ "$status" -ne 77 ] || exit 77
+[ "$status" -eq 0 ] || { echo "FAILED: the cluster did not start"; exit 1; }
 # shellcheck source=/dev/null
 source "$dir/cluster/env.sh"
 read -r -a sockets <<<"$KIOLAN_TEST_GALERA_SOCKETS"
