@@ -189,9 +189,8 @@ TEST_F(HostTurnTest, WriteWhoseAnswerIsLostIsEndedOnTheServer) {
     EXPECT_EQ(server.count("SELECT COUNT(*) FROM `tab_resa`"), 0);
 }
 
-// Against a test cluster: a node cut off from the others (Galera's gmcast.isolate)
-// leaves the primary component and says wsrep_ready OFF; it is passed over.
-class NotReadyNodeTest : public HostTurnTest {
+// Against a test cluster: node 3, changed through its administrator.
+class ClusterNodeTest : public HostTurnTest {
 protected:
     void SetUp() override {
         HostTurnTest::SetUp();
@@ -199,22 +198,37 @@ protected:
             qEnvironmentVariable("KIOLAN_TEST_GALERA_SOCKETS").split(' ', Qt::SkipEmptyParts);
         if (sockets.size() < 3 || test_further_hosts().size() < 2)
             GTEST_SKIP() << "no test cluster: scripts/galera-cluster.sh's env.sh names one";
-        isolated_.emplace(sockets[2]);
-        isolated_->run("SET GLOBAL wsrep_provider_options='gmcast.isolate=1'");
-        ASSERT_TRUE(isolated_->wait_for_status("wsrep_ready", "OFF"));
+        node_.emplace(sockets[2]);
+    }
+    // Node 3, the second further host.
+    static DatabaseHost node_host() { return test_further_hosts()[1]; }
+
+    std::optional<ServerAdministrator> node_;
+};
+
+// Against a test cluster: a node cut off from the others (Galera's gmcast.isolate)
+// leaves the primary component and says wsrep_ready OFF; it is passed over.
+class NotReadyNodeTest : public ClusterNodeTest {
+protected:
+    void SetUp() override {
+        ClusterNodeTest::SetUp();
+        if (!node_)
+            return;
+        node_->run("SET GLOBAL wsrep_provider_options='gmcast.isolate=1'");
+        isolated_ = true;
+        ASSERT_TRUE(node_->wait_for_status("wsrep_ready", "OFF"));
     }
     void TearDown() override {
         if (isolated_) {
-            isolated_->run("SET GLOBAL wsrep_provider_options='gmcast.isolate=0'");
-            EXPECT_TRUE(isolated_->wait_for_status("wsrep_local_state_comment", "Synced"));
-            EXPECT_TRUE(isolated_->wait_for_status("wsrep_ready", "ON"));
+            node_->run("SET GLOBAL wsrep_provider_options='gmcast.isolate=0'");
+            EXPECT_TRUE(node_->wait_for_status("wsrep_local_state_comment", "Synced"));
+            EXPECT_TRUE(node_->wait_for_status("wsrep_ready", "ON"));
         }
-        HostTurnTest::TearDown();
+        ClusterNodeTest::TearDown();
     }
-    // Node 3, the second further host.
-    static DatabaseHost isolated_host() { return test_further_hosts()[1]; }
+    static DatabaseHost isolated_host() { return node_host(); }
 
-    std::optional<ServerAdministrator> isolated_;
+    bool isolated_ = false;
 };
 
 TEST_F(NotReadyNodeTest, NodeThatIsNotReadyCountsAsFailed) {
@@ -235,22 +249,6 @@ TEST_F(NotReadyNodeTest, NodeThatIsNotReadyGivesWayToTheNext) {
     EXPECT_EQ(port_of(turning), test_server().port);
 }
 
-// Against a test cluster: node 3, changed through its administrator.
-class ClusterNodeTest : public HostTurnTest {
-protected:
-    void SetUp() override {
-        HostTurnTest::SetUp();
-        const QStringList sockets =
-            qEnvironmentVariable("KIOLAN_TEST_GALERA_SOCKETS").split(' ', Qt::SkipEmptyParts);
-        if (sockets.size() < 3 || test_further_hosts().size() < 2)
-            GTEST_SKIP() << "no test cluster: scripts/galera-cluster.sh's env.sh names one";
-        node_.emplace(sockets[2]);
-    }
-    // Node 3, the second further host.
-    static DatabaseHost node_host() { return test_further_hosts()[1]; }
-
-    std::optional<ServerAdministrator> node_;
-};
 
 // A node that is a donor (wsrep_desync, as an rsync donor is for the whole
 // transfer) still says wsrep_ready ON, but it is not Synced and may hold or
