@@ -124,8 +124,8 @@ void publish(const QString &key, const QString &archive, const QString &version,
     write_file(target.filePath(name), source.readAll());
     write_file(target.filePath(name + ".sig"), signature_of(target.filePath(name), keys));
     write_file(target.filePath(update_description_name),
-               update_description_bytes({QDate::currentDate().toString(Qt::ISODate).toUtf8(), version.toUtf8(),
-                                         name.toUtf8()}));
+               update_description_bytes(
+                   {QDate::currentDate().toString(Qt::ISODate).toUtf8(), version.toUtf8(), name.toUtf8()}));
 }
 
 int run(const QStringList &operands, QTextStream &out) {

@@ -32,8 +32,7 @@ QString fetch_signed_archive(platform::Downloader &downloader, const UpdateOffer
     if (settings.update_public_key.isEmpty())
         return "Aucune clé de vérification des mises à jour n'est configurée";
     const int timeout = settings.archive_download_timeout;
-    switch (
-        downloader.download(offer.archive_url, archive, timeout, settings.archive_max_mib * mebibyte)) {
+    switch (downloader.download(offer.archive_url, archive, timeout, settings.archive_max_mib * mebibyte)) {
     case platform::DownloadResult::saved:
         break;
     case platform::DownloadResult::too_large:

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "formats/UpdaterFile.h"
 #include "updater/BackgroundWork.h"
 #include "updater/ClientStopper.h"
-#include "formats/UpdaterFile.h"
 #include "updater/UpdateOffer.h"
 
 #include <QObject>

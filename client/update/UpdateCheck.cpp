@@ -21,9 +21,8 @@ constexpr const char *downloaded_description = "updates/update.txt";
 // Versions stay bytes: they must differ exactly when the files' bytes differ.
 bool update_offered(platform::Downloader &downloader, int timeout) {
     const auto updater_file = read_updater_file();
-    if (!updater_file ||
-        downloader.download(updater_file->update_txt_url, downloaded_description, timeout,
-                            update_description_max_bytes) != platform::DownloadResult::saved)
+    if (!updater_file || downloader.download(updater_file->update_txt_url, downloaded_description, timeout,
+                                             update_description_max_bytes) != platform::DownloadResult::saved)
         return false;
     const auto description = read_update_description(downloaded_description);
     QFile::remove(downloaded_description);

@@ -249,7 +249,6 @@ TEST_F(NotReadyNodeTest, NodeThatIsNotReadyGivesWayToTheNext) {
     EXPECT_EQ(port_of(turning), test_server().port);
 }
 
-
 // A node that is a donor (wsrep_desync, as an rsync donor is for the whole
 // transfer) still says wsrep_ready ON, but it is not Synced and may hold or
 // refuse writes: it is passed over; and with spread, the workstation whose

@@ -96,9 +96,7 @@ protected:
         kiolan.waitForFinished();
     }
 
-    void start_kiolan() {
-        ASSERT_TRUE(::start_kiolan(kiolan, display().environment(), folder.path()));
-    }
+    void start_kiolan() { ASSERT_TRUE(::start_kiolan(kiolan, display().environment(), folder.path())); }
 
     bool bind_this_machine() { return ::bind_this_machine(db); }
 

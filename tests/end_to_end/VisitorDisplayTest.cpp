@@ -90,9 +90,7 @@ protected:
         ASSERT_TRUE(eventually([this] { return QFile::exists(folder.file("openbox.ready")); }, 20000));
     }
 
-    void start_kiolan() {
-        ASSERT_TRUE(::start_kiolan(kiolan, display.environment(), folder.path()));
-    }
+    void start_kiolan() { ASSERT_TRUE(::start_kiolan(kiolan, display.environment(), folder.path())); }
 
     // A program's environment on the display named, with the visitor's authorization.
     QProcessEnvironment visitor_environment(const QString &on) const {

@@ -42,7 +42,8 @@ TEST_F(UpdateDescriptionTest, ReadsEachFieldFromItsLine) {
     };
     const Case cases[] = {
         {"other keys, LF line ends, header in capitals", "[UPDATE]\nDate=x\nV=2.0\nA=k.zip", "2.0", "k.zip"},
-        {"values holding an equals sign", "[update]\r\n\r\nVersion=a=b=2.1\r\nArchive=x=k.zip\r\n", "2.1", "k.zip"},
+        {"values holding an equals sign", "[update]\r\n\r\nVersion=a=b=2.1\r\nArchive=x=k.zip\r\n", "2.1",
+         "k.zip"},
         {"no archive line", "[update]\r\nPublished=2026-03-02\r\nVersion=2.2\r\n", "2.2", ""},
         {"a version longer than 49 bytes", "[update]\r\n\r\nVersion=" + QByteArray(60, '9') + "\r\n",
          QByteArray(49, '9'), ""},
@@ -57,8 +58,8 @@ TEST_F(UpdateDescriptionTest, ReadsEachFieldFromItsLine) {
 
 TEST_F(UpdateDescriptionTest, RefusesWhatIsNoDescription) {
     EXPECT_FALSE(read_update_description(folder.file("missing.txt")));
-    for (const QByteArray &bytes : {QByteArray(), QByteArray("<html>\r\n"), QByteArray("[updater]\r\nVersion=1\r\n"),
-                                    QByteArray("[update]")})
+    for (const QByteArray &bytes : {QByteArray(), QByteArray("<html>\r\n"),
+                                    QByteArray("[updater]\r\nVersion=1\r\n"), QByteArray("[update]")})
         EXPECT_FALSE(read_back(bytes)) << bytes.toStdString();
 }
 

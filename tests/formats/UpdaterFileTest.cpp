@@ -89,13 +89,15 @@ TEST_F(UpdaterFileTest, ReadsEachFieldFromItsLine) {
         {"as written", poste_bytes, "/opt/poste/", "1.3.0", "/opt/poste/updates/",
          "http://db.espace.example/kiolan/update.txt"},
         {"lines ending in LF, header in capitals, other keys",
-         "[UPDATER]\nA=/a\nB=\nC=\nD=\nE=2.0\nF=/a/dl\nG=http://x/kiolan/update.txt\n", "/a/", "2.0", "/a/dl/",
-         "http://x/kiolan/update.txt"},
-        {"values holding an equals sign", "[updater]\r\nAppDir=/x=/opt/\r\n\r\n\r\n\r\nV=build=nightly=1.3.1\r\n"
+         "[UPDATER]\nA=/a\nB=\nC=\nD=\nE=2.0\nF=/a/dl\nG=http://x/kiolan/update.txt\n", "/a/", "2.0",
+         "/a/dl/", "http://x/kiolan/update.txt"},
+        {"values holding an equals sign",
+         "[updater]\r\nAppDir=/x=/opt/\r\n\r\n\r\n\r\nV=build=nightly=1.3.1\r\n"
          "D=/opt/updates/\r\nURL=http://db.example/?a=b/kiolan/update.txt",
          "/opt/", "1.3.1", "/opt/updates/", "b/kiolan/update.txt"},
-        {"a version longer than 49 bytes", "[updater]\r\nA=/a/\r\n\r\n\r\n\r\nV=" + QByteArray(60, '7') +
-         "\r\nD=/a/u/\r\nU=u", "/a/", QByteArray(49, '7'), "/a/u/", "u"},
+        {"a version longer than 49 bytes",
+         "[updater]\r\nA=/a/\r\n\r\n\r\n\r\nV=" + QByteArray(60, '7') + "\r\nD=/a/u/\r\nU=u", "/a/",
+         QByteArray(49, '7'), "/a/u/", "u"},
     };
     for (const Case &c : cases) {
         const auto read = read_back(c.bytes);

@@ -77,9 +77,9 @@ TEST_F(PublishToolTest, PublishesASignedArchiveThatTheUpdaterAccepts) {
     EXPECT_EQ(read("server/kiolan/kiolan-1.4.0.zip"), archive);
     EXPECT_TRUE(signature_matches(file("server/kiolan/kiolan-1.4.0.zip"),
                                   file("server/kiolan/kiolan-1.4.0.zip.sig"), public_key));
-    EXPECT_EQ(read("server/kiolan/update.txt"), "[update]\r\nPublished=" +
-                                                    QDate::currentDate().toString(Qt::ISODate).toUtf8() +
-                                                    "\r\nVersion=1.4.0\r\nArchive=kiolan-1.4.0.zip\r\n");
+    EXPECT_EQ(read("server/kiolan/update.txt"),
+              "[update]\r\nPublished=" + QDate::currentDate().toString(Qt::ISODate).toUtf8() +
+                  "\r\nVersion=1.4.0\r\nArchive=kiolan-1.4.0.zip\r\n");
     const auto offer =
         read_update_offer(file("server/kiolan/update.txt"), "http://updates.example:8080/kiolan/update.txt");
     ASSERT_TRUE(offer);

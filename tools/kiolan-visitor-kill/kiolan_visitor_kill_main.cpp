@@ -20,15 +20,15 @@
 // a signal (it is the account's); this parent stays root, out of the
 // visitor's reach, sends a stopped child SIGCONT and forks another round when
 // one dies before its kill, until /proc shows no process of the account.
+#include <dirent.h>
+#include <grp.h>
 #include <linux/keyctl.h>
 #include <pwd.h>
+#include <signal.h>
 #include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <sys/types.h>
 #include <sys/wait.h>
-#include <dirent.h>
-#include <grp.h>
-#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -50,170 +50,185 @@ constexpr auto give_up_after = std::chrono::seconds(5);
 constexpr int refused = 2;
 
 struct Account {
-  uid_t uid;
-  gid_t gid;
+    uid_t uid;
+    gid_t gid;
 };
 
 struct DirCloser {
-  void operator()(DIR* dir) const { closedir(dir); }
+    void operator()(DIR *dir) const { closedir(dir); }
 };
 
 // The account of a user id given in decimal: never root, a system account or nobody.
-bool parse_account(const char* text, Account& account) {
-  if (text == nullptr || *text < '1' || *text > '9' || std::strlen(text) > 10) return false;
-  char* end = nullptr;
-  errno = 0;
-  const unsigned long value = std::strtoul(text, &end, 10);
-  if (errno != 0 || *end != '\0' || value < 1000 || value == 65534 || value > 0x7fffffffUL) return false;
-  const passwd* entry = getpwuid(static_cast<uid_t>(value));
-  if (entry == nullptr) return false;
-  account = {entry->pw_uid, entry->pw_gid};
-  return true;
+bool parse_account(const char *text, Account &account) {
+    if (text == nullptr || *text < '1' || *text > '9' || std::strlen(text) > 10)
+        return false;
+    char *end = nullptr;
+    errno = 0;
+    const unsigned long value = std::strtoul(text, &end, 10);
+    if (errno != 0 || *end != '\0' || value < 1000 || value == 65534 || value > 0x7fffffffUL)
+        return false;
+    const passwd *entry = getpwuid(static_cast<uid_t>(value));
+    if (entry == nullptr)
+        return false;
+    account = {entry->pw_uid, entry->pw_gid};
+    return true;
 }
 
 // The real user id and state of a process, from /proc/PID/status.
-bool read_status(const std::string& pid, uid_t& uid, char& state) {
-  std::ifstream status("/proc/" + pid + "/status");
-  std::string line;
-  state = '?';
-  while (std::getline(status, line)) {
-    if (line.rfind("State:", 0) == 0) {
-      const auto letter = line.find_first_not_of(" \t", 6);
-      if (letter != std::string::npos) state = line[letter];
-    } else if (line.rfind("Uid:", 0) == 0) {
-      uid = static_cast<uid_t>(std::strtoul(line.c_str() + 4, nullptr, 10));
-      return true;
+bool read_status(const std::string &pid, uid_t &uid, char &state) {
+    std::ifstream status("/proc/" + pid + "/status");
+    std::string line;
+    state = '?';
+    while (std::getline(status, line)) {
+        if (line.rfind("State:", 0) == 0) {
+            const auto letter = line.find_first_not_of(" \t", 6);
+            if (letter != std::string::npos)
+                state = line[letter];
+        } else if (line.rfind("Uid:", 0) == 0) {
+            uid = static_cast<uid_t>(std::strtoul(line.c_str() + 4, nullptr, 10));
+            return true;
+        }
     }
-  }
-  return false;
+    return false;
 }
 
 // The ids of the processes whose real user is the account and that still run
 // (zombies run nothing: they wait for their parent).
 std::vector<std::string> running_processes(uid_t uid) {
-  std::vector<std::string> found;
-  std::unique_ptr<DIR, DirCloser> proc(opendir("/proc"));
-  if (!proc) return found;
-  while (const dirent* entry = readdir(proc.get())) {
-    const std::string name = entry->d_name;
-    if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
-    uid_t owner = 0;
-    char state = '?';
-    if (read_status(name, owner, state) && owner == uid && state != 'Z' && state != 'X') found.push_back(name);
-  }
-  return found;
+    std::vector<std::string> found;
+    std::unique_ptr<DIR, DirCloser> proc(opendir("/proc"));
+    if (!proc)
+        return found;
+    while (const dirent *entry = readdir(proc.get())) {
+        const std::string name = entry->d_name;
+        if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        uid_t owner = 0;
+        char state = '?';
+        if (read_status(name, owner, state) && owner == uid && state != 'Z' && state != 'X')
+            found.push_back(name);
+    }
+    return found;
 }
 
 // Drops this process to the account for good, and checks it.
-bool become(const Account& account) {
-  if (setgroups(0, nullptr) != 0 || setresgid(account.gid, account.gid, account.gid) != 0 ||
-      setresuid(account.uid, account.uid, account.uid) != 0) {
-    return false;
-  }
-  // The kernel makes a process non-dumpable when its ids change; said again
-  // so that no setting of fs.suid_dumpable lets a tracer in.
-  prctl(PR_SET_DUMPABLE, 0, 0, 0, 0);
-  uid_t real = 0, effective = 0, saved = 0;
-  return getresuid(&real, &effective, &saved) == 0 && real == account.uid && effective == account.uid &&
-         saved == account.uid;
+bool become(const Account &account) {
+    if (setgroups(0, nullptr) != 0 || setresgid(account.gid, account.gid, account.gid) != 0 ||
+        setresuid(account.uid, account.uid, account.uid) != 0) {
+        return false;
+    }
+    // The kernel makes a process non-dumpable when its ids change; said again
+    // so that no setting of fs.suid_dumpable lets a tracer in.
+    prctl(PR_SET_DUMPABLE, 0, 0, 0, 0);
+    uid_t real = 0, effective = 0, saved = 0;
+    return getresuid(&real, &effective, &saved) == 0 && real == account.uid && effective == account.uid &&
+           saved == account.uid;
 }
 
 // Runs the job in a child dropped to the account, without exec, and waits for
 // it until the deadline, sending it SIGCONT whenever the account stops it.
 // The child's exit status, or -1 when it did not finish.
-int run_as_account(const Account& account, Clock::time_point deadline, const std::function<int()>& job) {
-  const pid_t child = fork();
-  if (child < 0) return -1;
-  if (child == 0) {
-    if (!become(account)) _exit(refused);
-    _exit(job());
-  }
-  int status = 0;
-  for (;;) {
-    const pid_t done = waitpid(child, &status, WNOHANG | WUNTRACED);
-    if (done == child && WIFSTOPPED(status)) {
-      kill(child, SIGCONT);
-    } else if (done == child) {
-      return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    } else if (done < 0) {
-      return -1;
-    } else if (Clock::now() >= deadline) {
-      kill(child, SIGKILL);
-      waitpid(child, &status, 0);
-      return -1;
-    } else {
-      std::this_thread::sleep_for(std::chrono::microseconds(200));
+int run_as_account(const Account &account, Clock::time_point deadline, const std::function<int()> &job) {
+    const pid_t child = fork();
+    if (child < 0)
+        return -1;
+    if (child == 0) {
+        if (!become(account))
+            _exit(refused);
+        _exit(job());
     }
-  }
+    int status = 0;
+    for (;;) {
+        const pid_t done = waitpid(child, &status, WNOHANG | WUNTRACED);
+        if (done == child && WIFSTOPPED(status)) {
+            kill(child, SIGCONT);
+        } else if (done == child) {
+            return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        } else if (done < 0) {
+            return -1;
+        } else if (Clock::now() >= deadline) {
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+            return -1;
+        } else {
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+    }
 }
 
-int end_processes(const Account& account) {
-  const auto deadline = Clock::now() + give_up_after;
-  std::vector<std::string> left = running_processes(account.uid);
-  while (!left.empty()) {
-    if (Clock::now() >= deadline) {
-      std::string names;
-      for (const auto& pid : left) names += " " + pid;
-      std::fprintf(stderr, "kiolan-visitor-kill: processes of uid %u are still running after 5 s:%s\n",
-                   static_cast<unsigned>(account.uid), names.c_str());
-      return 1;
+int end_processes(const Account &account) {
+    const auto deadline = Clock::now() + give_up_after;
+    std::vector<std::string> left = running_processes(account.uid);
+    while (!left.empty()) {
+        if (Clock::now() >= deadline) {
+            std::string names;
+            for (const auto &pid : left)
+                names += " " + pid;
+            std::fprintf(stderr, "kiolan-visitor-kill: processes of uid %u are still running after 5 s:%s\n",
+                         static_cast<unsigned>(account.uid), names.c_str());
+            return 1;
+        }
+        run_as_account(account, deadline, [] { return kill(-1, SIGKILL) == 0 || errno == ESRCH ? 0 : 1; });
+        // The killed processes leave /proc once the kernel has ended them.
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        left = running_processes(account.uid);
     }
-    run_as_account(account, deadline, [] { return kill(-1, SIGKILL) == 0 || errno == ESRCH ? 0 : 1; });
-    // The killed processes leave /proc once the kernel has ended them.
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    left = running_processes(account.uid);
-  }
-  return 0;
+    return 0;
 }
 
 long keyctl(int operation, unsigned long argument2, unsigned long argument3 = 0) {
-  return syscall(SYS_keyctl, operation, argument2, argument3, 0UL, 0UL);
+    return syscall(SYS_keyctl, operation, argument2, argument3, 0UL, 0UL);
 }
 
 // As the account: its user keyring, its user session keyring and its
 // persistent keyring (where the kernel has them) emptied.
 int clear_keyrings_as_account() {
-  int status = 0;
-  const long persistent =
-      keyctl(KEYCTL_GET_PERSISTENT, static_cast<unsigned long>(-1), static_cast<unsigned long>(KEY_SPEC_PROCESS_KEYRING));
-  if (persistent >= 0) {
-    if (keyctl(KEYCTL_CLEAR, static_cast<unsigned long>(persistent)) != 0) status = 1;
-  } else if (errno != EOPNOTSUPP && errno != ENOSYS) {
-    status = 1;
-  }
-  for (const long keyring : {long{KEY_SPEC_USER_KEYRING}, long{KEY_SPEC_USER_SESSION_KEYRING}}) {
-    if (keyctl(KEYCTL_CLEAR, static_cast<unsigned long>(keyring)) != 0) status = 1;
-  }
-  return status;
+    int status = 0;
+    const long persistent = keyctl(KEYCTL_GET_PERSISTENT, static_cast<unsigned long>(-1),
+                                   static_cast<unsigned long>(KEY_SPEC_PROCESS_KEYRING));
+    if (persistent >= 0) {
+        if (keyctl(KEYCTL_CLEAR, static_cast<unsigned long>(persistent)) != 0)
+            status = 1;
+    } else if (errno != EOPNOTSUPP && errno != ENOSYS) {
+        status = 1;
+    }
+    for (const long keyring : {long{KEY_SPEC_USER_KEYRING}, long{KEY_SPEC_USER_SESSION_KEYRING}}) {
+        if (keyctl(KEYCTL_CLEAR, static_cast<unsigned long>(keyring)) != 0)
+            status = 1;
+    }
+    return status;
 }
 
-int clear_keyrings(const Account& account) {
-  const int status = run_as_account(account, Clock::now() + give_up_after, clear_keyrings_as_account);
-  if (status != 0) {
-    std::fprintf(stderr, "kiolan-visitor-kill: the keyrings of uid %u could not all be cleared\n",
-                 static_cast<unsigned>(account.uid));
-    return 1;
-  }
-  return 0;
+int clear_keyrings(const Account &account) {
+    const int status = run_as_account(account, Clock::now() + give_up_after, clear_keyrings_as_account);
+    if (status != 0) {
+        std::fprintf(stderr, "kiolan-visitor-kill: the keyrings of uid %u could not all be cleared\n",
+                     static_cast<unsigned>(account.uid));
+        return 1;
+    }
+    return 0;
 }
 
 int usage() {
-  std::fprintf(stderr, "usage: kiolan-visitor-kill [--clear-keyrings] UID (as root; UID of a visitor account)\n");
-  return refused;
+    std::fprintf(stderr,
+                 "usage: kiolan-visitor-kill [--clear-keyrings] UID (as root; UID of a visitor account)\n");
+    return refused;
 }
 
-}  // namespace
+} // namespace
 
-int main(int argc, char** argv) {
-  const bool keyrings = argc == 3 && std::strcmp(argv[1], "--clear-keyrings") == 0;
-  if (argc != 2 && !keyrings) return usage();
-  Account account{};
-  if (!parse_account(argv[argc - 1], account)) return usage();
-  if (geteuid() != 0) {
-    std::fprintf(stderr, "kiolan-visitor-kill: run it as root\n");
-    return refused;
-  }
-  // Not even root's part of the kill shows its memory to anyone.
-  prctl(PR_SET_DUMPABLE, 0, 0, 0, 0);
-  return keyrings ? clear_keyrings(account) : end_processes(account);
+int main(int argc, char **argv) {
+    const bool keyrings = argc == 3 && std::strcmp(argv[1], "--clear-keyrings") == 0;
+    if (argc != 2 && !keyrings)
+        return usage();
+    Account account{};
+    if (!parse_account(argv[argc - 1], account))
+        return usage();
+    if (geteuid() != 0) {
+        std::fprintf(stderr, "kiolan-visitor-kill: run it as root\n");
+        return refused;
+    }
+    // Not even root's part of the kill shows its memory to anyone.
+    prctl(PR_SET_DUMPABLE, 0, 0, 0, 0);
+    return keyrings ? clear_keyrings(account) : end_processes(account);
 }
