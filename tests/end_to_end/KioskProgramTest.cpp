@@ -282,14 +282,8 @@ protected:
     void SetUp() override {
         KioskProgramTest::SetUp();
         ASSERT_TRUE(one_screen.ready());
-        QProcessEnvironment env = one_screen.environment();
-        env.insert("HOME", home.path());
-        openbox.setProcessEnvironment(env);
-        const QString ready = home.filePath("ready");
-        openbox.start("openbox", {"--sm-disable", "--config-file", KIOLAN_OPENBOX_CONFIG, "--startup",
-                                  "touch " + ready});
-        ASSERT_TRUE(openbox.waitForStarted());
-        ASSERT_TRUE(eventually([&] { return QFile::exists(ready); })) << openbox.readAll().toStdString();
+        ASSERT_TRUE(::start_openbox(openbox, one_screen.environment(), KIOLAN_OPENBOX_CONFIG, home.path()))
+            << openbox.readAll().toStdString();
     }
     void TearDown() override {
         KioskProgramTest::TearDown();

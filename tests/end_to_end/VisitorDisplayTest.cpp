@@ -82,12 +82,7 @@ protected:
 
     // openbox as the kiosk session starts it, once it has set itself up.
     void start_openbox() {
-        QProcessEnvironment env = display.environment();
-        env.insert("HOME", folder.path());
-        openbox.setProcessEnvironment(env);
-        openbox.start("openbox", {"--sm-disable", "--config-file", KIOLAN_OPENBOX_CONFIG, "--startup",
-                                  "touch " + folder.file("openbox.ready")});
-        ASSERT_TRUE(eventually([this] { return QFile::exists(folder.file("openbox.ready")); }, 20000));
+        ASSERT_TRUE(::start_openbox(openbox, display.environment(), KIOLAN_OPENBOX_CONFIG, folder.path()));
     }
 
     void start_kiolan() { ASSERT_TRUE(::start_kiolan(kiolan, display.environment(), folder.path())); }

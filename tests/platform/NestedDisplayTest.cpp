@@ -62,12 +62,7 @@ protected:
 
     // The kiosk session's window manager on the client's display.
     void start_openbox() {
-        QProcessEnvironment env = host.environment();
-        env.insert("HOME", folder.path());
-        openbox.setProcessEnvironment(env);
-        openbox.start("openbox", {"--sm-disable", "--config-file", KIOLAN_OPENBOX_CONFIG, "--startup",
-                                  "touch " + folder.filePath("openbox.ready")});
-        ASSERT_TRUE(eventually([this] { return QFile::exists(folder.filePath("openbox.ready")); }, 20000));
+        ASSERT_TRUE(::start_openbox(openbox, host.environment(), KIOLAN_OPENBOX_CONFIG, folder.path()));
     }
 
     // A program's environment on the nested display, with an authority file

@@ -6,6 +6,7 @@
 #include "tests/support/TestDatabase.h"
 
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QProcess>
 #include <QThread>
 
@@ -37,6 +38,15 @@ bool bind_this_machine(TestDatabase &db) {
                 .arg(mac));
     write_mac_config(mac);
     return true;
+}
+
+bool start_openbox(QProcess &openbox, QProcessEnvironment environment, const QString &config,
+                   const QString &folder) {
+    const QString ready = folder + "/openbox.ready";
+    environment.insert("HOME", folder);
+    openbox.setProcessEnvironment(environment);
+    openbox.start("openbox", {"--sm-disable", "--config-file", config, "--startup", "touch " + ready});
+    return eventually([&ready] { return QFile::exists(ready); }, 20000);
 }
 
 bool start_kiolan(QProcess &kiolan, const QProcessEnvironment &environment, const QString &folder) {

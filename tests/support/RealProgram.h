@@ -22,5 +22,10 @@ void add_espace_without_plans(TestDatabase &db);
 // the machine has no adapter to bind by.
 bool bind_this_machine(TestDatabase &db);
 
+// Starts openbox with config in environment, HOME set to folder (where it
+// leaves a file once it has set itself up); false when it is not up within 20 s.
+bool start_openbox(QProcess &openbox, QProcessEnvironment environment, const QString &config,
+                   const QString &folder);
+
 // Starts the real kiolan in folder with environment; false when it could not start.
 bool start_kiolan(QProcess &kiolan, const QProcessEnvironment &environment, const QString &folder);
