@@ -100,12 +100,17 @@ TEST_P(KeptConnectionTest, AConnectionTheServerEndsCostsAtMostOnePieceOfWork) {
     ASSERT_TRUE(add_registration("avant"));
     const std::int32_t id = connection_id();
     ASSERT_GT(id, 0);
-    // The workstation's account may end its own connections; one per piece of work is gone already.
+    // The workstation's account may end its own connections. One per piece of
+    // work is closed already, but the server may still be ending its thread,
+    // so the KILL may find it: only the kept one must be found.
     Database other;
     {
         const ScopedConnection connection(other);
         ASSERT_TRUE(connection.connected());
-        EXPECT_EQ(other.write("KILL CONNECTION %d", id), GetParam().keep_connection);
+        const bool killed = other.write("KILL CONNECTION %d", id);
+        if (GetParam().keep_connection) {
+            EXPECT_TRUE(killed);
+        }
     }
 
     std::vector<bool> written;
