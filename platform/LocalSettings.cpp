@@ -100,27 +100,33 @@ QByteArray public_key(const QSettings &ini, const char *key, QStringList &proble
     return {};
 }
 
+// A key that takes one of two words, compared without regard to case.
+struct TwoWords {
+    const char *first; // the two words, in the order a refusal names them
+    const char *second;
+    const char *absent;  // taken when the key is not there
+    const char *refused; // taken in place of any other value
+};
+
+// The word the key holds; another value is refused, and said in problems.
+QString one_of(const QSettings &ini, const char *key, const TwoWords &words, QStringList &problems) {
+    const QString value = text(ini, key, words.absent).trimmed().toLower();
+    if (value == words.first || value == words.second)
+        return value;
+    problems << QString("%1: %2=%3 is refused, %4 or %5 is expected; %6 is used")
+                    .arg(ini.fileName(), key, value, words.first, words.second, words.refused);
+    return words.refused;
+}
+
 // off or required. Another value is refused in favour of required: whoever
 // wrote it meant some protection, and a connection that fails says so.
 bool tls_required(const QSettings &ini, const char *key, QStringList &problems) {
-    const QString value = text(ini, key, "off").trimmed().toLower();
-    if (value == "off")
-        return false;
-    if (value != "required")
-        problems << QString("%1: %2=%3 is refused, off or required is expected; required is used")
-                        .arg(ini.fileName(), key, value);
-    return true;
+    return one_of(ini, key, {"off", "required", "off", "required"}, problems) == "required";
 }
 
 // kept or per_work. Another value is refused in favour of kept.
 bool connection_kept(const QSettings &ini, const char *key, QStringList &problems) {
-    const QString value = text(ini, key, "kept").trimmed().toLower();
-    if (value == "per_work")
-        return false;
-    if (value != "kept")
-        problems << QString("%1: %2=%3 is refused, kept or per_work is expected; kept is used")
-                        .arg(ini.fileName(), key, value);
-    return true;
+    return one_of(ini, key, {"kept", "per_work", "kept", "kept"}, problems) == "kept";
 }
 
 // The entries that name a server; each other one is refused by name.
@@ -153,13 +159,7 @@ std::vector<DatabaseHost> database_host_list(const QSettings &ini, const QSet<QS
 
 // in_order or spread. Another value is refused in favour of in_order.
 bool hosts_spread(const QSettings &ini, const char *key, QStringList &problems) {
-    const QString value = text(ini, key, "in_order").trimmed().toLower();
-    if (value == "spread")
-        return true;
-    if (value != "in_order")
-        problems << QString("%1: %2=%3 is refused, in_order or spread is expected; in_order is used")
-                        .arg(ini.fileName(), key, value);
-    return false;
+    return one_of(ini, key, {"in_order", "spread", "in_order", "in_order"}, problems) == "spread";
 }
 
 // auto (0), or a factor from 1 to max_display_scale.
@@ -204,12 +204,8 @@ LocalSettings::Contrast contrast(const QSettings &ini, const char *key, QStringL
 
 // on or off; another value is refused in favour of the default.
 bool on_off(const QSettings &ini, const char *key, bool fallback, QStringList &problems) {
-    const QString value = text(ini, key, fallback ? "on" : "off").trimmed().toLower();
-    if (value == "on" || value == "off")
-        return value == "on";
-    problems << QString("%1: %2=%3 is refused, on or off is expected; %4 is used")
-                    .arg(ini.fileName(), key, value, fallback ? "on" : "off");
-    return fallback;
+    const char *const taken = fallback ? "on" : "off";
+    return one_of(ini, key, {"on", "off", taken, taken}, problems) == "on";
 }
 
 // auto, a size of at least 64 MiB with K, M, G or T, or a share from 1% to
