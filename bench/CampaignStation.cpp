@@ -3,7 +3,7 @@
 #include "bench/ServerConnection.h"
 
 #include "client/app/Kiosk.h"
-#include "client/database/ConfigFiles.h"
+#include "client/configuration/ConfigFiles.h"
 #include "client/database/DatabaseWorker.h"
 #include "client/frame/Duty.h"
 #include "client/frame/KioskWindow.h"

@@ -17,7 +17,7 @@
 // and whether every ended session's charge is in the database exactly once.
 
 #include "bench/BenchSupport.h"
-#include "client/database/ConfigFiles.h"
+#include "client/configuration/ConfigFiles.h"
 #include "client/database/Database.h"
 #include "client/login/LoginCheck.h"
 #include "client/plans/TimeCredit.h"

@@ -10,7 +10,7 @@
 // Run with the environment of scripts/db-server.sh (env.sh) sourced.
 
 #include "bench/BenchSupport.h"
-#include "client/database/ConfigFiles.h"
+#include "client/configuration/ConfigFiles.h"
 #include "client/database/Database.h"
 #include "client/plans/PlanCatalogue.h"
 #include "client/plans/PlanStatuses.h"

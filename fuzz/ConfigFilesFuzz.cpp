@@ -1,7 +1,7 @@
 // The two configuration files of the client's folder, and the unscrambling of
 // their lines: whoever can write the folder writes these files.
-#include "client/database/ConfigFiles.h"
-#include "client/database/TextScrambler.h"
+#include "client/configuration/ConfigFiles.h"
+#include "client/configuration/TextScrambler.h"
 #include "fuzz/FuzzSupport.h"
 #include "platform/Network.h"
 
@@ -27,8 +27,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     read_db_config();
 
     fuzz::write_file(config_files::mac_file_name, data, size);
-    QString mac;
-    bool setup_required = false;
-    read_mac_config(OneAdapter(), mac, setup_required);
+    read_mac_config(OneAdapter());
     return 0;
 }

@@ -2,8 +2,6 @@
 
 #include <QString>
 
-class QWidget;
-
 namespace platform {
 
 // Modal one-button message boxes and the application's standard error display.
@@ -13,17 +11,6 @@ public:
     virtual ~MessageBoxes() = default;
     virtual void show_message(const QString &text) = 0;
     virtual void show_error(const QString &text) = 0;
-};
-
-class QtMessageBoxes : public MessageBoxes {
-public:
-    explicit QtMessageBoxes(QWidget *parent = nullptr) : parent_(parent) {}
-    void set_parent(QWidget *parent) { parent_ = parent; }
-    void show_message(const QString &text) override;
-    void show_error(const QString &text) override;
-
-private:
-    QWidget *parent_;
 };
 
 } // namespace platform

@@ -3,8 +3,6 @@
 #include "platform/LocalSettings.h"
 #include "platform/ScreenLook.h"
 
-#include <memory>
-
 namespace platform {
 
 class Clock;
@@ -38,19 +36,6 @@ struct Platform {
     Speech *speech = nullptr;
     LocalSettings settings;
     ScreenLook look;
-};
-
-// The real services of a Linux workstation.
-class LinuxPlatform {
-public:
-    LinuxPlatform();
-    ~LinuxPlatform();
-    Platform &platform() { return platform_; }
-
-private:
-    struct Services;
-    std::unique_ptr<Services> services_;
-    Platform platform_;
 };
 
 } // namespace platform

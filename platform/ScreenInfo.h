@@ -14,10 +14,4 @@ public:
     virtual bool system_tray_available() const = 0;
 };
 
-class QtScreenInfo : public ScreenInfo {
-public:
-    QSize primary_size() const override;
-    bool system_tray_available() const override;
-};
-
 } // namespace platform

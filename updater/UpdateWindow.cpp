@@ -1,6 +1,6 @@
 #include "updater/UpdateWindow.h"
 
-#include "platform/Labels.h"
+#include "widgets/Labels.h"
 
 #include <QCloseEvent>
 #include <QFrame>

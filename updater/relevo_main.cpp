@@ -1,6 +1,6 @@
-#include "platform/Platform.h"
 #include "updater/UpdateRun.h"
 #include "updater/UpdateWindow.h"
+#include "widgets/LinuxPlatform.h"
 
 #include <QApplication>
 #include <QTimer>

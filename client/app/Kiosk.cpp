@@ -38,11 +38,11 @@
 #include "client/workstation/VisitorCleanup.h"
 #include "client/workstation/WorkstationState.h"
 #include "platform/CommandWorker.h"
-#include "platform/FocusRing.h"
-#include "platform/KeyboardUse.h"
 #include "platform/MessageBoxes.h"
 #include "platform/Platform.h"
 #include "platform/ScreenInfo.h"
+#include "widgets/FocusRing.h"
+#include "widgets/KeyboardUse.h"
 
 Kiosk::Kiosk(platform::Platform &platform, QObject *parent) : QObject(parent), platform_(platform) {
     build_speech();

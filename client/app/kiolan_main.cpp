@@ -2,7 +2,7 @@
 #include "client/app/Kiosk.h"
 #include "client/frame/KioskWindow.h"
 #include "platform/MessageBoxes.h"
-#include "platform/Platform.h"
+#include "widgets/LinuxPlatform.h"
 
 #include <cstdio>
 #include <exception>

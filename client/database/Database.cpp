@@ -1,8 +1,8 @@
 #include "client/database/Database.h"
 
-#include "client/database/ConfigFiles.h"
-#include "client/database/Windows1252.h"
+#include "client/configuration/ConfigFiles.h"
 #include "platform/LocalSettings.h"
+#include "platform/Windows1252.h"
 
 #include <QFile>
 #include <QStringList>

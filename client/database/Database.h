@@ -1,6 +1,6 @@
 #pragma once
 
-#include "client/database/ConfigFiles.h"
+#include "client/configuration/ConfigFiles.h"
 #include "client/database/RowAnswer.h"
 #include "client/database/SqlRow.h"
 #include "client/database/StatementTemplate.h"

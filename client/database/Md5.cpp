@@ -1,6 +1,6 @@
 #include "client/database/Md5.h"
 
-#include "client/database/Windows1252.h"
+#include "platform/Windows1252.h"
 
 #include <openssl/evp.h>
 

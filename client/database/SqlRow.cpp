@@ -1,7 +1,7 @@
 #include "client/database/SqlRow.h"
 
 #include "client/database/ConversionError.h"
-#include "client/database/Windows1252.h"
+#include "platform/Windows1252.h"
 
 #include <mysql.h>
 

@@ -1,6 +1,6 @@
 #include "client/frame/WaitingScreen.h"
 
-#include "platform/Labels.h"
+#include "widgets/Labels.h"
 
 #include <QLabel>
 #include <QProgressBar>

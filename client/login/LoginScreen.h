@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/ScreenLook.h"
-#include "platform/ScreenScale.h"
+#include "widgets/ScreenScale.h"
 
 #include <QFrame>
 #include <QKeySequence>

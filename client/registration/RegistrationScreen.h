@@ -1,8 +1,8 @@
 #pragma once
 
 #include "client/registration/RegistrationForm.h"
-#include "platform/DesignLayout.h"
-#include "platform/ScreenScale.h"
+#include "widgets/DesignLayout.h"
+#include "widgets/ScreenScale.h"
 
 #include <QFrame>
 

@@ -1,6 +1,6 @@
 #include "client/sessions/CounterStrip.h"
 
-#include "platform/Labels.h"
+#include "widgets/Labels.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ScreenScale.h"
+#include "widgets/ScreenScale.h"
 
 #include <QFrame>
 #include <QStringList>

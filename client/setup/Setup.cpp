@@ -1,8 +1,8 @@
 #include "client/setup/Setup.h"
 
-#include "client/database/ConfigFiles.h"
+#include "client/configuration/ConfigFiles.h"
+#include "client/configuration/NetworkIdentity.h"
 #include "client/database/DatabaseWorker.h"
-#include "client/database/NetworkIdentity.h"
 #include "client/database/StateEpoch.h"
 #include "client/frame/KioskWindow.h"
 #include "client/sessions/ChargeKeeper.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "client/database/ConfigFiles.h"
+#include "client/configuration/ConfigFiles.h"
 #include "client/setup/SetupForm.h"
 
 #include <QFrame>

@@ -1,7 +1,7 @@
 // The workstation's row of the computer table, and the espace it belongs to.
 #include "client/setup/WorkstationRecords.h"
 
-#include "client/database/ConfigFiles.h"
+#include "client/configuration/ConfigFiles.h"
 #include "client/database/Database.h"
 
 namespace {

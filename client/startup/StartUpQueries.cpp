@@ -1,8 +1,8 @@
 #include "client/startup/StartUpQueries.h"
 
-#include "client/database/ConfigFiles.h"
+#include "client/configuration/ConfigFiles.h"
+#include "client/configuration/NetworkIdentity.h"
 #include "client/database/Database.h"
-#include "client/database/NetworkIdentity.h"
 #include "client/setup/WorkstationRecords.h"
 #include "client/update/UpdaterFileWriter.h"
 
@@ -103,7 +103,10 @@ void name_workstation(Database &db, StartUpFindings &found) {
 // The MAC file, the host identity, and the workstation's row and name.
 void identify_workstation(Database &db, const platform::Network &network, StartUpFindings &found) {
     WorkstationIdentity &id = found.identity;
-    read_mac_config(network, id.adresse_mac, found.setup_required);
+    const std::optional<StoredMac> stored = read_mac_config(network);
+    if (stored)
+        id.adresse_mac = stored->adresse_mac;
+    found.setup_required = !stored || stored->adapter == StoredMac::Adapter::other_machine;
     if (!found.setup_required) {
         const HostIdentity host = get_host_identity(network, id.adresse_mac);
         id.adresse_ip = host.adresse_ip;

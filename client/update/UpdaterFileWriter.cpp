@@ -1,6 +1,6 @@
 #include "client/update/UpdaterFileWriter.h"
 
-#include "client/database/ConfigFiles.h"
+#include "client/configuration/ConfigFiles.h"
 
 #include <QCoreApplication>
 

@@ -1,6 +1,6 @@
 // The window keeps answering while the database does not: a host that accepts
 // connections and never answers, and a row held by another connection's lock.
-#include "client/database/ConfigFiles.h"
+#include "client/configuration/ConfigFiles.h"
 #include "client/database/DatabaseWorker.h"
 #include "client/database/DateTexts.h"
 #include "client/startup/StartUp.h"

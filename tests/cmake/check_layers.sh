@@ -42,6 +42,16 @@ done
 # 2. An include of a folder above the library fails; one below passes.
 #    library            included folder         expected
 cases="kiolan_platform      client/database        refused
+kiolan_platform      widgets                refused
+kiolan_platform      client/configuration   refused
+kiolan_widgets       client/frame           refused
+kiolan_configuration client/database        refused
+kiolan_configuration widgets                refused
+kiolan_config_tool   client/database        refused
+kiolan_database      client/configuration   allowed
+kiolan_frame         widgets                allowed
+relevo_core          widgets                allowed
+kiolan_config_tool   client/configuration   allowed
 kiolan_database      client/sessions        refused
 kiolan_frame         client/workstation     refused
 kiolan_workstation   client/sessions        refused

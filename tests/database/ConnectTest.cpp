@@ -2,7 +2,7 @@
 // without one every statement fails quietly and nothing reaches the database.
 #include "tests/database/DatabaseFixture.h"
 
-#include "client/database/ConfigFiles.h"
+#include "client/configuration/ConfigFiles.h"
 
 #include <QFile>
 

@@ -3,7 +3,7 @@
 // connection was served, or at the server the workstation's key picks.
 #include "tests/database/DatabaseFixture.h"
 
-#include "client/database/ConfigFiles.h"
+#include "client/configuration/ConfigFiles.h"
 #include "tests/support/ServerAdministrator.h"
 #include "tests/support/SilentHost.h"
 

@@ -2,7 +2,7 @@
 // of freezing the kiosk, and a statement whose answer does not come fails too.
 #include "tests/database/DatabaseFixture.h"
 
-#include "client/database/ConfigFiles.h"
+#include "client/configuration/ConfigFiles.h"
 #include "platform/LocalSettings.h"
 #include "tests/support/SilentHost.h"
 

@@ -1,16 +1,16 @@
 // The real kiolan program on a real X display (Xvfb): from the waiting window
 // to the login screen that fits the workstation, with the real configuration
 // files, network adapters and database.
-#include "client/database/ConfigFiles.h"
-#include "client/database/NetworkIdentity.h"
+#include "client/configuration/ConfigFiles.h"
+#include "client/configuration/NetworkIdentity.h"
 #include "client/login/LoginScreen.h"
 #include "client/sessions/CounterStrip.h"
 #include "platform/Network.h"
-#include "platform/ScreenScale.h"
 #include "tests/support/RealProgram.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/VirtualDisplay.h"
 #include "tests/support/WorkingFolder.h"
+#include "widgets/ScreenScale.h"
 
 #include <QDeadlineTimer>
 #include <QProcess>

@@ -1,8 +1,8 @@
 // A client killed during a visitor session, on a real X display: the kiosk
 // session's own script starts it again, and the new client takes the open
 // session of its workstation back, counting on from the time already used.
-#include "client/database/ConfigFiles.h"
-#include "client/database/NetworkIdentity.h"
+#include "client/configuration/ConfigFiles.h"
+#include "client/configuration/NetworkIdentity.h"
 #include "platform/Network.h"
 #include "tests/support/RealProgram.h"
 #include "tests/support/TestDatabase.h"

@@ -4,8 +4,8 @@
 // work there; nothing they do there (a full-screen cover holding the
 // keyboard, a grab of their whole server) hides the counter strip or delays
 // the client; and at the session's end their display goes, and they with it.
-#include "client/database/ConfigFiles.h"
-#include "client/database/NetworkIdentity.h"
+#include "client/configuration/ConfigFiles.h"
+#include "client/configuration/NetworkIdentity.h"
 #include "platform/Network.h"
 #include "tests/support/RealProgram.h"
 #include "tests/support/TestDatabase.h"

@@ -1,5 +1,5 @@
 #include "client/plans/PlanCatalogue.h"
-#include "client/database/ConfigFiles.h"
+#include "client/configuration/ConfigFiles.h"
 #include "client/database/Database.h"
 #include "tests/support/CaseLabelName.h"
 #include "tests/support/TestDatabase.h"

@@ -9,10 +9,10 @@
 #include "client/sessions/SurveyScreen.h"
 #include "client/setup/SetupScreen.h"
 #include "client/update/UpdateCheck.h"
-#include "platform/FocusRing.h"
 #include "tests/support/CaseLabelName.h"
 #include "tests/support/FakePlatform.h"
 #include "tests/support/WorkingFolder.h"
+#include "widgets/FocusRing.h"
 
 #include <QAbstractButton>
 #include <QAccessible>

@@ -1,7 +1,7 @@
 // The record statements on their own, against the real database: the text on
 // the wire, the espace's id, an unreachable database, and clean_login.
 #include "client/registration/RegistrationRecord.h"
-#include "client/database/ConfigFiles.h"
+#include "client/configuration/ConfigFiles.h"
 #include "client/database/Database.h"
 #include "client/registration/RegistrationQueries.h"
 #include "tests/support/CaseLabelName.h"

@@ -1,7 +1,7 @@
 // Reservation rows and workshops picked up by the visitor login's poll, with
 // the fake clock and the real database.
 #include "client/sessions/ReservationPoll.h"
-#include "client/database/ConfigFiles.h"
+#include "client/configuration/ConfigFiles.h"
 #include "client/database/DatabaseWorker.h"
 #include "client/database/StateEpoch.h"
 #include "client/frame/KioskWindow.h"

@@ -3,7 +3,7 @@
 // its results, the refusals of the edits, the MAC help, "Installer plus tard",
 // and the tray's "Paramètres" during a staff session.
 #include "client/setup/SetupScreen.h"
-#include "client/database/ConfigFiles.h"
+#include "client/configuration/ConfigFiles.h"
 #include "client/frame/KioskWindow.h"
 #include "client/sessions/ChargeJournal.h"
 #include "client/startup/StartUp.h"
@@ -147,10 +147,10 @@ protected:
     }
     DbConfig test_settings() const { return {sql.name(), sql.host(), sql.user(), sql.password()}; }
     std::pair<QString, bool> stored_mac() const {
-        QString mac;
-        bool setup_required = true;
-        read_mac_config(fake.network, mac, setup_required);
-        return {mac, setup_required};
+        const std::optional<StoredMac> stored = read_mac_config(fake.network);
+        if (!stored)
+            return {QString(), true};
+        return {stored->adresse_mac, stored->adapter != StoredMac::Adapter::this_machine};
     }
     bool on_setup_login() const {
         return visible_screens() == QStringList{"Identification"} && kiosk->start_up().setup_required() &&

@@ -1,5 +1,5 @@
 #include "client/setup/WorkstationRecords.h"
-#include "client/database/ConfigFiles.h"
+#include "client/configuration/ConfigFiles.h"
 #include "client/database/Database.h"
 #include "tests/support/CaseLabelName.h"
 #include "tests/support/FakePlatform.h"
@@ -44,10 +44,10 @@ protected:
     }
     // The stored MAC text, and whether it names none of the adapters.
     std::pair<QString, bool> stored_mac() const {
-        QString mac;
-        bool setup_required = true;
-        read_mac_config(fake.network, mac, setup_required);
-        return {mac, setup_required};
+        const std::optional<StoredMac> stored = read_mac_config(fake.network);
+        if (!stored)
+            return {QString(), true};
+        return {stored->adresse_mac, stored->adapter != StoredMac::Adapter::this_machine};
     }
 
     FakePlatform fake;

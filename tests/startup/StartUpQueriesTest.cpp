@@ -1,7 +1,7 @@
 // The start-up's own statements against the real database: what each gives
 // back for a row, no row, a refused statement and an unreachable server.
 #include "client/startup/StartUpQueries.h"
-#include "client/database/ConfigFiles.h"
+#include "client/configuration/ConfigFiles.h"
 #include "client/database/Database.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/WorkingFolder.h"

@@ -1,6 +1,6 @@
 #include "tests/support/KioskFixture.h"
 
-#include "client/database/ConfigFiles.h"
+#include "client/configuration/ConfigFiles.h"
 #include "client/database/DatabaseWorker.h"
 #include "client/frame/KioskWindow.h"
 #include "client/startup/StartUp.h"

@@ -1,7 +1,7 @@
 #include "tests/support/RealProgram.h"
 
-#include "client/database/ConfigFiles.h"
-#include "client/database/NetworkIdentity.h"
+#include "client/configuration/ConfigFiles.h"
+#include "client/configuration/NetworkIdentity.h"
 #include "platform/Network.h"
 #include "tests/support/TestDatabase.h"
 
@@ -28,9 +28,7 @@ void add_espace_without_plans(TestDatabase &db) {
 }
 
 bool bind_this_machine(TestDatabase &db) {
-    const platform::LinuxNetwork network;
-    QString mac;
-    adapter_mac_text(network, 0, mac);
+    const QString mac = adapter_mac_texts(platform::LinuxNetwork()).value(0);
     if (mac.isEmpty())
         return false;
     db.exec(QString("INSERT INTO tab_computer (id_computer, nom_computer, id_salle, usage_computer, "

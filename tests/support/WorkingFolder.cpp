@@ -1,6 +1,6 @@
 #include "tests/support/WorkingFolder.h"
 
-#include "client/database/ConfigFiles.h"
+#include "client/configuration/ConfigFiles.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QDir>

@@ -1,5 +1,5 @@
 #include "client/update/UpdaterFileWriter.h"
-#include "client/database/ConfigFiles.h"
+#include "client/configuration/ConfigFiles.h"
 #include "tests/support/WorkingFolder.h"
 
 #include <QCoreApplication>

@@ -1,5 +1,5 @@
 #include "client/workstation/Heartbeat.h"
-#include "client/database/ConfigFiles.h"
+#include "client/configuration/ConfigFiles.h"
 #include "client/database/DatabaseWorker.h"
 #include "client/database/DateTexts.h"
 #include "tests/support/CaseLabelName.h"

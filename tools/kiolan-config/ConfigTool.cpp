@@ -1,9 +1,8 @@
 #include "tools/kiolan-config/ConfigTool.h"
 
-#include "client/database/ConfigFiles.h"
-#include "client/database/NetworkIdentity.h"
+#include "client/configuration/ConfigFiles.h"
+#include "client/configuration/NetworkIdentity.h"
 #include "platform/Network.h"
-#include "platform/Platform.h"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -50,13 +49,6 @@ struct Options {
     QString command;
     QStringList operands;
     std::optional<QString> dir, name, host, user, password_file;
-};
-
-// The network is the only service the configuration routines use.
-struct ToolPlatform {
-    ToolPlatform() { platform.network = &network; }
-    platform::LinuxNetwork network;
-    platform::Platform platform;
 };
 
 std::optional<QString> value_of(const QCommandLineParser &parser, const QCommandLineOption &option) {
@@ -167,22 +159,31 @@ void write_db(const Options &options, QTextStream &out) {
 void write_mac(const Options &options, QTextStream &out, QTextStream &err) {
     const QString mac = canonical_mac(options.operands.first());
     enter_folder(options.dir);
-    ToolPlatform services;
     write_mac_config(mac);
     // The writer reports nothing: reading back is the check.
-    QString stored;
-    bool not_an_adapter = false;
-    read_mac_config(*services.platform.network, stored, not_an_adapter);
-    if (stored != mac)
+    const std::optional<StoredMac> stored = read_mac_config(platform::LinuxNetwork());
+    if (!stored || stored->adresse_mac != mac)
         throw ToolError{exit_failed, QString("cannot write %1").arg(path_in_folder(mac_file_name))};
     out << "MAC address " << mac << " written to " << path_in_folder(mac_file_name) << "\n";
-    if (not_an_adapter)
+    if (stored->adapter == StoredMac::Adapter::other_machine)
         err << "kiolan-config: warning: " << mac << " is not an adapter of this machine\n";
+}
+
+// Said after a stored MAC address; nothing when the machine lists no adapter.
+const char *adapter_note(StoredMac::Adapter adapter) {
+    switch (adapter) {
+    case StoredMac::Adapter::this_machine:
+        return " (an adapter of this machine)";
+    case StoredMac::Adapter::other_machine:
+        return " (not an adapter of this machine)";
+    case StoredMac::Adapter::unknown:
+        break;
+    }
+    return "";
 }
 
 void show(const Options &options, QTextStream &out) {
     enter_folder(options.dir);
-    ToolPlatform services;
     out << "Folder: " << QDir::currentPath() << "\n";
     if (const std::optional<DbConfig> config = read_db_config()) {
         out << "Database name: " << config->db_name << "\n"
@@ -192,23 +193,15 @@ void show(const Options &options, QTextStream &out) {
     } else {
         out << "Database settings: not stored\n";
     }
-    QString mac;
-    const bool has_adapters = count_adapters(*services.platform.network) > 0;
-    bool not_an_adapter = false;
-    read_mac_config(*services.platform.network, mac, not_an_adapter);
-    if (mac.isEmpty())
+    const std::optional<StoredMac> stored = read_mac_config(platform::LinuxNetwork());
+    if (!stored || stored->adresse_mac.isEmpty())
         out << "MAC address: not stored\n";
     else
-        out << "MAC address: " << mac
-            << (!has_adapters    ? ""
-                : not_an_adapter ? " (not an adapter of this machine)"
-                                 : " (an adapter of this machine)")
-            << "\n";
+        out << "MAC address: " << stored->adresse_mac << adapter_note(stored->adapter) << "\n";
 }
 
 void list_adapters(QTextStream &out) {
-    ToolPlatform services;
-    for (const QString &mac : adapter_mac_texts(*services.platform.network))
+    for (const QString &mac : adapter_mac_texts(platform::LinuxNetwork()))
         out << mac << "\n";
 }
 

@@ -1,5 +1,5 @@
-#include "client/database/ConfigFiles.h"
-#include "client/database/NetworkIdentity.h"
+#include "client/configuration/ConfigFiles.h"
+#include "client/configuration/NetworkIdentity.h"
 #include "tests/support/CaseLabelName.h"
 #include "tests/support/FakePlatform.h"
 #include "tests/support/FileContents.h"
@@ -91,11 +91,7 @@ TEST_F(KiolanConfig, MacIsStoredInTheFormTheAdaptersAreComparedIn) {
     const ToolRun run = kiolan_config({"--dir", folder.path(), "mac", second.toLower().replace('-', ':')});
     ASSERT_EQ(run.exit_code, 0) << run.err.toStdString();
 
-    QString mac;
-    bool setup_required = true;
-    read_mac_config(fake.network, mac, setup_required);
-    EXPECT_EQ(mac, second);
-    EXPECT_FALSE(setup_required);
+    EXPECT_EQ(read_mac_config(fake.network), (StoredMac{second, StoredMac::Adapter::this_machine}));
 }
 
 TEST_F(KiolanConfig, AdaptersListsThisMachinesMacTextsInTheSystemsOrder) {

@@ -1,4 +1,4 @@
-#include "platform/KeyboardUse.h"
+#include "widgets/KeyboardUse.h"
 
 #include <QAbstractButton>
 #include <QLabel>

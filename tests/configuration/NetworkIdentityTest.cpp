@@ -1,4 +1,4 @@
-#include "client/database/NetworkIdentity.h"
+#include "client/configuration/NetworkIdentity.h"
 #include "platform/Network.h"
 #include "tests/support/CaseLabelName.h"
 #include "tests/support/FakePlatform.h"
@@ -125,13 +125,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, LinuxResolution,
                                            Resolution{"poste.invalid", std::nullopt}));
 
 TEST(NetworkIdentity, RealPlatformListsTheSystemsAdaptersAsMacTexts) {
-    const platform::LinuxNetwork network;
-    QStringList from_routines;
-    for (int index = 0; index < count_adapters(network); ++index) {
-        QString mac;
-        adapter_mac_text(network, index, mac);
-        from_routines << mac;
-    }
+    QStringList from_routines = adapter_mac_texts(platform::LinuxNetwork());
     QStringList from_sys = adapters_in_sys().values();
     for (QString &mac : from_sys)
         mac = mac.toUpper().replace(':', '-');
@@ -142,11 +136,6 @@ TEST(NetworkIdentity, RealPlatformListsTheSystemsAdaptersAsMacTexts) {
 
 class Routines : public ::testing::Test {
 protected:
-    QString mac_at(int index) const {
-        QString mac = "unchanged";
-        adapter_mac_text(fake.network, index, mac);
-        return mac;
-    }
     FakePlatform fake;
 };
 
@@ -160,7 +149,7 @@ class MacTexts : public Routines, public ::testing::WithParamInterface<MacCase> 
 TEST_P(MacTexts, AreSixUpperCaseZeroPaddedPairsJoinedByHyphens) {
     fake.network.set_no_adapter();
     fake.network.add_adapter("eth0", GetParam().address);
-    EXPECT_EQ(mac_at(0), GetParam().text);
+    EXPECT_EQ(adapter_mac_texts(fake.network), QStringList{GetParam().text});
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, MacTexts,
@@ -171,19 +160,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, MacTexts,
 
 TEST_F(Routines, ThreeAdaptersGiveTheirTextsInTheSystemsOrder) {
     fake.network.set_three_adapters();
-    ASSERT_EQ(count_adapters(fake.network), 3);
-    EXPECT_EQ((QStringList{mac_at(0), mac_at(1), mac_at(2)}), FakeNetwork::three_mac_texts());
     EXPECT_EQ(adapter_mac_texts(fake.network), FakeNetwork::three_mac_texts());
 }
 
-TEST_F(Routines, IndexOutsideTheListLeavesTheTextUnchanged) {
-    fake.network.set_three_adapters();
-    for (const int index : {3, 4, -1})
-        EXPECT_EQ(mac_at(index), "unchanged") << index;
+TEST_F(Routines, NoAdapterGivesNoText) {
     fake.network.set_no_adapter();
-    EXPECT_EQ(count_adapters(fake.network), 0);
     EXPECT_EQ(adapter_mac_texts(fake.network), QStringList());
-    EXPECT_EQ(mac_at(0), "unchanged");
 }
 
 struct HostCase {

@@ -1,4 +1,4 @@
-#include "platform/DesignLayout.h"
+#include "widgets/DesignLayout.h"
 
 #include <QAbstractButton>
 #include <QFontInfo>

@@ -1,5 +1,5 @@
-#include "client/database/ConfigFiles.h"
-#include "client/database/TextScrambler.h"
+#include "client/configuration/ConfigFiles.h"
+#include "client/configuration/TextScrambler.h"
 #include "tests/support/CaseLabelName.h"
 #include "tests/support/FakePlatform.h"
 #include "tests/support/FileContents.h"
@@ -20,6 +20,11 @@ using namespace config_files;
 static void PrintTo(const DbConfig &v, std::ostream *os) {
     *os << "{" << qPrintable(v.db_name) << " | " << qPrintable(v.db_host) << " | " << qPrintable(v.db_user)
         << " | " << v.db_password.size() << "-character password}";
+}
+
+static void PrintTo(const StoredMac &v, std::ostream *os) {
+    static const char *const adapters[] = {"this machine", "other machine", "unknown"};
+    *os << "{" << qPrintable(v.adresse_mac) << " | " << adapters[static_cast<int>(v.adapter)] << "}";
 }
 
 namespace {
@@ -231,10 +236,8 @@ const DbConfig old_db{"kiolan", "192.168.1.10", "kiosk", "s3cr3t"};
 bool old_mac_reads_back() {
     FakeNetwork network;
     network.set_three_adapters();
-    QString mac;
-    bool setup_required = true;
-    read_mac_config(network, mac, setup_required);
-    return mac == FakeNetwork::three_mac_texts()[0] && !setup_required;
+    return read_mac_config(network) ==
+           StoredMac{FakeNetwork::three_mac_texts()[0], StoredMac::Adapter::this_machine};
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -278,33 +281,25 @@ INSTANTIATE_TEST_SUITE_P(
 class MacFile : public ConfigFiles {
 protected:
     void SetUp() override { fake.network.set_three_adapters(); }
-    // The flag starts at the opposite of what is expected, so that the reader must set it.
-    std::pair<bool, QString> read_mac(bool setup_required_before) {
-        QString mac = "stale";
-        bool setup_required = setup_required_before;
-        read_mac_config(fake.network, mac, setup_required);
-        return {setup_required, mac};
-    }
+    std::optional<StoredMac> read_mac() const { return read_mac_config(fake.network); }
 };
 
-struct StoredMac {
-    QString mac;
-    bool setup_required;
-};
+using Adapter = StoredMac::Adapter;
 
 class StoredMacs : public MacFile, public ::testing::WithParamInterface<StoredMac> {};
 
 TEST_P(StoredMacs, MatchOneOfTheAdaptersExactly) {
-    write_mac_config(GetParam().mac);
-    EXPECT_EQ(read_mac(!GetParam().setup_required), std::pair(GetParam().setup_required, GetParam().mac));
+    write_mac_config(GetParam().adresse_mac);
+    EXPECT_EQ(read_mac(), GetParam());
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, StoredMacs,
-                         ::testing::Values(StoredMac{FakeNetwork::three_mac_texts()[0], false},
-                                           StoredMac{FakeNetwork::three_mac_texts()[1], false},
-                                           StoredMac{FakeNetwork::three_mac_texts()[2], false},
-                                           StoredMac{FakeNetwork::three_mac_texts()[1].toLower(), true},
-                                           StoredMac{"00-1A-2B-3C-4D-5F", true}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StoredMacs,
+    ::testing::Values(StoredMac{FakeNetwork::three_mac_texts()[0], Adapter::this_machine},
+                      StoredMac{FakeNetwork::three_mac_texts()[1], Adapter::this_machine},
+                      StoredMac{FakeNetwork::three_mac_texts()[2], Adapter::this_machine},
+                      StoredMac{FakeNetwork::three_mac_texts()[1].toLower(), Adapter::other_machine},
+                      StoredMac{"00-1A-2B-3C-4D-5F", Adapter::other_machine}));
 
 TEST_F(MacFile, IsOneScrambledLineWithoutLineEnd) {
     write_mac_config("00-1A-2B-3C-4D-5E");
@@ -315,37 +310,36 @@ TEST_F(MacFile, IsOneScrambledLineWithoutLineEnd) {
 TEST_F(MacFile, EmptyMacIsStoredAsASpaceThatReadsEmptyAndNeedsSetUp) {
     write_mac_config("");
     EXPECT_EQ(mac_file(), " ");
-    EXPECT_EQ(read_mac(false), std::pair(true, QString()));
+    EXPECT_EQ(read_mac(), (StoredMac{QString(), Adapter::other_machine}));
 }
 
 TEST_F(MacFile, LineEndedByAnotherToolStillMatches) {
     write_file(mac_file_name, scramble_text(FakeNetwork::three_mac_texts()[2]) + "\r\n");
-    EXPECT_EQ(read_mac(true), std::pair(false, FakeNetwork::three_mac_texts()[2]));
+    EXPECT_EQ(read_mac(), (StoredMac{FakeNetwork::three_mac_texts()[2], Adapter::this_machine}));
 }
 
 class MacsStoredAsEmptyFile : public MacFile, public ::testing::WithParamInterface<QString> {};
 
-TEST_P(MacsStoredAsEmptyFile, LeaveTheTextAsItWasAndNeedSetUp) {
+TEST_P(MacsStoredAsEmptyFile, ReadAsNoMacAtAll) {
     write_mac_config(FakeNetwork::three_mac_texts()[0]);
     write_mac_config(GetParam());
     EXPECT_TRUE(QFile::exists(mac_file_name));
     EXPECT_EQ(mac_file(), QByteArray());
-    EXPECT_EQ(read_mac(false), std::pair(true, QString("stale")));
+    EXPECT_EQ(read_mac(), std::nullopt);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, MacsStoredAsEmptyFile,
                          ::testing::Values(no_database_placeholder(), no_database_placeholder().toUpper(),
                                            u"00-1A-2B-3C-4D-5É"_qs, QString(max_mac_text_length + 1, 'A')));
 
-TEST_F(MacFile, MissingFileNeedsSetUp) {
-    EXPECT_EQ(read_mac(false), std::pair(true, QString("stale")));
+TEST_F(MacFile, MissingFileIsNoMac) {
+    EXPECT_EQ(read_mac(), std::nullopt);
 }
 
-TEST_F(MacFile, WithoutAdapterTheFlagStaysAsTheCallerSetIt) {
+TEST_F(MacFile, WithoutAdapterTheMatchIsUnknown) {
     write_mac_config("00-1A-2B-3C-4D-5E");
     fake.network.set_no_adapter();
-    for (const bool setup_required : {false, true})
-        EXPECT_EQ(read_mac(setup_required), std::pair(setup_required, QString("00-1A-2B-3C-4D-5E")));
+    EXPECT_EQ(read_mac(), (StoredMac{"00-1A-2B-3C-4D-5E", Adapter::unknown}));
 }
 
 } // namespace

@@ -58,9 +58,19 @@ std::optional<DbConfig> read_db_config();
 // false when a value is refused or the file cannot be written.
 bool write_db_config(const DbConfig &config);
 
-// Reads the stored MAC text into adresse_mac (left as it was when the file is
-// missing or empty). setup_required: true when the file is missing or empty or
-// names none of the adapters, false when it names one of them; left as the
-// caller set it when the machine has no adapter.
-void read_mac_config(const platform::Network &network, QString &adresse_mac, bool &setup_required);
+// The stored MAC text and whether it names one of this machine's adapters.
+struct StoredMac {
+    enum class Adapter {
+        this_machine,  // one of the adapters has it
+        other_machine, // none of them has it: the workstation needs set-up
+        unknown,       // the machine lists no adapter to compare with
+    };
+    QString adresse_mac;
+    Adapter adapter = Adapter::unknown;
+    bool operator==(const StoredMac &) const = default;
+};
+
+// Nothing when the file is missing, cannot be rewritten or is empty: the
+// workstation needs set-up.
+std::optional<StoredMac> read_mac_config(const platform::Network &network);
 void write_mac_config(const QString &adresse_mac);

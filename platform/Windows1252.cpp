@@ -1,4 +1,4 @@
-#include "client/database/Windows1252.h"
+#include "platform/Windows1252.h"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include "platform/ScreenInfo.h"
+#include "widgets/QtScreenInfo.h"
 
 #include <QGuiApplication>
 #include <QScreen>

@@ -1,5 +1,5 @@
 // The factor a full-screen screen is drawn at, for the common screens.
-#include "platform/ScreenScale.h"
+#include "widgets/ScreenScale.h"
 #include "tests/support/CaseLabelName.h"
 
 #include <gtest/gtest.h>

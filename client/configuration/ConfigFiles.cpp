@@ -1,6 +1,6 @@
-#include "client/database/ConfigFiles.h"
-#include "client/database/NetworkIdentity.h"
-#include "client/database/TextScrambler.h"
+#include "client/configuration/ConfigFiles.h"
+#include "client/configuration/NetworkIdentity.h"
+#include "client/configuration/TextScrambler.h"
 #include "platform/PrivateFile.h"
 
 #include <cstdio>
@@ -103,16 +103,16 @@ bool write_db_config(const DbConfig &config) {
     return platform::replace_private_file(db_file_name, db_file_content(config));
 }
 
-void read_mac_config(const platform::Network &network, QString &adresse_mac, bool &setup_required) {
+std::optional<StoredMac> read_mac_config(const platform::Network &network) {
     const File file = open_existing(mac_file_name);
-    if (!file || is_empty(file.get())) {
-        setup_required = true;
-        return;
-    }
-    adresse_mac = unscramble_text(without_line_end(read_line(file.get())));
+    if (!file || is_empty(file.get()))
+        return std::nullopt;
+    StoredMac stored{unscramble_text(without_line_end(read_line(file.get())))};
     const QStringList adapters = adapter_mac_texts(network);
     if (!adapters.isEmpty())
-        setup_required = !adapters.contains(adresse_mac);
+        stored.adapter = adapters.contains(stored.adresse_mac) ? StoredMac::Adapter::this_machine
+                                                               : StoredMac::Adapter::other_machine;
+    return stored;
 }
 
 void write_mac_config(const QString &adresse_mac) {

@@ -1,16 +1,16 @@
-#include "platform/Platform.h"
+#include "widgets/LinuxPlatform.h"
 
 #include "platform/Clock.h"
 #include "platform/CommandInterpreter.h"
 #include "platform/Downloader.h"
-#include "platform/MessageBoxes.h"
 #include "platform/NestedDisplay.h"
 #include "platform/Network.h"
 #include "platform/PowerSaving.h"
 #include "platform/ProcessTable.h"
 #include "platform/ProgramStarter.h"
-#include "platform/ScreenInfo.h"
 #include "platform/SystemSpeech.h"
+#include "widgets/QtMessageBoxes.h"
+#include "widgets/QtScreenInfo.h"
 
 #include <QDir>
 

@@ -1,6 +1,6 @@
-#include "client/database/TextScrambler.h"
+#include "client/configuration/TextScrambler.h"
 
-#include "client/database/Windows1252.h"
+#include "platform/Windows1252.h"
 
 #include <QRandomGenerator>
 

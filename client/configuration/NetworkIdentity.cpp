@@ -1,4 +1,4 @@
-#include "client/database/NetworkIdentity.h"
+#include "client/configuration/NetworkIdentity.h"
 
 #include "platform/Network.h"
 
@@ -35,16 +35,6 @@ QStringList adapter_mac_texts(const platform::Network &network) {
     for (const platform::NetworkAdapter &adapter : network.adapters())
         texts << mac_text(adapter.hardware_address);
     return texts;
-}
-
-int count_adapters(const platform::Network &network) {
-    return static_cast<int>(network.adapters().size());
-}
-
-void adapter_mac_text(const platform::Network &network, int index, QString &adresse_mac) {
-    const QStringList texts = adapter_mac_texts(network);
-    if (index >= 0 && index < texts.size())
-        adresse_mac = texts[index];
 }
 
 HostIdentity get_host_identity(const platform::Network &network, const QString &adresse_mac) {

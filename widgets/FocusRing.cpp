@@ -1,4 +1,4 @@
-#include "platform/FocusRing.h"
+#include "widgets/FocusRing.h"
 
 #include <QApplication>
 #include <QEvent>

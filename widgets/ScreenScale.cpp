@@ -1,4 +1,4 @@
-#include "platform/ScreenScale.h"
+#include "widgets/ScreenScale.h"
 
 #include <QFont>
 

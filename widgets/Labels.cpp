@@ -1,4 +1,4 @@
-#include "platform/Labels.h"
+#include "widgets/Labels.h"
 
 #include <QLabel>
 

@@ -12,12 +12,6 @@ class Network;
 // afresh from the system at every call, empty when it cannot list them.
 QStringList adapter_mac_texts(const platform::Network &network);
 
-// The number of those adapters.
-int count_adapters(const platform::Network &network);
-// The MAC text of the adapter at the 0-based index; an index outside the list
-// leaves adresse_mac unchanged.
-void adapter_mac_text(const platform::Network &network, int index, QString &adresse_mac);
-
 // The workstation's host name and IPv4 address.
 struct HostIdentity {
     QString adresse_ip;

@@ -1,4 +1,4 @@
-#include "platform/MessageBoxes.h"
+#include "widgets/QtMessageBoxes.h"
 
 #include <QApplication>
 #include <QMessageBox>

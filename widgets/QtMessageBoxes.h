@@ -1,0 +1,20 @@
+#pragma once
+
+#include "platform/MessageBoxes.h"
+
+class QWidget;
+
+namespace platform {
+
+// The message boxes of Qt Widgets, over the given window or the application.
+class QtMessageBoxes : public MessageBoxes {
+public:
+    explicit QtMessageBoxes(QWidget *parent = nullptr) : parent_(parent) {}
+    void show_message(const QString &text) override;
+    void show_error(const QString &text) override;
+
+private:
+    QWidget *parent_;
+};
+
+} // namespace platform
