@@ -528,35 +528,6 @@ bool Database::all_rows_of_statement(const std::function<void(const SqlRow &)> &
     return answered;
 }
 
-std::optional<int> Database::row_count_of_statement() {
-    if (!run())
-        return std::nullopt;
-    const Result result(stored_answer(handle_.get(), last_ok_));
-    note_outcome();
-    if (!last_ok_)
-        return std::nullopt;
-    return result ? static_cast<int>(mysql_num_rows(result.get())) : 0;
-}
-
-RowAnswer Database::indexed_row_of_statement(int index) {
-    if (index < 0)
-        return RowAnswer::no_row();
-    if (!run())
-        return RowAnswer::failure();
-    const Result result(stored_answer(handle_.get(), last_ok_));
-    note_outcome();
-    if (!last_ok_)
-        return RowAnswer::failure();
-    const SqlRow::Names names = SqlRow::column_names(result.get());
-    std::optional<SqlRow> row;
-    for (int i = 0; i <= index; ++i) {
-        row = SqlRow::fetch(result.get(), names);
-        if (!row)
-            return RowAnswer::no_row();
-    }
-    return *row;
-}
-
 std::int32_t Database::last_insert_id() {
     const auto id = static_cast<unsigned long long>(mysql_insert_id(handle_.get()));
     return to_int32(QByteArray::number(id));

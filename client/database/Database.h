@@ -126,17 +126,6 @@ public:
                   StatementTemplate<std::type_identity_t<A>...> tmpl, const A &...args) {
         return format(tmpl.text(), {to_arg(args)...}) && all_rows_of_statement(each);
     }
-    // The number of rows of the answer; nothing when the statement failed.
-    template <typename... A>
-    std::optional<int> row_count(StatementTemplate<std::type_identity_t<A>...> tmpl, const A &...args) {
-        return format(tmpl.text(), {to_arg(args)...}) ? row_count_of_statement() : std::nullopt;
-    }
-    // The row at the 0-based index: a row, no row (beyond the last one), or failed.
-    template <typename... A>
-    RowAnswer indexed_row(int index, StatementTemplate<std::type_identity_t<A>...> tmpl, const A &...args) {
-        return format(tmpl.text(), {to_arg(args)...}) ? indexed_row_of_statement(index)
-                                                      : RowAnswer::failure();
-    }
     // The id the database gave the new row; nothing when the statement failed.
     // An id above 2147483647 raises ConversionError.
     template <typename... A>
@@ -219,8 +208,6 @@ private:
     bool run_write();
     RowAnswer first_row_of_statement();
     bool all_rows_of_statement(const std::function<void(const SqlRow &)> &each);
-    std::optional<int> row_count_of_statement();
-    RowAnswer indexed_row_of_statement(int index);
     std::int32_t last_insert_id();
 
     struct HandleCloser {
