@@ -66,9 +66,6 @@ public:
     explicit Kiosk(platform::Platform &platform, QObject *parent = nullptr);
     ~Kiosk() override;
 
-    // The 900 x 400 waiting window with its progress bar, the update check running.
-    void show_waiting_screen();
-
     KioskWindow &window() { return *window_; }
     // The state the duties share, for a look from outside at what they hold.
     Session &session() { return *session_; }
@@ -77,6 +74,9 @@ public:
 
 private:
     static constexpr int focus_ring_thickness = 3;
+
+    // The 900 x 400 waiting window with its progress bar, the update check running.
+    void show_waiting_screen();
 
     void build_screens();
     // The espace's look, the names read out and the focus ring.

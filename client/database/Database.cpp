@@ -385,7 +385,6 @@ bool Database::format(const char *tmpl, std::vector<SqlArg> args) {
 
 bool Database::run() {
     write_outcome_unknown_ = false;
-    lost_write_ended_ = false;
     if (!connected_) {
         last_ok_ = false;
         note_outcome();
@@ -441,14 +440,14 @@ void Database::end_lost_statement(unsigned long thread_id) {
     if (open_on(config, host, false)) {
         open_config_ = config;
         connected_ = true;
-        lost_write_ended_ = lost_connection_gone(thread_id);
+        wait_until_connection_gone(thread_id);
     } else {
         close();
     }
     failure_ = failure;
 }
 
-bool Database::lost_connection_gone(unsigned long thread_id) {
+void Database::wait_until_connection_gone(unsigned long thread_id) {
     char statement[128];
     std::snprintf(statement, sizeof statement, kill_lost_connection, thread_id);
     // Refused when the thread has ended already; what counts is the count below.
@@ -463,12 +462,9 @@ bool Database::lost_connection_gone(unsigned long thread_id) {
                                    static_cast<unsigned long>(std::strlen(statement))) == 0;
         const Result result = ok ? stored_answer(handle_.get(), ok) : Result();
         const MYSQL_ROW row = ok && result ? mysql_fetch_row(result.get()) : nullptr;
-        if (!row || !row[0])
-            return false;
-        if (std::strcmp(row[0], "0") == 0)
-            return true;
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
+        // Gone, not to be counted, or waited for as long as a read may.
+        if (!row || !row[0] || std::strcmp(row[0], "0") == 0 || std::chrono::steady_clock::now() > deadline)
+            return;
         std::this_thread::sleep_for(lost_connection_poll);
     }
 }

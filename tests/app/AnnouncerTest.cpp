@@ -9,6 +9,7 @@
 #include "client/frame/KioskWindow.h"
 #include "client/sessions/CounterStrip.h"
 #include "tests/support/CaseLabelName.h"
+#include "tests/support/TextPrinting.h"
 #include "tests/support/app/KioskProbe.h"
 #include "tests/support/app/SessionFixture.h"
 
@@ -16,11 +17,6 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QTest>
-
-// Texts shown as themselves in failures.
-void PrintTo(const QString &text, std::ostream *os) {
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include "platform/FocusRing.h"
 #include "tests/support/CaseLabelName.h"
 #include "tests/support/FakePlatform.h"
+#include "tests/support/TextPrinting.h"
 #include "tests/support/WorkingFolder.h"
 #include "tests/support/app/KioskProbe.h"
 
@@ -35,11 +36,6 @@
 #include <cmath>
 #include <functional>
 #include <memory>
-
-// Names in test messages as they read.
-void PrintTo(const QString &text, std::ostream *os) {
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace {
 

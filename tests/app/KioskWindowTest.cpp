@@ -3,7 +3,6 @@
 #include "client/app/Kiosk.h"
 #include "client/database/ConversionError.h"
 #include "client/frame/WaitingScreen.h"
-#include "client/login/LoginScreen.h"
 #include "client/update/UpdateCheck.h"
 #include "client/workstation/TrayIcon.h"
 #include "tests/support/FakePlatform.h"
@@ -99,23 +98,6 @@ TEST_F(MainWindowTest, WaitingScreenIsLaidOutAroundTheMiddle) {
     EXPECT_EQ(title->y(), 200 - total / 2);
     EXPECT_EQ(please_wait->y(), title->y() + 70);
     EXPECT_EQ(title->x(), 450 - title->width() / 2);
-}
-
-TEST_F(MainWindowTest, ShowingTheWaitingScreenAgainStopsEveryDutyButTheUpdateCheckAndEmptiesTheBar) {
-    auto kiosk = make_kiosk();
-    for (QTimer *timer : kiosk->findChildren<QTimer *>())
-        timer->start();
-    part_of<WaitingScreen>(*kiosk).set_progress(9);
-    kiosk->window().set_window_mode(WindowMode::visitor_login);
-    kiosk->window().show_screen(&part_of<LoginScreen>(*kiosk));
-
-    kiosk->show_waiting_screen();
-
-    EXPECT_EQ(placement(kiosk->window()), QRect(190, 312, 900, 400));
-    EXPECT_EQ(kiosk->window().visible_screen(), &part_of<WaitingScreen>(*kiosk));
-    EXPECT_EQ(part_of<WaitingScreen>(*kiosk).progress(), 0);
-    for (const QTimer *timer : kiosk->findChildren<QTimer *>())
-        EXPECT_EQ(timer->isActive(), timer->objectName() == "Timer7") << timer->objectName().toStdString();
 }
 
 struct ModeCase {

@@ -35,7 +35,8 @@ protected:
         fake.platform().settings.download_timeout = 1;
         KioskFixture::SetUp();
         QDir().mkpath(folder.file("updates"));
-        kiosk->show_waiting_screen();
+        // The fixture stopped the check that the client began on its waiting screen.
+        part_of<UpdateCheck>(*kiosk).begin();
     }
 
     // The hand-over file as the client writes it for version 1.3.0 against
