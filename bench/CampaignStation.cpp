@@ -21,6 +21,7 @@
 #include "platform/DatabaseHost.h"
 #include "platform/LocalSettings.h"
 #include "tests/support/FakePlatform.h"
+#include "tests/support/app/KioskProbe.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -169,20 +170,21 @@ private:
         kiosk_.reset();
         running_ = Running::none;
         kiosk_ = std::make_unique<Kiosk>(fake_.platform());
-        kiosk_->update_check().stop();
+        part_of<UpdateCheck>(*kiosk_).stop();
         kiosk_->window().show();
-        QObject::connect(&kiosk_->session_end(), &SessionEnd::session_closed, [this] { closed(); });
-        QObject::connect(&kiosk_->reservation_poll(), &ReservationPoll::reservation_found,
+        QObject::connect(&part_of<SessionEnd>(*kiosk_), &SessionEnd::session_closed, [this] { closed(); });
+        QObject::connect(&part_of<ReservationPoll>(*kiosk_), &ReservationPoll::reservation_found,
                          [this](const OpenReservation &r) { record_.write("found", r.id_resa, r.id_user); });
-        QObject::connect(&kiosk_->reservation_poll(), &ReservationPoll::workshop_found,
+        QObject::connect(&part_of<ReservationPoll>(*kiosk_), &ReservationPoll::workshop_found,
                          [this](std::uint32_t id_atelier) { record_.write("workshop_found", id_atelier); });
         duties_.clear();
-        for (Duty *duty : std::initializer_list<Duty *>{&kiosk_->session_tick(), &kiosk_->reservation_poll(),
-                                                        &kiosk_->workshop_watch(), &kiosk_->heartbeat(),
-                                                        &kiosk_->database_retry()})
+        for (Duty *duty :
+             std::initializer_list<Duty *>{&part_of<SessionTick>(*kiosk_), &part_of<ReservationPoll>(*kiosk_),
+                                           &part_of<WorkshopWatch>(*kiosk_), &part_of<Heartbeat>(*kiosk_),
+                                           &part_of<DatabaseRetry>(*kiosk_)})
             duties_.push_back({duty, QDateTime()});
         record_.write("boot");
-        kiosk_->start_up().start_up_sequence();
+        part_of<StartUp>(*kiosk_).start_up_sequence();
         stuck_seconds_ = 0;
     }
 
@@ -221,11 +223,11 @@ private:
     }
 
     Running running_now() {
-        if (kiosk_->workshop_watch().is_running())
+        if (part_of<WorkshopWatch>(*kiosk_).is_running())
             return Running::workshop;
-        if (kiosk_->session_tick().is_running())
+        if (part_of<SessionTick>(*kiosk_).is_running())
             return Running::visitor;
-        if (is_staff(session().status_user()) && kiosk_->tray_icon().window_in_tray())
+        if (is_staff(session().status_user()) && part_of<TrayIcon>(*kiosk_).window_in_tray())
             return Running::staff;
         return Running::none;
     }
@@ -233,7 +235,8 @@ private:
     // Notes the starts of sessions and the rows they come to run on.
     void observe() {
         // A booked row and a workshop found by the same poll both start.
-        const bool both = kiosk_->workshop_watch().is_running() && kiosk_->session_tick().is_running();
+        const bool both =
+            part_of<WorkshopWatch>(*kiosk_).is_running() && part_of<SessionTick>(*kiosk_).is_running();
         if (both && !both_)
             record_.write("both", "visitor", "workshop", session().id_resa(), session().id_atelier());
         both_ = both;
@@ -284,7 +287,7 @@ private:
         }
         if (running_ == Running::staff) {
             if (chance(60))
-                kiosk_->session_end().log_out_staff();
+                part_of<SessionEnd>(*kiosk_).log_out_staff();
             return;
         }
         if (running_ == Running::workshop)

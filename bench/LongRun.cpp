@@ -13,7 +13,8 @@
 #include "client/startup/DatabaseRetry.h"
 #include "client/workstation/DesktopLock.h"
 #include "client/workstation/Heartbeat.h"
-#include "tests/support/SessionFixture.h"
+#include "tests/support/app/KioskProbe.h"
+#include "tests/support/app/SessionFixture.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -106,10 +107,10 @@ protected:
             return false;
         for (int second = 0; second < 20 + number % 40; ++second) {
             fake.clock.advance_seconds(1);
-            kiosk->session_tick().tick();
+            part_of<SessionTick>(*kiosk).tick();
             if (second % 5 == 0) {
-                kiosk->heartbeat().tick();
-                kiosk->desktop_lock().tick();
+                part_of<Heartbeat>(*kiosk).tick();
+                part_of<DesktopLock>(*kiosk).tick();
             }
             settle();
             QCoreApplication::processEvents();
@@ -123,7 +124,7 @@ protected:
             if (!on("Parametrage") || ChargeJournal().entries().size() != 1)
                 return false;
             database_server("start");
-            kiosk->database_retry().try_to_connect();
+            part_of<DatabaseRetry>(*kiosk).try_to_connect();
             settle();
         }
         QCoreApplication::processEvents();

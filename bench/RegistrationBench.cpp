@@ -105,16 +105,25 @@ Lists read_at_once(Database &db) {
 }
 
 // The reference: a count, then the list read again for each position, as
-// the first forms read them.
+// the first forms read them: each a whole answer walked to the row wanted.
 int count_cities(Database &db) {
     const ScopedConnection connection(db);
-    return db.row_count("SELECT `nom_city` FROM `tab_city`").value_or(0);
+    int count = 0;
+    db.all_rows([&count](const SqlRow &) { ++count; }, "SELECT `nom_city` FROM `tab_city`");
+    return count;
 }
 
 QString read_city_name(Database &db, int position) {
     const ScopedConnection connection(db);
-    const RowAnswer row = db.indexed_row(position, "SELECT `nom_city` FROM `tab_city`");
-    return row ? row->text(0) : QString();
+    QString name;
+    int index = 0;
+    db.all_rows(
+        [&](const SqlRow &row) {
+            if (index++ == position)
+                name = row.text(0);
+        },
+        "SELECT `nom_city` FROM `tab_city`");
+    return name;
 }
 
 Lists read_by_position(Database &db) {

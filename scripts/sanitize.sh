@@ -23,17 +23,19 @@ kinds=("$@")
 #   scripts) with two real accounts; no code of this build runs in it.
 excluded='^(package|kiosk_visitor_account)$'
 
-# The worker and what runs on it: the database worker, the workstation's duties
-# (heartbeat, desktop lock, tray), the sessions and the charge journal, the
-# start-up, an unanswering database and the client program itself.
-# Not update: its fixture starts an HTTP server with QProcess before the
-# client, and QProcess starts a child with a vfork-like clone that ThreadSanitizer
-# does not follow; from then on it no longer sees the locks the main thread
-# takes and reports a race on any data they guard (a queue guarded by a mutex
-# in twenty lines besides a QProcess shows the same). Its work runs through the
-# same worker as the heartbeat's, which is checked here.
-threaded='^(database|workstation|sessions|app|startup|end_to_end)$'
-threaded_targets="kiolan test_database test_workstation test_sessions test_app test_startup test_end_to_end"
+# The worker and what runs on it: the database worker, the sessions and the
+# charge journal, the start-up, the whole client on the fakes (the workstation's
+# duties, the sessions' flow, an unanswering database) and the client program itself.
+# Not the update check's tests nor the look's: their fixtures start an HTTP
+# server or the client with QProcess before the client under test, and QProcess
+# starts a child with a vfork-like clone that ThreadSanitizer does not follow;
+# from then on it no longer sees the locks the main thread takes and reports a
+# race on any data they guard (a queue guarded by a mutex in twenty lines
+# besides a QProcess shows the same). Their work runs through the same worker
+# as the heartbeat's, which is checked here.
+threaded='^(database|sessions|app|startup|end_to_end)$'
+threaded_targets="kiolan test_database test_sessions test_app test_startup test_end_to_end"
+threaded_filter='-HandOver/UpdateCheckTest.*:WaitingScreenTest.*:Starter/UpdaterStartTest.*:Files/LookTest.*:LookFixture.*'
 
 # die_after_fork=0 (ThreadSanitizer): a child forked by a threaded program (the
 # client, or a test starting another program) may start a thread before it
@@ -77,7 +79,7 @@ run_thread() {
   KIOLAN_BUILD_DIR=$top/build-tsan KIOLAN_CMAKE_FLAGS=-DKIOLAN_SANITIZE=thread \
     KIOLAN_BUILD_TARGETS="$threaded_targets" \
     TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:die_after_fork=0:suppressions=$supp/tsan.supp:log_path=$logs/tsan" \
-    nice -n 19 "$top/scripts/test.sh" -R "$threaded" || status=$?
+    GTEST_FILTER="$threaded_filter" nice -n 19 "$top/scripts/test.sh" -R "$threaded" || status=$?
   no_reports "$logs" || status=1
   [ "$status" -eq 0 ] && rm -rf "$logs"
   return "$status"

@@ -46,10 +46,10 @@
 
 Kiosk::Kiosk(platform::Platform &platform, QObject *parent) : QObject(parent), platform_(platform) {
     build_speech();
-    worker_ = std::make_unique<DatabaseWorker>(
+    worker_ = new DatabaseWorker(
         database_settings(platform.settings),
-        [&platform](const QString &error) { platform.messages->show_error(error); });
-    commands_ = std::make_unique<platform::CommandWorker>();
+        [&platform](const QString &error) { platform.messages->show_error(error); }, this);
+    commands_ = new platform::CommandWorker(this);
     window_ = std::make_unique<KioskWindow>(*platform.screen, *platform.power, *platform.messages);
     state_ = std::make_unique<WorkstationState>();
     charges_ = std::make_unique<ChargeKeeper>();
@@ -91,8 +91,8 @@ Kiosk::Kiosk(platform::Platform &platform, QObject *parent) : QObject(parent), p
 
 Kiosk::~Kiosk() {
     // First, so that no answer of the database or of a command reaches a part being destroyed.
-    worker_.reset();
-    commands_.reset();
+    delete worker_;
+    delete commands_;
     // The keyboard and the other screens are given back before the window goes.
     delete screen_lock_;
     platform_.messages = shown_messages_;
@@ -205,10 +205,6 @@ void Kiosk::wire() {
     });
 }
 
-const WorkstationIdentity &Kiosk::identity() const {
-    return state_->identity;
-}
-
 void Kiosk::show_waiting_screen() {
     window_->set_window_mode(WindowMode::waiting);
     for (Duty *duty : std::initializer_list<Duty *>{heartbeat_, desktop_lock_, visitor_cleanup_, tray_keeper_,
@@ -222,7 +218,7 @@ void Kiosk::show_waiting_screen() {
 // Speech, the lock's chords and the visitor's view.
 
 void Kiosk::build_speech() {
-    announcer_ = std::make_unique<Announcer>(platform_.speech, platform_.settings);
+    announcer_ = new Announcer(platform_.speech, platform_.settings, this);
     lock_view_ = std::make_unique<LockView>(platform_.look.contrast);
     // Every part that shows a message box takes it from the platform, the window too.
     shown_messages_ = platform_.messages;
@@ -232,7 +228,7 @@ void Kiosk::build_speech() {
 
 void Kiosk::wire_accessibility() {
     lock_chords_ = new LockChords(this);
-    connect(lock_chords_, &LockChords::speech_toggled, announcer_.get(), &Announcer::toggle_speech);
+    connect(lock_chords_, &LockChords::speech_toggled, announcer_, &Announcer::toggle_speech);
     connect(lock_chords_, &LockChords::space_message_asked, this, [this] {
         if (login_screen_->isVisible())
             announcer_->read_on_request(login_screen_->space_message());

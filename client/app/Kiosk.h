@@ -55,8 +55,10 @@ struct Platform;
 
 // The client put together: the window with its screens, the duties, the
 // start-up and the database worker, wired to one another. It lives as long as
-// the program; the window shows the waiting screen from the start. The duties
-// are its children, so their timers can be found by their names.
+// the program; the window shows the waiting screen from the start. The duties,
+// the workers and the client's logic are its children, the screens and the
+// tray icon the window's, so that each can be found by its type and every
+// timer and control by its name.
 class Kiosk : public QObject {
     Q_OBJECT
 
@@ -64,48 +66,17 @@ public:
     explicit Kiosk(platform::Platform &platform, QObject *parent = nullptr);
     ~Kiosk() override;
 
-    // The 900 x 400 waiting window with its progress bar, the update check running.
-    void show_waiting_screen();
-
-    DatabaseWorker &worker() { return *worker_; }
-    platform::CommandWorker &commands() { return *commands_; }
     KioskWindow &window() { return *window_; }
-    WaitingScreen &waiting_screen() { return *waiting_screen_; }
-    LoginScreen &login_screen() { return *login_screen_; }
-    SetupScreen &setup_screen() { return *setup_screen_; }
-    Setup &setup() { return *setup_; }
-    SurveyScreen &survey_screen() { return *survey_screen_; }
-    CounterStrip &counter_strip() { return *counter_strip_; }
-    StaffScreen &staff_screen() { return *staff_screen_; }
-    RegistrationScreen &registration_screen() { return *registration_screen_; }
-    TrayIcon &tray_icon() { return *tray_icon_; }
-    Heartbeat &heartbeat() { return *heartbeat_; }
-    DesktopLock &desktop_lock() { return *desktop_lock_; }
-    VisitorCleanup &visitor_cleanup() { return *visitor_cleanup_; }
-    TrayKeeper &tray_keeper() { return *tray_keeper_; }
-    DatabaseRetry &database_retry() { return *database_retry_; }
-    UpdateCheck &update_check() { return *update_check_; }
-    PowerActions &power_actions() { return *power_actions_; }
-    StartUp &start_up() { return *start_up_; }
-    HandOver &hand_over() { return *hand_over_; }
-    SessionTick &session_tick() { return *session_tick_; }
-    SessionStart &session_start() { return *session_start_; }
-    SessionEnd &session_end() { return *session_end_; }
-    Login &login() { return *login_; }
-    ReservationPoll &reservation_poll() { return *reservation_poll_; }
-    WorkshopWatch &workshop_watch() { return *workshop_watch_; }
-    ScreenLock &screen_lock() { return *screen_lock_; }
-    Registration &registration() { return *registration_; }
+    // The state the duties share, for a look from outside at what they hold.
     Session &session() { return *session_; }
     const StateEpoch &epoch() const { return *epoch_; }
-    ChargeKeeper &charges() { return *charges_; }
     const WorkstationState &state() const { return *state_; }
-    const WorkstationIdentity &identity() const;
-    Announcer &announcer() { return *announcer_; }
-    const LockView &lock_view() const { return *lock_view_; }
 
 private:
     static constexpr int focus_ring_thickness = 3;
+
+    // The 900 x 400 waiting window with its progress bar, the update check running.
+    void show_waiting_screen();
 
     void build_screens();
     // The espace's look, the names read out and the focus ring.
@@ -123,14 +94,14 @@ private:
     void show_lock_view();
 
     platform::Platform &platform_;
-    std::unique_ptr<Announcer> announcer_;
+    Announcer *announcer_;
     std::unique_ptr<SpokenMessageBoxes> spoken_messages_;
     platform::MessageBoxes *shown_messages_ = nullptr;
     std::unique_ptr<LockView> lock_view_;
     LockChords *lock_chords_ = nullptr;
     QPalette base_palette_;
-    std::unique_ptr<DatabaseWorker> worker_;
-    std::unique_ptr<platform::CommandWorker> commands_;
+    DatabaseWorker *worker_;
+    platform::CommandWorker *commands_;
     std::unique_ptr<KioskWindow> window_;
     WaitingScreen *waiting_screen_;
     LoginScreen *login_screen_;

@@ -385,7 +385,6 @@ bool Database::format(const char *tmpl, std::vector<SqlArg> args) {
 
 bool Database::run() {
     write_outcome_unknown_ = false;
-    lost_write_ended_ = false;
     if (!connected_) {
         last_ok_ = false;
         note_outcome();
@@ -441,14 +440,14 @@ void Database::end_lost_statement(unsigned long thread_id) {
     if (open_on(config, host, false)) {
         open_config_ = config;
         connected_ = true;
-        lost_write_ended_ = lost_connection_gone(thread_id);
+        wait_until_connection_gone(thread_id);
     } else {
         close();
     }
     failure_ = failure;
 }
 
-bool Database::lost_connection_gone(unsigned long thread_id) {
+void Database::wait_until_connection_gone(unsigned long thread_id) {
     char statement[128];
     std::snprintf(statement, sizeof statement, kill_lost_connection, thread_id);
     // Refused when the thread has ended already; what counts is the count below.
@@ -463,12 +462,9 @@ bool Database::lost_connection_gone(unsigned long thread_id) {
                                    static_cast<unsigned long>(std::strlen(statement))) == 0;
         const Result result = ok ? stored_answer(handle_.get(), ok) : Result();
         const MYSQL_ROW row = ok && result ? mysql_fetch_row(result.get()) : nullptr;
-        if (!row || !row[0])
-            return false;
-        if (std::strcmp(row[0], "0") == 0)
-            return true;
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
+        // Gone, not to be counted, or waited for as long as a read may.
+        if (!row || !row[0] || std::strcmp(row[0], "0") == 0 || std::chrono::steady_clock::now() > deadline)
+            return;
         std::this_thread::sleep_for(lost_connection_poll);
     }
 }
@@ -526,35 +522,6 @@ bool Database::all_rows_of_statement(const std::function<void(const SqlRow &)> &
     while (const auto row = SqlRow::fetch(result.get(), names))
         each(*row);
     return answered;
-}
-
-std::optional<int> Database::row_count_of_statement() {
-    if (!run())
-        return std::nullopt;
-    const Result result(stored_answer(handle_.get(), last_ok_));
-    note_outcome();
-    if (!last_ok_)
-        return std::nullopt;
-    return result ? static_cast<int>(mysql_num_rows(result.get())) : 0;
-}
-
-RowAnswer Database::indexed_row_of_statement(int index) {
-    if (index < 0)
-        return RowAnswer::no_row();
-    if (!run())
-        return RowAnswer::failure();
-    const Result result(stored_answer(handle_.get(), last_ok_));
-    note_outcome();
-    if (!last_ok_)
-        return RowAnswer::failure();
-    const SqlRow::Names names = SqlRow::column_names(result.get());
-    std::optional<SqlRow> row;
-    for (int i = 0; i <= index; ++i) {
-        row = SqlRow::fetch(result.get(), names);
-        if (!row)
-            return RowAnswer::no_row();
-    }
-    return *row;
 }
 
 std::int32_t Database::last_insert_id() {

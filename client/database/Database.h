@@ -126,17 +126,6 @@ public:
                   StatementTemplate<std::type_identity_t<A>...> tmpl, const A &...args) {
         return format(tmpl.text(), {to_arg(args)...}) && all_rows_of_statement(each);
     }
-    // The number of rows of the answer; nothing when the statement failed.
-    template <typename... A>
-    std::optional<int> row_count(StatementTemplate<std::type_identity_t<A>...> tmpl, const A &...args) {
-        return format(tmpl.text(), {to_arg(args)...}) ? row_count_of_statement() : std::nullopt;
-    }
-    // The row at the 0-based index: a row, no row (beyond the last one), or failed.
-    template <typename... A>
-    RowAnswer indexed_row(int index, StatementTemplate<std::type_identity_t<A>...> tmpl, const A &...args) {
-        return format(tmpl.text(), {to_arg(args)...}) ? indexed_row_of_statement(index)
-                                                      : RowAnswer::failure();
-    }
     // The id the database gave the new row; nothing when the statement failed.
     // An id above 2147483647 raises ConversionError.
     template <typename... A>
@@ -163,8 +152,6 @@ public:
     // could be made, so that what is read afterwards is final; that new
     // connection serves the rest of the piece of work.
     bool write_outcome_unknown() const { return write_outcome_unknown_; }
-    // Whether the lost statement is known to have ended on the server.
-    bool lost_write_ended() const { return lost_write_ended_; }
 
 private:
     friend class ScopedConnection;
@@ -193,7 +180,7 @@ private:
     // answer the connection of that thread lost, and waits until it is gone.
     void end_lost_statement(unsigned long thread_id);
     // Ends that thread's statement and waits, as long as a read may, until it is gone.
-    bool lost_connection_gone(unsigned long thread_id);
+    void wait_until_connection_gone(unsigned long thread_id);
     // Runs the statement once more on the next server in turn, after a node
     // refused it.
     bool run_on_next_host();
@@ -219,8 +206,6 @@ private:
     bool run_write();
     RowAnswer first_row_of_statement();
     bool all_rows_of_statement(const std::function<void(const SqlRow &)> &each);
-    std::optional<int> row_count_of_statement();
-    RowAnswer indexed_row_of_statement(int index);
     std::int32_t last_insert_id();
 
     struct HandleCloser {
@@ -241,7 +226,6 @@ private:
     std::chrono::steady_clock::time_point own_host_tried_;
     unsigned long sent_thread_id_ = 0; // the connection's thread of the last statement sent
     bool write_outcome_unknown_ = false;
-    bool lost_write_ended_ = false;
     std::chrono::steady_clock::time_point last_used_;
     bool last_ok_ = false;
     std::string sql_text_;

@@ -25,19 +25,15 @@ public:
     // From the first tick again, nothing checked yet.
     void begin();
     void tick() override;
-    // Downloads the update description and compares its version with the
-    // hand-over file's; sets update_available.
-    void check_for_update();
-
-    int update_ticks() const { return update_ticks_; }
-    bool update_available() const { return update_available_; }
-    bool update_check_done() const { return update_check_done_; }
 
 signals:
     // The waiting screen is over: time for the start-up sequence.
     void waiting_over();
 
 private:
+    // Downloads the update description and compares its version with the
+    // hand-over file's; sets update_available_.
+    void check_for_update();
     void probe_database();
     void skip_to_last_tick();
 

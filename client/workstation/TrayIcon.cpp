@@ -69,7 +69,6 @@ QString TrayIcon::hint() const {
 }
 
 void TrayIcon::set_popup_trigger(PopupTrigger trigger) {
-    popup_trigger_ = trigger;
     icon_->setContextMenu(trigger == PopupTrigger::None ? nullptr : menu_);
 }
 

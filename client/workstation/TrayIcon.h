@@ -39,8 +39,6 @@ public:
     // The workshops switch both off so that the icon leads nowhere.
     void set_popup_trigger(PopupTrigger trigger);
     void set_restore_trigger(RestoreTrigger trigger);
-    PopupTrigger popup_trigger() const { return popup_trigger_; }
-    RestoreTrigger restore_trigger() const { return restore_trigger_; }
 
 signals:
     void settings_requested();
@@ -56,7 +54,6 @@ private:
     QSystemTrayIcon *icon_;
     QMenu *menu_;
     QWidget *window_;
-    PopupTrigger popup_trigger_ = PopupTrigger::RightButtonRelease;
     RestoreTrigger restore_trigger_ = RestoreTrigger::DoubleClick;
     bool in_tray_ = false;
 };

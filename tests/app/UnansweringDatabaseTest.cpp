@@ -5,8 +5,9 @@
 #include "client/database/DateTexts.h"
 #include "client/startup/StartUp.h"
 #include "client/workstation/Heartbeat.h"
-#include "tests/support/KioskFixture.h"
 #include "tests/support/SilentHost.h"
+#include "tests/support/app/KioskFixture.h"
+#include "tests/support/app/KioskProbe.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -35,7 +36,7 @@ protected:
         const QDeadlineTimer deadline(1000);
         while (!handled && !deadline.hasExpired())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        return handled && kiosk->heartbeat().pending();
+        return handled && part_of<Heartbeat>(*kiosk).pending();
     }
 
     std::uint32_t heartbeat_written() {
@@ -45,7 +46,7 @@ protected:
     void expect_heartbeat_written_again() {
         settle();
         fake.clock.set(2026, 3, 2, 13, 5, 9);
-        kiosk->heartbeat().send();
+        part_of<Heartbeat>(*kiosk).send();
         settle();
         EXPECT_EQ(heartbeat_written(), 13u * 3600 + 5 * 60 + 9);
     }
@@ -58,13 +59,13 @@ TEST_F(UnansweringDatabaseTest, HostThatNeverAnswersLeavesTheWindowResponsive) {
     ASSERT_TRUE(silent.listening());
     write_db_config({sql.name(), "127.0.0.5", sql.user(), sql.password()});
 
-    kiosk->heartbeat().send();
-    EXPECT_TRUE(kiosk->heartbeat().pending());
+    part_of<Heartbeat>(*kiosk).send();
+    EXPECT_TRUE(part_of<Heartbeat>(*kiosk).pending());
     EXPECT_TRUE(event_handled_while_heartbeat_waits());
     // Ticks meanwhile queue nothing behind the waiting one.
-    kiosk->heartbeat().tick();
-    kiosk->heartbeat().tick();
-    EXPECT_EQ(kiosk->worker().pending(), 1);
+    part_of<Heartbeat>(*kiosk).tick();
+    part_of<Heartbeat>(*kiosk).tick();
+    EXPECT_EQ(part_of<DatabaseWorker>(*kiosk).pending(), 1);
 
     folder.bind_test_database();
     expect_heartbeat_written_again();
@@ -74,7 +75,7 @@ TEST_F(UnansweringDatabaseTest, RowLockedByAnotherConnectionLeavesTheWindowRespo
     sql.exec("START TRANSACTION");
     sql.exec("UPDATE tab_computer SET lastetat_computer = 1 WHERE id_computer = 7");
 
-    kiosk->heartbeat().send();
+    part_of<Heartbeat>(*kiosk).send();
     EXPECT_TRUE(event_handled_while_heartbeat_waits());
 
     sql.exec("ROLLBACK");

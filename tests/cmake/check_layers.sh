@@ -39,7 +39,8 @@ for list in "$build"/layers/*.cmake; do
   fi
 done
 
-# 2. An include of a folder above the library fails; one below passes.
+# 2. An include of a folder above the library fails; one below passes. A test
+#    program may include what its folder's library and the tests' support link.
 #    library            included folder         expected
 cases="kiolan_platform      client/database        refused
 kiolan_platform      widgets                refused
@@ -73,7 +74,14 @@ kiolan_update        formats                allowed
 kiolan_sessions      client/plans           allowed
 kiolan_login         client/sessions        allowed
 kiolan_app           client/startup         allowed
-kiolan_startup       client/setup           allowed"
+kiolan_startup       client/setup           allowed
+test_platform        client/app             refused
+test_platform        client/frame           refused
+test_platform        client/database        allowed
+test_sessions        client/login           refused
+test_sessions        client/app             refused
+test_sessions        client/plans           allowed
+test_app             client/startup         allowed"
 while read -r library folder expected; do
   source=$work/Fixture.cpp
   printf '#include <QString>\n#include "%s/Anything.h"\n' "$folder" >"$source"

@@ -58,7 +58,7 @@ TEST_P(UnreachableDatabaseTest, ConnectionFailsAndStatementsFailQuietly) {
         EXPECT_FALSE(db.write("INSERT INTO `tab_config` VALUES ('', '%s', '0')", QString("Espace")));
         EXPECT_FALSE(db.insert_with_id("INSERT INTO `tab_config` VALUES ('', '%s', '0')", QString("Espace")));
         EXPECT_TRUE(db.first_row("SELECT 1").failed());
-        EXPECT_EQ(db.row_count("SELECT 1"), std::nullopt);
+        EXPECT_FALSE(db.all_rows([](const SqlRow &) { FAIL(); }, "SELECT 1"));
     }
     EXPECT_EQ(server.count("SELECT COUNT(*) FROM `tab_config`"), 0);
 }

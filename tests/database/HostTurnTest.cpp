@@ -183,7 +183,6 @@ TEST_F(HostTurnTest, WriteWhoseAnswerIsLostIsEndedOnTheServer) {
     }
     EXPECT_FALSE(written);
     EXPECT_TRUE(db.write_outcome_unknown());
-    EXPECT_TRUE(db.lost_write_ended());
     EXPECT_FALSE(admin.read_lock_holds_a_statement(server.name()));
     admin.unlock();
     EXPECT_EQ(server.count("SELECT COUNT(*) FROM `tab_resa`"), 0);

@@ -57,9 +57,7 @@ TEST_F(StatementVariantsTest, FailedStatementGivesAFailure) {
     const RowAnswer first = db.first_row("SELECT `inconnue` FROM `tab_config`");
     EXPECT_TRUE(first.failed());
     EXPECT_FALSE(first.has_row());
-    EXPECT_TRUE(db.indexed_row(0, "SELECT `inconnue` FROM `tab_config`").failed());
     EXPECT_FALSE(db.all_rows([](const SqlRow &) { FAIL(); }, "SELECT `inconnue` FROM `tab_config`"));
-    EXPECT_EQ(db.row_count("SELECT `inconnue` FROM `tab_config`"), std::nullopt);
     EXPECT_FALSE(db.write("UPDATE `tab_inconnue` SET `x`='1'"));
     EXPECT_EQ(db.insert_with_id("INSERT INTO `tab_inconnue` VALUES ('')"), std::nullopt);
     EXPECT_FALSE(db.last_error().isEmpty());
@@ -76,8 +74,6 @@ TEST_F(StatementVariantsTest, AnswerThatCannotBeReadCountsAsFailed) {
 
     EXPECT_TRUE(db.first_row(fails_while_sending).failed());
     EXPECT_FALSE(db.all_rows([](const SqlRow &) {}, fails_while_sending));
-    EXPECT_EQ(db.row_count(fails_while_sending), std::nullopt);
-    EXPECT_TRUE(db.indexed_row(0, fails_while_sending).failed());
     EXPECT_FALSE(db.last_error().isEmpty());
 
     // The connection stays usable.
@@ -116,40 +112,6 @@ TEST_F(StatementVariantsTest, AllRowsReadMayRunStatementsPerRow) {
     EXPECT_EQ(server.value("SELECT `nom_salle` FROM `tab_salle` WHERE `id_espace`=13").toString(),
               "Salle École");
 }
-
-TEST_F(StatementVariantsTest, RowCountCountsTheAnswer) {
-    three_espaces();
-    EXPECT_EQ(db.row_count("SELECT `nom_espace` FROM `tab_config` WHERE `activation_forfait`='%d'", 1), 2);
-    EXPECT_EQ(db.row_count("SELECT `nom_espace` FROM `tab_config` WHERE `activation_forfait`='%d'", 7), 0);
-}
-
-struct IndexCase {
-    int index;
-    std::optional<const char *> name; // nothing: no row, and no failure either
-};
-
-void PrintTo(const IndexCase &c, std::ostream *os) {
-    *os << "index " << c.index;
-}
-
-class IndexedRowTest : public StatementVariantsTest, public ::testing::WithParamInterface<IndexCase> {};
-
-TEST_P(IndexedRowTest, GivesTheRowAtTheIndex) {
-    three_espaces();
-    const RowAnswer row =
-        db.indexed_row(GetParam().index, "SELECT `nom_espace` FROM `tab_config` ORDER BY `id_espace`");
-
-    EXPECT_FALSE(row.failed());
-    ASSERT_EQ(row.has_row(), GetParam().name.has_value());
-    if (row) {
-        EXPECT_EQ(row->text(0), QString(*GetParam().name));
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(Indexes, IndexedRowTest,
-                         ::testing::Values(IndexCase{0, "Médiathèque"}, IndexCase{1, "Mairie"},
-                                           IndexCase{2, "École"}, IndexCase{3, std::nullopt},
-                                           IndexCase{-1, std::nullopt}));
 
 // 41 on a single server, the next of the node's series on a Galera cluster.
 TEST_F(StatementVariantsTest, InsertWithIdGivesTheNewRowsId) {

@@ -10,6 +10,7 @@
 #include "client/update/UpdateCheck.h"
 #include "tests/support/FakePlatform.h"
 #include "tests/support/WorkingFolder.h"
+#include "tests/support/app/KioskProbe.h"
 #include "updater/UpdateWindow.h"
 
 #include <QAbstractButton>
@@ -117,7 +118,7 @@ protected:
         fake.platform().settings.display_scale = 0; // auto, as on a workstation
         fake.platform().look.contrast = GetParam();
         kiosk = std::make_unique<Kiosk>(fake.platform());
-        kiosk->update_check().stop();
+        part_of<UpdateCheck>(*kiosk).stop();
         window().show();
         window().set_window_mode(WindowMode::visitor_login);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window()));
@@ -132,7 +133,7 @@ protected:
     }
 
     void show_login() {
-        LoginScreen &login = kiosk->login_screen();
+        LoginScreen &login = part_of<LoginScreen>(*kiosk);
         login.set_espace_name(long_name);
         login.set_workstation_name("Multimédia 01 — salle de consultation");
         login.set_space_message(
@@ -150,8 +151,8 @@ protected:
 
 TEST_P(ScreenFitTest, TheVisitorLoginFitsWithTheLoginBoxReadableFromAfar) {
     show_login();
-    expect_fits(&kiosk->login_screen());
-    const auto *box = kiosk->login_screen().findChild<QGroupBox *>("group_box_Identification");
+    expect_fits(&part_of<LoginScreen>(*kiosk));
+    const auto *box = part_of<LoginScreen>(*kiosk).findChild<QGroupBox *>("group_box_Identification");
     for (const QWidget *w : visible_controls(box))
         EXPECT_GE(QFontInfo(w->font()).pixelSize() * 60, screen.height()) << name_of(w);
     // The box grows with the screen's height.
@@ -159,7 +160,7 @@ TEST_P(ScreenFitTest, TheVisitorLoginFitsWithTheLoginBoxReadableFromAfar) {
 }
 
 TEST_P(ScreenFitTest, TheSurveyWithBothGroupsOpenFits) {
-    SurveyScreen &survey = kiosk->survey_screen();
+    SurveyScreen &survey = part_of<SurveyScreen>(*kiosk);
     show(&survey);
     survey.show_survey();
     for (const char *name : {"CheckBox_Emploi", "CheckBox_Internet"})
@@ -169,7 +170,7 @@ TEST_P(ScreenFitTest, TheSurveyWithBothGroupsOpenFits) {
 }
 
 TEST_P(ScreenFitTest, TheRegistrationFormWithEverySectionFits) {
-    RegistrationScreen &form = kiosk->registration_screen();
+    RegistrationScreen &form = part_of<RegistrationScreen>(*kiosk);
     form.open({"Rennes", "Autres"}, {"Forfait découverte dix heures"}, true);
     show(&form);
     auto *cities = form.findChild<QComboBox *>("Inscription_ComboBox_ville");

@@ -1,0 +1,249 @@
+// The visitor's desktop under an account of its own, as the kiosk's kiolan.ini
+// sets it: started for a session, stopped by the lock, and its home put back
+// to the template at the end of each session, by real commands on real
+// folders, while the client goes on with its login screen.
+#include "client/frame/KioskWindow.h"
+#include "client/sessions/Session.h"
+#include "client/workstation/DesktopLock.h"
+#include "client/workstation/TrayIcon.h"
+#include "platform/CommandInterpreter.h"
+#include "tests/support/CaseLabelName.h"
+#include "tests/support/ServerAdministrator.h"
+#include "tests/support/app/KioskProbe.h"
+#include "tests/support/app/SessionFixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QTest>
+
+#include <functional>
+
+namespace {
+
+constexpr int visitor = 11;
+constexpr int staff = 12;
+
+// How a session is ended, by whom.
+struct SessionEndCase {
+    const char *label;
+    const char *login;
+    const char *password;
+    std::function<void(Kiosk &)> end;
+};
+
+QString quoted(const QString &path) {
+    return '\'' + path + '\'';
+}
+
+void write_file(const QString &path, const QByteArray &content) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(content);
+}
+
+QStringList entries(const QString &path) {
+    return QDir(path).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
+}
+
+QString read_file(const QString &path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+class VisitorDesktopTest : public SessionFixture, public ::testing::WithParamInterface<SessionEndCase> {
+protected:
+    void SetUp() override {
+        SessionFixture::SetUp();
+        add_user(visitor, "cmartin", "secret", 1, "Martin", "Claire");
+        add_user(staff, "animateur", "staffpass", 3, "Durand", "Paul");
+        ASSERT_TRUE(QDir().mkpath(template_dir()));
+        ASSERT_TRUE(QDir().mkpath(home()));
+        write_file(template_dir() + "/Bienvenue.txt", "Bienvenue");
+        write_file(template_dir() + "/.bashrc", "PS1='$ '");
+
+        fake.platform().commands = &shell;
+        platform::LocalSettings &settings = fake.platform().settings;
+        // The shell under the client's own account is not the visitor's desktop.
+        settings.desktop_shell_processes = {"xfce4-panel"};
+        settings.desktop_visitor_account = "kiosk-visiteur";
+        settings.desktop_visitor_start_command = logged("start");
+        settings.desktop_visitor_stop_command = logged("stop");
+        settings.desktop_reset_visitor_home_command =
+            QString("rsync -a --delete %1/ %2/ && %3")
+                .arg(quoted(template_dir()), quoted(home()), logged("reset"));
+    }
+
+    QString template_dir() const { return folder.file("visitor-template"); }
+    QString home() const { return folder.file("visitor-home"); }
+    QString logged(const char *what) const {
+        return QString("echo %1 >>%2").arg(what, quoted(folder.file("commands.log")));
+    }
+    QStringList commands_run() const {
+        return read_file(folder.file("commands.log")).split('\n', Qt::SkipEmptyParts);
+    }
+    bool on_login_screen() const { return visible_screens() == QStringList{"Identification"}; }
+
+    platform::ShellCommandInterpreter shell;
+};
+
+TEST_P(VisitorDesktopTest, TheEndOfASessionPutsTheVisitorsHomeBackAndTheClientGoesOn) {
+    set_settings(false, false, true);
+    run_start_up();
+    log_in(GetParam().login, GetParam().password);
+    EXPECT_EQ(commands_run(), QStringList{"start"});
+    // What the session leaves behind.
+    write_file(home() + "/left-behind.txt", "mine");
+    ASSERT_TRUE(QDir().mkpath(home() + "/.mozilla/profile"));
+    write_file(home() + "/.bashrc", "alias ls=rm");
+
+    GetParam().end(*kiosk);
+    // Until the visitor's side is done, the waiting screen, never an empty window.
+    EXPECT_EQ(visible_screens(), QStringList{"Fenetre_patiente"});
+    settle();
+
+    // The visitor's programs are ended before the home is put back.
+    EXPECT_TRUE(on_login_screen());
+    EXPECT_EQ(commands_run(), (QStringList{"start", "stop", "reset"}));
+    EXPECT_EQ(entries(home()), entries(template_dir()));
+    EXPECT_EQ(read_file(home() + "/.bashrc"), "PS1='$ '");
+    // The lock goes on stopping the visitor's desktop while the login is up, and the next login works.
+    part_of<DesktopLock>(*kiosk).tick();
+    settle();
+    EXPECT_EQ(commands_run(), (QStringList{"start", "stop", "reset", "stop"}));
+    EXPECT_TRUE(part_of<DesktopLock>(*kiosk).is_running());
+    log_in("cmartin", "secret");
+    EXPECT_EQ(visible_screens(), QStringList{"Compteur_temps"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SessionEnds, VisitorDesktopTest,
+    ::testing::Values(SessionEndCase{"VisitorDeconnexion", "cmartin", "secret",
+                                     [](Kiosk &kiosk) {
+                                         QTest::mouseClick(kiosk.window().findChild<QPushButton *>(
+                                                               "Compteur_Bouton_deconnexion"),
+                                                           Qt::LeftButton);
+                                     }},
+                      SessionEndCase{
+                          "StaffDeconnexion", "animateur", "staffpass",
+                          [](Kiosk &kiosk) { emit part_of<TrayIcon>(kiosk).log_out_requested(); }}),
+    CaseLabelName());
+
+class VisitorHomeDefaultTest : public SessionFixture {};
+
+TEST_F(VisitorHomeDefaultTest, WithoutAResetCommandASessionEndRunsNoCommand) {
+    add_user(visitor, "cmartin", "secret", 1);
+    set_settings(false, false, true);
+    run_start_up();
+    log_in("cmartin", "secret");
+    QTest::mouseClick(kiosk->window().findChild<QPushButton *>("Compteur_Bouton_deconnexion"),
+                      Qt::LeftButton);
+    settle();
+    EXPECT_EQ(visible_screens(), QStringList{"Identification"});
+    EXPECT_TRUE(fake.commands.commands.isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+// The session row's INSERT held by a read lock on the reservations (as a
+// backup's global read lock holds every table) past the read
+// time-out: the client gives up on the answer, and the server would carry the
+// INSERT out once the lock is lifted. The session settles by reading: the row
+// it asked for is its own when the database holds it, and nothing is made
+// behind its back afterwards.
+class SessionRowInsertTest : public SessionFixture {
+protected:
+    void SetUp() override {
+        SessionFixture::SetUp();
+        add_user(visitor, "cmartin", "secret", 1, "Martin", "Claire");
+        set_settings(false, false, true);
+        fake.platform().settings.db_read_timeout = 1;
+        remake_client();
+    }
+};
+
+TEST_F(SessionRowInsertTest, InsertHeldPastTheReadTimeOutLeavesNoRowBehindTheSession) {
+    run_start_up();
+    ServerAdministrator admin = ServerAdministrator::over_socket();
+    admin.lock_for_reads(sql.name(), "tab_resa");
+    log_in("cmartin", "secret");
+    ASSERT_EQ(visible_screens(), QStringList{"Compteur_temps"});
+    admin.unlock();
+    const int rows = sql.count("SELECT COUNT(*) FROM tab_resa");
+    // Whatever the server made of it, the session and the table agree.
+    if (rows == 0) {
+        EXPECT_EQ(kiosk->session().id_resa(), 0u);
+    } else {
+        EXPECT_EQ(rows, 1);
+        EXPECT_EQ(kiosk->session().id_resa(), static_cast<std::uint32_t>(sql.count(
+                                                  "SELECT id_resa FROM tab_resa WHERE status_resa = 0")));
+    }
+    // Later work of the client carries nothing out that the session does not know of.
+    tick();
+    EXPECT_EQ(sql.count("SELECT COUNT(*) FROM tab_resa"), rows);
+    // Its end closes what it has, and leaves no row open.
+    QTest::mouseClick(kiosk->window().findChild<QAbstractButton *>("Compteur_Bouton_deconnexion"),
+                      Qt::LeftButton);
+    settle();
+    EXPECT_EQ(sql.count("SELECT COUNT(*) FROM tab_resa WHERE status_resa = 0"), 0);
+}
+
+// Two people log in with one account on two workstations at once: both pass
+// the login's check before either opens its row. The row opened later gives
+// way to the one opened before it, and its workstation goes back to the login.
+struct SameAccountCase {
+    const char *label;
+    int other_status; // the other workstation's row of the account, opened first
+    bool session_starts;
+};
+
+void PrintTo(const SameAccountCase &c, std::ostream *os) {
+    *os << c.label;
+}
+
+class SameAccountTest : public SessionFixture, public ::testing::WithParamInterface<SameAccountCase> {
+protected:
+    void SetUp() override {
+        SessionFixture::SetUp();
+        add_user(visitor, "cmartin", "secret", 1, "Martin", "Claire");
+        set_settings(true, false, true);
+        sql.exec("INSERT INTO tab_utilisation (nom_utilisation) VALUES ('Internet')");
+        run_start_up();
+    }
+};
+
+TEST_P(SameAccountTest, TheRowOpenedLaterGivesWay) {
+    const SameAccountCase c = GetParam();
+    log_in("cmartin", "secret");
+    ASSERT_EQ(visible_screens(), QStringList{"Renseignement"});
+    // Meanwhile the other workstation's survey was answered first.
+    sql.exec(QString("INSERT INTO tab_resa (id_computer_resa, id_user_resa, duree_resa, status_resa) "
+                     "VALUES (8, %1, 90, %2)")
+                 .arg(visitor)
+                 .arg(c.other_status));
+    QTest::mouseClick(kiosk->window().findChild<QAbstractButton *>("Bouton_valider"), Qt::LeftButton);
+    settle();
+    if (c.session_starts) {
+        EXPECT_EQ(visible_screens(), QStringList{"Compteur_temps"});
+        EXPECT_EQ(sql.count("SELECT COUNT(*) FROM tab_resa WHERE id_computer_resa = 7 AND status_resa = 0"),
+                  1);
+        return;
+    }
+    EXPECT_EQ(visible_screens(), QStringList{"Identification"});
+    EXPECT_EQ(fake.messages.messages, QStringList{"Vous êtes déjà connecté sur un poste"});
+    // Its row closed as unused: no charge, nothing open.
+    EXPECT_EQ(
+        sql.value("SELECT CONCAT(duree_resa, ':', status_resa) FROM tab_resa WHERE id_computer_resa = 7")
+            .toString(),
+        "0:2");
+    EXPECT_EQ(sql.count("SELECT COUNT(*) FROM rel_utilisation_user"), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(OtherWorkstation, SameAccountTest,
+                         ::testing::Values(SameAccountCase{"its session running", 0, false},
+                                           SameAccountCase{"its session ended", 1, true}),
+                         CaseLabelName());
+
+} // namespace
