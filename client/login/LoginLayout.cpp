@@ -1,5 +1,7 @@
 #include "client/login/LoginLayout.h"
 
+#include "client/frame/ScreenControls.h"
+
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -117,12 +119,9 @@ void LoginLayout::lay_out_login_box(const platform::ScreenScale &scale) {
         QWidget *control;
         QRect design;
     } places[] = {
-        {c_.login_box->findChild<QLabel *>("Identification_labeledit_identifiant_label"), {24, 32, 177, 22}},
-        {c_.login_edit, {24, 56, 177, 30}},
-        {c_.login_box->findChild<QLabel *>("Identification_labeledit_mot_de_passe_label"), {24, 96, 177, 22}},
-        {c_.password_edit, {24, 120, 177, 30}},
-        {c_.connect_button, {24, 170, 177, 40}},
-        {c_.registration_button, {24, 224, 177, 40}},
+        {caption_of(c_.login_edit), {24, 32, 177, 22}},    {c_.login_edit, {24, 56, 177, 30}},
+        {caption_of(c_.password_edit), {24, 96, 177, 22}}, {c_.password_edit, {24, 120, 177, 30}},
+        {c_.connect_button, {24, 170, 177, 40}},           {c_.registration_button, {24, 224, 177, 40}},
     };
     for (const auto &place : places)
         place.control->setGeometry(scale(place.design));

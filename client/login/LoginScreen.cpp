@@ -1,5 +1,7 @@
 #include "client/login/LoginScreen.h"
 
+#include "client/frame/ScreenControls.h"
+
 #include <QEvent>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -12,22 +14,9 @@
 
 namespace {
 
-QPushButton *make_button(QWidget *parent, const char *name, const QString &caption, QRect geometry) {
-    auto *button = new QPushButton(caption, parent);
-    button->setObjectName(name);
-    button->setGeometry(geometry);
-    return button;
-}
-
-QLineEdit *make_labelled_edit(QWidget *parent, const char *name, const QString &caption, int top) {
-    auto *label = new QLabel(caption, parent);
-    label->setObjectName(QString(name) + "_label");
-    label->setGeometry(24, top, 177, 16);
-    auto *edit = new QLineEdit(parent);
-    edit->setObjectName(name);
-    edit->setGeometry(24, top + 18, 177, 24);
-    label->setBuddy(edit);
-    return edit;
+// A field of the login box with its caption above it; the layout sizes both.
+QLineEdit *make_login_field(QWidget *parent, const char *name, const QString &caption, int top) {
+    return make_labelled_edit(parent, name, caption, {24, top + 18, 177, 24}, {24, top});
 }
 
 } // namespace
@@ -37,9 +26,7 @@ LoginScreen::LoginScreen(QWidget *parent) : QFrame(parent) {
     LoginControls &c = controls_;
     c.screen = this;
     c.welcome = make_label("Identification_label_bienvenue", "Bienvenue", "Bell MT", 47, false);
-    QPalette teal = c.welcome->palette();
-    teal.setColor(QPalette::WindowText, QColor(0, 128, 128));
-    c.welcome->setPalette(teal);
+    set_text_colour(c.welcome, QColor(0, 128, 128));
     c.espace_name = make_label("Identification_label_nom_espace", "Nom de l'espace", "Gulim", 33, true);
     c.staff_prompt = make_label("Identification_label_message_animateur",
                                 "Merci de renseigner vos identifiants animateur", "Gulim", 24, false);
@@ -86,9 +73,9 @@ void LoginScreen::build_login_box() {
     c.login_box = new QGroupBox("Kiolan", this);
     c.login_box->setObjectName("group_box_Identification");
     c.login_box->resize(225, 297);
-    c.login_edit = make_labelled_edit(c.login_box, "Identification_labeledit_identifiant", "Identifiant", 36);
+    c.login_edit = make_login_field(c.login_box, "Identification_labeledit_identifiant", "Identifiant", 36);
     c.password_edit =
-        make_labelled_edit(c.login_box, "Identification_labeledit_mot_de_passe", "Mot de passe", 96);
+        make_login_field(c.login_box, "Identification_labeledit_mot_de_passe", "Mot de passe", 96);
     c.password_edit->setEchoMode(QLineEdit::Password);
     c.password_edit->setStyleSheet("lineedit-password-character: 42");
     c.connect_button =

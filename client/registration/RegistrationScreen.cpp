@@ -1,5 +1,6 @@
 #include "client/registration/RegistrationScreen.h"
 
+#include "client/frame/ScreenControls.h"
 #include "client/plans/PlanCatalogue.h"
 #include "client/registration/RegistrationChoices.h"
 #include "client/registration/RegistrationTexts.h"
@@ -64,21 +65,13 @@ QPoint caption_place(const QRect &field) {
     return field.topLeft() - QPoint(0, caption_height);
 }
 
-// A line edit with its caption above it, as a labelled edit shows it; the
-// caption carries the edit's name followed by "_label".
-QLineEdit *add_labelled_edit(QWidget *parent, const char *name, const QString &caption, QRect field,
-                             int max_length = 0) {
-    auto *edit = new QLineEdit(parent);
-    edit->setObjectName(name);
-    edit->setGeometry(field);
+// A line edit with its caption above it, as a labelled edit shows it.
+QLineEdit *add_field(QWidget *parent, const char *name, const QString &caption, QRect field,
+                     int max_length = 0) {
+    QLineEdit *edit = make_labelled_edit(parent, name, caption, field, caption_place(field));
     if (max_length > 0)
         edit->setMaxLength(max_length);
-    add_label(parent, QString(name) + "_label", caption, caption_place(field))->setBuddy(edit);
     return edit;
-}
-
-QLabel *caption_of(const QLineEdit *edit) {
-    return edit->parentWidget()->findChild<QLabel *>(edit->objectName() + "_label");
 }
 
 // Letters become capitals as they are typed or set.
@@ -156,7 +149,8 @@ void set_cell(QTableWidget *grid, int row, int column, const QString &text) {
     grid->item(row, column)->setText(text);
 }
 
-QPushButton *make_button(const char *name, const QString &caption) {
+// A button of the column beside the form, placed by its layout.
+QPushButton *make_side_button(const char *name, const QString &caption) {
     auto *button = new QPushButton(caption);
     button->setObjectName(name);
     button->setMinimumSize(button_size);
@@ -188,8 +182,8 @@ RegistrationScreen::RegistrationScreen(QWidget *parent) : QFrame(parent) {
     scroll_->setMaximumWidth(scroll_width + 2 * scroll_->frameWidth() +
                              scroll_->verticalScrollBar()->sizeHint().width());
 
-    validate_ = make_button("Bouton_valider_inscription", "Valider");
-    back_ = make_button("Bouton_retour_inscription", "Retour");
+    validate_ = make_side_button("Bouton_valider_inscription", "Valider");
+    back_ = make_side_button("Bouton_retour_inscription", "Retour");
     auto *buttons = new QVBoxLayout;
     buttons->addStretch();
     buttons->addWidget(validate_);
@@ -221,14 +215,11 @@ RegistrationScreen::RegistrationScreen(QWidget *parent) : QFrame(parent) {
 
 void RegistrationScreen::build_identity(QWidget *area) {
     QLabel *title = add_label(area, "Label_Inscription", "Inscription :", {20, 12});
-    QFont title_font = title->font();
-    title_font.setPixelSize(20);
-    title_font.setBold(true);
-    title->setFont(title_font);
+    set_font_pixels(title, 20, true);
     title->adjustSize();
 
-    name_ = add_labelled_edit(area, "Inscription_Nom", "Nom :", {left, 70, 260, field_height});
-    first_name_ = add_labelled_edit(area, "Inscription_Prenom", "Prenom :", {330, 70, 260, field_height});
+    name_ = add_field(area, "Inscription_Nom", "Nom :", {left, 70, 260, field_height});
+    first_name_ = add_field(area, "Inscription_Prenom", "Prenom :", {330, 70, 260, field_height});
     force_capitals(name_);
     force_capitals(first_name_);
 
@@ -246,7 +237,7 @@ void RegistrationScreen::build_identity(QWidget *area) {
     add_label(area, "Inscription_Label_Mois", "Mois :", caption_place(month));
     month_ = add_list(area, "Inscription_ComboBox_mois", month);
     set_items(month_, texts_of(month_names()));
-    year_ = add_labelled_edit(area, "Inscription_annee", "Année :", {280, 204, 70, field_height}, 4);
+    year_ = add_field(area, "Inscription_annee", "Année :", {280, 204, 70, field_height}, 4);
 }
 
 void RegistrationScreen::build_city_and_contact(QWidget *area) {
@@ -255,11 +246,11 @@ void RegistrationScreen::build_city_and_contact(QWidget *area) {
     cities_ = add_list(area, "Inscription_ComboBox_ville", city);
     cities_->setMaxVisibleItems(20);
 
-    postcode_ = add_labelled_edit(area, "Inscription_Code_postal",
-                                  "Code postal :", {left, 316, 100, field_height}, 5);
-    other_city_ = add_labelled_edit(area, "Inscription_ville", "Ville :", {170, 316, 260, field_height});
+    postcode_ =
+        add_field(area, "Inscription_Code_postal", "Code postal :", {left, 316, 100, field_height}, 5);
+    other_city_ = add_field(area, "Inscription_ville", "Ville :", {170, 316, 260, field_height});
     force_capitals(other_city_);
-    country_ = add_labelled_edit(area, "Inscription_pays", "Pays :", {460, 316, 200, field_height});
+    country_ = add_field(area, "Inscription_pays", "Pays :", {460, 316, 200, field_height});
     for (QLineEdit *edit : {postcode_, other_city_, country_}) {
         other_city_controls_.push_back(edit);
         other_city_controls_.push_back(caption_of(edit));
@@ -272,10 +263,9 @@ void RegistrationScreen::build_city_and_contact(QWidget *area) {
     address_->setGeometry(address);
     address_->setTabChangesFocus(true);
 
-    phone_ = add_labelled_edit(area, "Inscription_tel", "Téléphone fixe :", {left, 472, 200, field_height});
-    mobile_ = add_labelled_edit(area, "Inscription_tel_port",
-                                "Téléphone portable :", {270, 472, 200, field_height});
-    email_ = add_labelled_edit(area, "Inscription_mail", "Adresse e-mail :", {500, 472, 300, field_height});
+    phone_ = add_field(area, "Inscription_tel", "Téléphone fixe :", {left, 472, 200, field_height});
+    mobile_ = add_field(area, "Inscription_tel_port", "Téléphone portable :", {270, 472, 200, field_height});
+    email_ = add_field(area, "Inscription_mail", "Adresse e-mail :", {500, 472, 300, field_height});
 }
 
 void RegistrationScreen::build_questions(QWidget *area) {
@@ -315,12 +305,8 @@ void RegistrationScreen::build_plan_section(QWidget *area) {
 
     price_caption_ = add_label(area, "Label_prix_total", "Prix total :", {left, plan_section_top + 124});
     price_ = add_label(area, "Label_prix_forfait", "0 €", {130, plan_section_top + 108});
-    QFont price_font = price_->font();
-    price_font.setPixelSize(35);
-    price_->setFont(price_font);
-    QPalette red = price_->palette();
-    red.setColor(QPalette::WindowText, Qt::red);
-    price_->setPalette(red);
+    set_font_pixels(price_, 35);
+    set_text_colour(price_, Qt::red);
     price_->adjustSize();
 }
 
@@ -396,9 +382,7 @@ void RegistrationScreen::set_scale(const platform::ScreenScale &scale, QSize scr
 }
 
 void RegistrationScreen::keyPressEvent(QKeyEvent *event) {
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier)
-        back_->click();
-    else
+    if (!escape_clicks(*event, back_))
         QFrame::keyPressEvent(event);
 }
 

@@ -1,5 +1,7 @@
 #include "client/setup/SetupScreen.h"
 
+#include "client/frame/ScreenControls.h"
+
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -50,11 +52,9 @@ QToolButton *make_glyph_button(QWidget *parent, const char *name, QStyle::Standa
     return button;
 }
 
-QPushButton *make_button(QWidget *parent, const char *name, const QString &caption, int left) {
-    auto *button = new QPushButton(caption, parent);
-    button->setObjectName(name);
-    button->setGeometry(left, buttons_top, 150, 33);
-    return button;
+// A button of the row below the form.
+QPushButton *make_form_button(QWidget *parent, const char *name, const QString &caption, int left) {
+    return make_button(parent, name, caption, {left, buttons_top, 150, 33});
 }
 
 } // namespace
@@ -90,13 +90,8 @@ QLabel *SetupScreen::make_label(QWidget *parent, const char *name, const QString
 
 void SetupScreen::build_texts() {
     QLabel *title = make_label(fields_, "Parametrage_label_titre", "Paramétrage", {label_left, 20, 600, 44});
-    QFont title_font = title->font();
-    title_font.setPixelSize(32);
-    title_font.setBold(true);
-    title->setFont(title_font);
-    QPalette red = title->palette();
-    red.setColor(QPalette::WindowText, Qt::red);
-    title->setPalette(red);
+    set_font_pixels(title, 32, true);
+    set_text_colour(title, Qt::red);
     QLabel *line1 =
         make_label(fields_, "Parametrage_label_ligne1",
                    "L'installation d'Kiolan a été réalisé sur votre poste de travail. Il vous faut "
@@ -182,8 +177,9 @@ void SetupScreen::build_db_edits() {
 }
 
 void SetupScreen::build_buttons() {
-    install_later_ = make_button(this, "Bouton_retour_parametrage", "Installer plus tard", field_left);
-    validate_ = make_button(fields_, "Bouton_valider_parametrage", "Valider", field_left + field_width - 150);
+    install_later_ = make_form_button(this, "Bouton_retour_parametrage", "Installer plus tard", field_left);
+    validate_ =
+        make_form_button(fields_, "Bouton_valider_parametrage", "Valider", field_left + field_width - 150);
     connect(install_later_, &QPushButton::clicked, this, &SetupScreen::install_later_requested);
     connect(validate_, &QPushButton::clicked, this, &SetupScreen::validate_requested);
 }
