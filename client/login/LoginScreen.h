@@ -1,18 +1,11 @@
 #pragma once
 
-#include "platform/ScreenLook.h"
-#include "widgets/ScreenScale.h"
+#include "client/login/LoginLayout.h"
 
 #include <QFrame>
 #include <QKeySequence>
-#include <QPixmap>
 
-class QGroupBox;
 class QKeyEvent;
-class QLabel;
-class QLineEdit;
-class QPlainTextEdit;
-class QPushButton;
 
 // The login screen: the espace's and the workstation's names, the login box,
 // the espace's message, and the four buttons that quit the client or shut
@@ -21,7 +14,8 @@ class QPushButton;
 // Two layouts: full screen for visitors, 950 x 600 for the staff-only screens.
 // Texts that come from the database are shown as plain text, cut with an
 // ellipsis where they would run off the screen. The visitor login grows with
-// the screen (set_scale) and may carry the espace's logo and background.
+// the screen (set_scale) and may carry the espace's logo and background; its
+// look and geometry are the LoginLayout's.
 class LoginScreen : public QFrame {
     Q_OBJECT
 
@@ -95,48 +89,9 @@ private:
     QLabel *make_label(const char *name, const QString &text, const QString &family, int pixels, bool bold);
     void build_login_box();
     void build_power_buttons();
-    // The names cut to what their places on the screen can show.
-    void show_names(int espace_width, int workstation_width);
 
-    // Look and geometry, apart from what the controls do.
-    void set_fonts(const platform::ScreenScale &scale);
-    void set_sizes(const platform::ScreenScale &scale);
-    void lay_out_login_box(const platform::ScreenScale &scale);
-    void lay_out_for_staff(int window_height);
-    void lay_out_for_visitors(QSize screen, int window_height);
-    // The memo left of the login box, narrowed where the screen is too narrow for it.
-    void place_memo(QSize screen);
-    // The workstation's name right of the centre, kept within the screen.
-    void place_workstation_name(QSize screen);
-    // The logo in the room between the espace's name and the login box.
-    void place_logo();
-    // A background of the espace's makes the texts on it need a plain ground.
-    void set_plain_ground_under_texts(bool plain);
-    QLabel *welcome_;
-    QLabel *espace_name_label_;
-    QLabel *staff_prompt_;
-    QLabel *workstation_name_label_;
-    QGroupBox *login_box_;
-    QLineEdit *login_edit_;
-    QLineEdit *password_edit_;
-    QPushButton *connect_button_;
-    QPushButton *registration_button_;
-    QPlainTextEdit *message_memo_;
-    QPushButton *quit_button_;
-    QPushButton *power_off_button_;
-    QPushButton *reboot_button_;
-    QPushButton *log_off_button_;
-    QString workstation_name_;
-    QString espace_name_;
+    LoginControls controls_;
+    LoginLayout layout_{controls_};
     QKeySequence power_chord_;
     bool power_menu_allowed_ = false;
-    int espace_width_ = 900;
-    int workstation_width_ = 700;
-    QLabel *logo_;
-    QPixmap background_; // the espace's image, cut to the screen
-    platform::ScreenScale scale_;
-    platform::ScreenLook look_;
-    bool visitor_layout_ = false;
-    QSize visitor_screen_;
-    int visitor_window_height_ = 0;
 };

@@ -6,27 +6,27 @@
 // What the registration form holds, read when "Valider" is pressed. An index is
 // -1 when nothing is selected in its list or checked in its group.
 struct RegistrationForm {
-    QString nom;
-    QString prenom;
-    int civilite = -1; // 0 "Monsieur", 1 "Madame"
-    int jour = -1;     // 0 for "01"
-    int mois = -1;     // 0 for "Janvier"
-    QString annee;
-    int ville_index = -1;
-    QString ville; // the selected city's text
+    QString name;
+    QString first_name;
+    int sex = -1;   // 0 "Monsieur", 1 "Madame"
+    int day = -1;   // 0 for "01"
+    int month = -1; // 0 for "Janvier"
+    QString year;
+    int city_index = -1;
+    QString city; // the selected city's text
     // The three other-city fields, shown or not.
-    QString autre_ville;
-    QString code_postal;
-    QString pays;
-    QStringList adresse_lines;
-    QString tel;
-    QString tel_port;
-    QString mail;
+    QString other_city;
+    QString postcode;
+    QString country;
+    QStringList address_lines;
+    QString phone;
+    QString mobile;
+    QString email;
     // Position of the checked button in its group, in the order the groups list them.
-    int csp = -1;
-    int equipement = -1;
-    int utilisation = -1;
-    int connaissance = -1;
+    int category = -1;
+    int equipment = -1;
+    int place_of_use = -1;
+    int level = -1;
     bool plan_selected = false;
     QString plan_cell; // the plan grid's row 1, column 0: the chosen plan's id
 };

@@ -57,10 +57,10 @@ Reported<std::optional<std::int32_t>> insert_registration(Database &db, const Re
             " VALUES ('', '%s', '%s', '%s', '%c', '%02d', '%02d', '%04d', '%s', '%s', '%s', '%d', '%s', "
             "'%s', "
             "'%s', '%s', '999', '%s', '%s', '1', '%s', '%d', '%d', '%d', '%s', '', '%d', '%s')",
-            registration_date_text(today), r.nom, r.prenom, sex_letter(r.sex), r.day, r.month, r.year,
-            r.adresse, r.code_postal, r.autre_ville, r.id_city, r.pays, r.tel, r.tel_port, r.mail,
-            clean_login(r.login), r.password_hash, date_text(today), r.csp, r.equipement, r.utilisation,
-            r.connaissance, r.id_computer, id_espace),
+            registration_date_text(today), r.name, r.first_name, sex_letter(r.sex), r.day, r.month, r.year,
+            r.address, r.postcode, r.other_city, r.id_city, r.country, r.phone, r.mobile, r.email,
+            clean_login(r.login), r.password_hash, date_text(today), r.category, r.equipment, r.place_of_use,
+            r.level, r.id_computer, id_espace),
         {}};
     if (!id.value)
         id.messages << db.last_error();

@@ -10,25 +10,25 @@ class QDateTime;
 
 // A registration as record_registration writes it to tab_inscription_user.
 struct RegistrationRow {
-    QString nom;
-    QString prenom; // capitalised
-    int sex = 0;    // 0 man, 1 woman
+    QString name;
+    QString first_name; // capitalised
+    int sex = 0;        // 0 man, 1 woman
     int day = 0;
     int month = 0;
     int year = 0;
-    QString adresse; // every line followed by CR LF
+    QString address; // every line followed by CR LF
     // The other-city texts are empty unless the city is unknown to tab_city.
-    QString code_postal;
+    QString postcode;
     std::int32_t id_city = -1;
-    QString autre_ville;
-    QString pays;
-    QString tel;
-    QString tel_port;
-    QString mail;
-    int csp = 0;
-    int equipement = 0;
-    int utilisation = 0;
-    QString connaissance;
+    QString other_city;
+    QString country;
+    QString phone;
+    QString mobile;
+    QString email;
+    int category = 0;
+    int equipment = 0;
+    int place_of_use = 0;
+    QString level; // "Débutant", "Intermédiaire" or "Confirmé"
     QString login;
     QString password_hash;
     QString nom_espace;

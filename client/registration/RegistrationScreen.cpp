@@ -1,6 +1,8 @@
 #include "client/registration/RegistrationScreen.h"
 
+#include "client/frame/ScreenControls.h"
 #include "client/plans/PlanCatalogue.h"
+#include "client/registration/RegistrationChoices.h"
 #include "client/registration/RegistrationTexts.h"
 
 #include <QApplication>
@@ -26,52 +28,6 @@
 #include <span>
 
 namespace {
-
-struct Choice {
-    const char *name;
-    const char *caption;
-};
-
-constexpr Choice civilites[] = {{"Inscription_radio_homme", "Monsieur"},
-                                {"Inscription_radio_femme", "Madame"}};
-
-// In the order the stored codes follow.
-constexpr Choice categories[] = {
-    {"Inscription_radio_eleve", "Élève"},
-    {"Inscription_radio_collegien", "Collégien"},
-    {"Inscription_radio_lyceen", "Lycéen"},
-    {"Inscription_radio_etudiant", "Étudiant"},
-    {"Inscription_radio_demandeur", "Demandeur d'emploi"},
-    {"Inscription_radio_agriculteur", "Agriculteur exploitant"},
-    {"Inscription_radio_artisant", "Artisant-commerçant-chef d'entreprise"},
-    {"Inscription_radio_cadre", "Cadres et professions libérales"},
-    {"Inscription_radio_profinter", "Profession intermédiaire"},
-    {"Inscription_radio_employe", "Employé"},
-    {"Inscription_radio_ouvrier", "Ouvrier"},
-    {"Inscription_radio_retraite", "Retraité"},
-};
-
-constexpr Choice equipements[] = {
-    {"Inscription_radio_aucun", "Aucun équipement"},
-    {"Inscription_radio_ordinateur", "Ordinateur seul"},
-    {"Inscription_radio_internet", "Ordinateur et Internet"},
-};
-
-constexpr Choice utilisations[] = {
-    {"Inscription_radio_aucunlieu", "Aucun"},
-    {"Inscription_radio_maison", "A la maison"},
-    {"Inscription_radio_bureau", "Au bureau ou à l'école"},
-    {"Inscription_radio_maison_bureau", "A la maison et au bureau ou à l'école"},
-};
-
-constexpr Choice connaissances[] = {
-    {"Inscription_radio_debutant", "Débutant"},
-    {"Inscription_radio_Intermediaire", "Intermédiaire"},
-    {"Inscription_radio_confirme", "Confirmé"},
-};
-
-constexpr const char *months[] = {"Janvier", "Février", "Mars",      "Avril",   "Mai",      "Juin",
-                                  "Juillet", "Août",    "Septembre", "Octobre", "Novembre", "Décembre"};
 
 constexpr const char *plan_headings[] = {"Numéro du forfait",
                                          "Type du forfait",
@@ -109,21 +65,13 @@ QPoint caption_place(const QRect &field) {
     return field.topLeft() - QPoint(0, caption_height);
 }
 
-// A line edit with its caption above it, as a labelled edit shows it; the
-// caption carries the edit's name followed by "_label".
-QLineEdit *add_labelled_edit(QWidget *parent, const char *name, const QString &caption, QRect field,
-                             int max_length = 0) {
-    auto *edit = new QLineEdit(parent);
-    edit->setObjectName(name);
-    edit->setGeometry(field);
+// A line edit with its caption above it, as a labelled edit shows it.
+QLineEdit *add_field(QWidget *parent, const char *name, const QString &caption, QRect field,
+                     int max_length = 0) {
+    QLineEdit *edit = make_labelled_edit(parent, name, caption, field, caption_place(field));
     if (max_length > 0)
         edit->setMaxLength(max_length);
-    add_label(parent, QString(name) + "_label", caption, caption_place(field))->setBuddy(edit);
     return edit;
-}
-
-QLabel *caption_of(const QLineEdit *edit) {
-    return edit->parentWidget()->findChild<QLabel *>(edit->objectName() + "_label");
 }
 
 // Letters become capitals as they are typed or set.
@@ -169,7 +117,8 @@ QStringList texts_of(std::span<const char *const> texts) {
 // A borderless panel holding one group of radio buttons in rows of columns, so
 // that checking a button unchecks only the others of its group.
 std::vector<QRadioButton *> add_radio_panel(QWidget *parent, const char *name,
-                                            std::span<const Choice> choices, QPoint at, int columns) {
+                                            std::span<const RegistrationChoice> choices, QPoint at,
+                                            int columns) {
     auto *panel = new QFrame(parent);
     panel->setObjectName(name);
     panel->setFrameShape(QFrame::NoFrame);
@@ -200,7 +149,8 @@ void set_cell(QTableWidget *grid, int row, int column, const QString &text) {
     grid->item(row, column)->setText(text);
 }
 
-QPushButton *make_button(const char *name, const QString &caption) {
+// A button of the column beside the form, placed by its layout.
+QPushButton *make_side_button(const char *name, const QString &caption) {
     auto *button = new QPushButton(caption);
     button->setObjectName(name);
     button->setMinimumSize(button_size);
@@ -232,8 +182,8 @@ RegistrationScreen::RegistrationScreen(QWidget *parent) : QFrame(parent) {
     scroll_->setMaximumWidth(scroll_width + 2 * scroll_->frameWidth() +
                              scroll_->verticalScrollBar()->sizeHint().width());
 
-    validate_ = make_button("Bouton_valider_inscription", "Valider");
-    back_ = make_button("Bouton_retour_inscription", "Retour");
+    validate_ = make_side_button("Bouton_valider_inscription", "Valider");
+    back_ = make_side_button("Bouton_retour_inscription", "Retour");
     auto *buttons = new QVBoxLayout;
     buttons->addStretch();
     buttons->addWidget(validate_);
@@ -257,7 +207,7 @@ RegistrationScreen::RegistrationScreen(QWidget *parent) : QFrame(parent) {
                                place.height() / 2 + focus_room);
     });
     design_.record(area_);
-    connect(villes_, &QComboBox::activated, this, &RegistrationScreen::show_other_city_fields);
+    connect(cities_, &QComboBox::activated, this, &RegistrationScreen::show_other_city_fields);
     connect(plans_, &QComboBox::activated, this, &RegistrationScreen::choose_plan);
     connect(validate_, &QPushButton::clicked, this, &RegistrationScreen::validate_requested);
     connect(back_, &QPushButton::clicked, this, &RegistrationScreen::return_requested);
@@ -265,72 +215,70 @@ RegistrationScreen::RegistrationScreen(QWidget *parent) : QFrame(parent) {
 
 void RegistrationScreen::build_identity(QWidget *area) {
     QLabel *title = add_label(area, "Label_Inscription", "Inscription :", {20, 12});
-    QFont title_font = title->font();
-    title_font.setPixelSize(20);
-    title_font.setBold(true);
-    title->setFont(title_font);
+    set_font_pixels(title, 20, true);
     title->adjustSize();
 
-    nom_ = add_labelled_edit(area, "Inscription_Nom", "Nom :", {left, 70, 260, field_height});
-    prenom_ = add_labelled_edit(area, "Inscription_Prenom", "Prenom :", {330, 70, 260, field_height});
-    force_capitals(nom_);
-    force_capitals(prenom_);
+    name_ = add_field(area, "Inscription_Nom", "Nom :", {left, 70, 260, field_height});
+    first_name_ = add_field(area, "Inscription_Prenom", "Prenom :", {330, 70, 260, field_height});
+    force_capitals(name_);
+    force_capitals(first_name_);
 
     add_label(area, "Inscription_label_civilite", "Civilité :", {left, 108});
-    civilite_ = add_radio_panel(area, "Inscription_Panel_Civilite", civilites, {left, 126}, 4);
+    sex_group_ = add_radio_panel(area, "Inscription_Panel_Civilite", sex_choices(), {left, 126}, 4);
 
     add_label(area, "Inscription_label_naissance", "Date de naissance :", {left, 162});
     const QRect day{left, 204, 70, field_height}, month{130, 204, 130, field_height};
     add_label(area, "Inscription_Label_Jour", "Jour :", caption_place(day));
-    jour_ = add_list(area, "Inscription_ComboBox_jour", day);
+    day_ = add_list(area, "Inscription_ComboBox_jour", day);
     QStringList days;
     for (int d = 1; d <= 31; ++d)
         days << QString("%1").arg(d, 2, 10, QChar('0'));
-    set_items(jour_, days);
+    set_items(day_, days);
     add_label(area, "Inscription_Label_Mois", "Mois :", caption_place(month));
-    mois_ = add_list(area, "Inscription_ComboBox_mois", month);
-    set_items(mois_, texts_of(months));
-    annee_ = add_labelled_edit(area, "Inscription_annee", "Année :", {280, 204, 70, field_height}, 4);
+    month_ = add_list(area, "Inscription_ComboBox_mois", month);
+    set_items(month_, texts_of(month_names()));
+    year_ = add_field(area, "Inscription_annee", "Année :", {280, 204, 70, field_height}, 4);
 }
 
 void RegistrationScreen::build_city_and_contact(QWidget *area) {
     const QRect city{left, 262, 320, field_height};
     add_label(area, "Label_ville", "Ville :", caption_place(city));
-    villes_ = add_list(area, "Inscription_ComboBox_ville", city);
-    villes_->setMaxVisibleItems(20);
+    cities_ = add_list(area, "Inscription_ComboBox_ville", city);
+    cities_->setMaxVisibleItems(20);
 
-    code_postal_ = add_labelled_edit(area, "Inscription_Code_postal",
-                                     "Code postal :", {left, 316, 100, field_height}, 5);
-    autre_ville_ = add_labelled_edit(area, "Inscription_ville", "Ville :", {170, 316, 260, field_height});
-    force_capitals(autre_ville_);
-    pays_ = add_labelled_edit(area, "Inscription_pays", "Pays :", {460, 316, 200, field_height});
-    for (QLineEdit *edit : {code_postal_, autre_ville_, pays_}) {
+    postcode_ =
+        add_field(area, "Inscription_Code_postal", "Code postal :", {left, 316, 100, field_height}, 5);
+    other_city_ = add_field(area, "Inscription_ville", "Ville :", {170, 316, 260, field_height});
+    force_capitals(other_city_);
+    country_ = add_field(area, "Inscription_pays", "Pays :", {460, 316, 200, field_height});
+    for (QLineEdit *edit : {postcode_, other_city_, country_}) {
         other_city_controls_.push_back(edit);
         other_city_controls_.push_back(caption_of(edit));
     }
 
     const QRect address{left, 370, 560, 66};
     add_label(area, "Inscription_label_adresse", "Adresse :", caption_place(address));
-    adresse_ = new QPlainTextEdit(area);
-    adresse_->setObjectName("Inscription_richedit_adresse");
-    adresse_->setGeometry(address);
-    adresse_->setTabChangesFocus(true);
+    address_ = new QPlainTextEdit(area);
+    address_->setObjectName("Inscription_richedit_adresse");
+    address_->setGeometry(address);
+    address_->setTabChangesFocus(true);
 
-    tel_ = add_labelled_edit(area, "Inscription_tel", "Téléphone fixe :", {left, 472, 200, field_height});
-    tel_port_ = add_labelled_edit(area, "Inscription_tel_port",
-                                  "Téléphone portable :", {270, 472, 200, field_height});
-    mail_ = add_labelled_edit(area, "Inscription_mail", "Adresse e-mail :", {500, 472, 300, field_height});
+    phone_ = add_field(area, "Inscription_tel", "Téléphone fixe :", {left, 472, 200, field_height});
+    mobile_ = add_field(area, "Inscription_tel_port", "Téléphone portable :", {270, 472, 200, field_height});
+    email_ = add_field(area, "Inscription_mail", "Adresse e-mail :", {500, 472, 300, field_height});
 }
 
 void RegistrationScreen::build_questions(QWidget *area) {
     add_label(area, "Inscription_label_csp", "Catégorie socio-professionnelle :", {left, 512});
-    csp_ = add_radio_panel(area, "Inscription_Panel_Csp", categories, {left, 530}, 3);
+    category_group_ = add_radio_panel(area, "Inscription_Panel_Csp", category_choices(), {left, 530}, 3);
     add_label(area, "Inscription_label_equipement", "Équipement personnel :", {left, 626});
-    equipement_ = add_radio_panel(area, "Inscription_Panel_Equipement", equipements, {left, 644}, 3);
+    equipment_group_ =
+        add_radio_panel(area, "Inscription_Panel_Equipement", equipment_choices(), {left, 644}, 3);
     add_label(area, "Inscription_label_utilisation", "Lieu d'utilisation d'internet :", {left, 680});
-    utilisation_ = add_radio_panel(area, "Inscription_Panel_Utilisation", utilisations, {left, 698}, 2);
+    place_of_use_group_ =
+        add_radio_panel(area, "Inscription_Panel_Utilisation", place_of_use_choices(), {left, 698}, 2);
     add_label(area, "Inscription_label_connaissance", "Quel est votre niveau informatique ?", {left, 756});
-    connaissance_ = add_radio_panel(area, "Inscription_Panel_Connaissance", connaissances, {left, 774}, 3);
+    level_group_ = add_radio_panel(area, "Inscription_Panel_Connaissance", level_choices(), {left, 774}, 3);
 }
 
 void RegistrationScreen::build_plan_section(QWidget *area) {
@@ -357,22 +305,18 @@ void RegistrationScreen::build_plan_section(QWidget *area) {
 
     price_caption_ = add_label(area, "Label_prix_total", "Prix total :", {left, plan_section_top + 124});
     price_ = add_label(area, "Label_prix_forfait", "0 €", {130, plan_section_top + 108});
-    QFont price_font = price_->font();
-    price_font.setPixelSize(35);
-    price_->setFont(price_font);
-    QPalette red = price_->palette();
-    red.setColor(QPalette::WindowText, Qt::red);
-    price_->setPalette(red);
+    set_font_pixels(price_, 35);
+    set_text_colour(price_, Qt::red);
     price_->adjustSize();
 }
 
 // What a screen reader says for the controls whose caption is not their label's buddy.
 void RegistrationScreen::name_lists() {
     const std::pair<QWidget *, const char *> names[] = {
-        {jour_, "Jour"},
-        {mois_, "Mois"},
-        {villes_, "Ville"},
-        {adresse_, "Adresse"},
+        {day_, "Jour"},
+        {month_, "Mois"},
+        {cities_, "Ville"},
+        {address_, "Adresse"},
         {plans_, "Choisissez un forfait"},
         {plan_grid_, "Forfait choisi"},
     };
@@ -381,13 +325,13 @@ void RegistrationScreen::name_lists() {
 }
 
 void RegistrationScreen::set_tab_order() {
-    std::vector<QWidget *> order{nom_, prenom_};
-    order.insert(order.end(), civilite_.begin(), civilite_.end());
+    std::vector<QWidget *> order{name_, first_name_};
+    order.insert(order.end(), sex_group_.begin(), sex_group_.end());
     for (QWidget *control :
-         std::initializer_list<QWidget *>{jour_, mois_, annee_, villes_, code_postal_, autre_ville_, pays_,
-                                          adresse_, tel_, tel_port_, mail_})
+         std::initializer_list<QWidget *>{day_, month_, year_, cities_, postcode_, other_city_, country_,
+                                          address_, phone_, mobile_, email_})
         order.push_back(control);
-    for (const auto *group : {&csp_, &equipement_, &utilisation_, &connaissance_})
+    for (const auto *group : {&category_group_, &equipment_group_, &place_of_use_group_, &level_group_})
         order.insert(order.end(), group->begin(), group->end());
     for (QWidget *control : std::initializer_list<QWidget *>{plans_, plan_grid_, validate_, back_})
         order.push_back(control);
@@ -397,7 +341,7 @@ void RegistrationScreen::set_tab_order() {
 
 void RegistrationScreen::open(const QStringList &cities, const QStringList &plans, bool plans_offered) {
     clear_form();
-    set_items(villes_, cities);
+    set_items(cities_, cities);
     set_plan_section_visible(plans_offered);
     if (plans_offered) {
         set_items(plans_, plans);
@@ -408,7 +352,7 @@ void RegistrationScreen::open(const QStringList &cities, const QStringList &plan
     for (QWidget *control : other_city_controls_)
         control->hide();
     scroll_->verticalScrollBar()->setValue(0);
-    nom_->setFocus();
+    name_->setFocus();
 }
 
 void RegistrationScreen::set_plan_section_visible(bool visible) {
@@ -438,20 +382,18 @@ void RegistrationScreen::set_scale(const platform::ScreenScale &scale, QSize scr
 }
 
 void RegistrationScreen::keyPressEvent(QKeyEvent *event) {
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier)
-        back_->click();
-    else
+    if (!escape_clicks(*event, back_))
         QFrame::keyPressEvent(event);
 }
 
 void RegistrationScreen::showEvent(QShowEvent *event) {
     QFrame::showEvent(event);
     if (!event->spontaneous())
-        nom_->setFocus(Qt::OtherFocusReason);
+        name_->setFocus(Qt::OtherFocusReason);
 }
 
 void RegistrationScreen::show_other_city_fields(int index) {
-    const bool other = index >= 0 && is_other_city(villes_->itemText(index));
+    const bool other = index >= 0 && is_other_city(cities_->itemText(index));
     for (QWidget *control : other_city_controls_)
         control->setVisible(other);
 }
@@ -477,19 +419,21 @@ void RegistrationScreen::show_plan(const QString &nom_forfait, const PlanDetails
 }
 
 void RegistrationScreen::clear_form() {
-    for (QLineEdit *edit : {nom_, prenom_, annee_, code_postal_, pays_, autre_ville_, tel_, tel_port_, mail_})
+    for (QLineEdit *edit :
+         {name_, first_name_, year_, postcode_, country_, other_city_, phone_, mobile_, email_})
         edit->clear();
-    adresse_->clear();
-    for (QComboBox *list : {jour_, mois_, villes_})
+    address_->clear();
+    for (QComboBox *list : {day_, month_, cities_})
         list->setCurrentIndex(-1);
-    set_items(villes_, {});
+    set_items(cities_, {});
     set_items(plans_, {});
     plans_->clearEditText();
     uncheck_all();
 }
 
 void RegistrationScreen::uncheck_all() {
-    for (const auto *group : {&civilite_, &csp_, &equipement_, &utilisation_, &connaissance_})
+    for (const auto *group :
+         {&sex_group_, &category_group_, &equipment_group_, &place_of_use_group_, &level_group_})
         for (QRadioButton *button : *group) {
             // A button of an exclusive group cannot be unchecked by itself.
             button->setAutoExclusive(false);
@@ -499,7 +443,7 @@ void RegistrationScreen::uncheck_all() {
 }
 
 void RegistrationScreen::empty_other_city_fields() {
-    for (QLineEdit *edit : {autre_ville_, code_postal_, pays_})
+    for (QLineEdit *edit : {other_city_, postcode_, country_})
         edit->clear();
 }
 
@@ -510,27 +454,27 @@ void RegistrationScreen::set_waiting(bool waiting) {
 
 RegistrationForm RegistrationScreen::form() const {
     RegistrationForm f;
-    f.nom = nom_->text();
-    f.prenom = prenom_->text();
-    f.civilite = checked_position(civilite_);
-    f.jour = jour_->currentIndex();
-    f.mois = mois_->currentIndex();
-    f.annee = annee_->text();
-    f.ville_index = villes_->currentIndex();
-    f.ville = f.ville_index >= 0 ? villes_->itemText(f.ville_index) : QString();
-    f.autre_ville = autre_ville_->text();
-    f.code_postal = code_postal_->text();
-    f.pays = pays_->text();
-    const QString address = adresse_->toPlainText();
+    f.name = name_->text();
+    f.first_name = first_name_->text();
+    f.sex = checked_position(sex_group_);
+    f.day = day_->currentIndex();
+    f.month = month_->currentIndex();
+    f.year = year_->text();
+    f.city_index = cities_->currentIndex();
+    f.city = f.city_index >= 0 ? cities_->itemText(f.city_index) : QString();
+    f.other_city = other_city_->text();
+    f.postcode = postcode_->text();
+    f.country = country_->text();
+    const QString address = address_->toPlainText();
     if (!address.isEmpty())
-        f.adresse_lines = address.split('\n');
-    f.tel = tel_->text();
-    f.tel_port = tel_port_->text();
-    f.mail = mail_->text();
-    f.csp = checked_position(csp_);
-    f.equipement = checked_position(equipement_);
-    f.utilisation = checked_position(utilisation_);
-    f.connaissance = checked_position(connaissance_);
+        f.address_lines = address.split('\n');
+    f.phone = phone_->text();
+    f.mobile = mobile_->text();
+    f.email = email_->text();
+    f.category = checked_position(category_group_);
+    f.equipment = checked_position(equipment_group_);
+    f.place_of_use = checked_position(place_of_use_group_);
+    f.level = checked_position(level_group_);
     const int plan = plans_->currentIndex();
     // Text typed into the plan box over a chosen plan leaves no plan selected.
     f.plan_selected = plan >= 0 && plans_->currentText() == plans_->itemText(plan);
@@ -540,7 +484,7 @@ RegistrationForm RegistrationScreen::form() const {
 }
 
 bool RegistrationScreen::other_city_fields_shown() const {
-    return !autre_ville_->isHidden();
+    return !other_city_->isHidden();
 }
 
 bool RegistrationScreen::plan_section_shown() const {

@@ -2,17 +2,16 @@
 
 #include "client/database/Md5.h"
 #include "client/database/SqlRow.h"
+#include "client/registration/RegistrationChoices.h"
 #include "client/registration/RegistrationQueries.h"
 #include "client/registration/RegistrationTexts.h"
 
 #include <QDateTime>
 
-#include <iterator>
 #include <utility>
 
 namespace {
 
-const char *const levels[] = {"Débutant", "Intermédiaire", "Confirmé"};
 constexpr const char *contact_staff = "Contactez l'animateur";
 constexpr const char *year_not_a_number = "écrivez l'année de naissance en chiffres";
 
@@ -25,8 +24,8 @@ QString joined_lines(const QStringList &lines) {
 
 } // namespace
 
-QStringList login_candidates(const QString &prenom, const QString &nom) {
-    const QString first = lower_ascii(prenom), last = lower_ascii(nom);
+QStringList login_candidates(const QString &first_name, const QString &name) {
+    const QString first = lower_ascii(first_name), last = lower_ascii(name);
     QStringList candidates;
     for (qsizetype k = 1; k <= first.size(); ++k)
         candidates << clean_login(first.left(k) + last);
@@ -42,20 +41,20 @@ RegistrationValidation::RegistrationValidation(RegistrationForm form, bool plans
 
 std::optional<QString> RegistrationValidation::first_gap() const {
     const RegistrationForm &f = form_;
-    const bool other_city = f.ville_index >= 0 && is_other_city(f.ville);
+    const bool other_city = f.city_index >= 0 && is_other_city(f.city);
     const std::pair<bool, const char *> checks[] = {
-        {f.nom.isEmpty(), "remplissez le nom"},
-        {f.prenom.isEmpty(), "remplissez le prénom"},
-        {f.civilite < 0, "remplissez la civilité"},
-        {f.jour < 0 || f.mois < 0 || f.annee.isEmpty(), "remplissez votre date de naissance"},
-        {f.ville_index < 0, "remplissez votre ville"},
-        {other_city && f.autre_ville.isEmpty(), "remplissez votre ville"},
-        {other_city && f.code_postal.isEmpty(), "remplissez votre code postal"},
-        {other_city && f.pays.isEmpty(), "remplissez votre pays"},
-        {f.csp < 0, "remplissez votre catégorie socio-professionnelle"},
-        {f.equipement < 0, "remplissez votre équipement"},
-        {f.utilisation < 0, "remplissez le lieu d'utilisation"},
-        {f.connaissance < 0, "remplissez votre connaissance"},
+        {f.name.isEmpty(), "remplissez le nom"},
+        {f.first_name.isEmpty(), "remplissez le prénom"},
+        {f.sex < 0, "remplissez la civilité"},
+        {f.day < 0 || f.month < 0 || f.year.isEmpty(), "remplissez votre date de naissance"},
+        {f.city_index < 0, "remplissez votre ville"},
+        {other_city && f.other_city.isEmpty(), "remplissez votre ville"},
+        {other_city && f.postcode.isEmpty(), "remplissez votre code postal"},
+        {other_city && f.country.isEmpty(), "remplissez votre pays"},
+        {f.category < 0, "remplissez votre catégorie socio-professionnelle"},
+        {f.equipment < 0, "remplissez votre équipement"},
+        {f.place_of_use < 0, "remplissez le lieu d'utilisation"},
+        {f.level < 0, "remplissez votre connaissance"},
         {plans_offered_ && !f.plan_selected, "choisissez un forfait"},
     };
     for (const auto &[fails, message] : checks)
@@ -68,27 +67,26 @@ std::variant<RegistrationRow, QString> RegistrationValidation::values() const {
     const RegistrationForm &f = form_;
     RegistrationRow row;
     row.id_forfait = plans_offered_ ? to_int32(f.plan_cell.toUtf8()) : 0;
-    row.sex = f.civilite == 0 ? 0 : 1;
-    row.csp = f.csp;
-    row.equipement = f.equipement;
-    row.utilisation = f.utilisation;
-    if (f.connaissance >= 0 && f.connaissance < static_cast<int>(std::size(levels)))
-        row.connaissance = QString::fromUtf8(levels[f.connaissance]);
-    row.day = f.jour + 1;
-    row.month = f.mois + 1;
+    row.sex = f.sex == 0 ? 0 : 1;
+    row.category = f.category;
+    row.equipment = f.equipment;
+    row.place_of_use = f.place_of_use;
+    row.level = level_text(f.level);
+    row.day = f.day + 1;
+    row.month = f.month + 1;
     bool is_number = false;
-    row.year = f.annee.toInt(&is_number);
+    row.year = f.year.toInt(&is_number);
     if (!is_number)
         return QString::fromUtf8(year_not_a_number);
-    row.nom = f.nom;
-    row.prenom = capitalised(f.prenom);
-    row.adresse = joined_lines(f.adresse_lines);
-    row.code_postal = f.code_postal;
-    row.autre_ville = f.autre_ville;
-    row.pays = f.pays;
-    row.tel = f.tel;
-    row.tel_port = f.tel_port;
-    row.mail = f.mail;
+    row.name = f.name;
+    row.first_name = capitalised(f.first_name);
+    row.address = joined_lines(f.address_lines);
+    row.postcode = f.postcode;
+    row.other_city = f.other_city;
+    row.country = f.country;
+    row.phone = f.phone;
+    row.mobile = f.mobile;
+    row.email = f.email;
     row.password_hash = birth_date_password_hash(row.day, row.month, row.year);
     return row;
 }
@@ -96,7 +94,7 @@ std::variant<RegistrationRow, QString> RegistrationValidation::values() const {
 RegistrationStore RegistrationValidation::store(Database &db, RegistrationRow row,
                                                 const QDateTime &now) const {
     RegistrationStore result;
-    if (find_duplicate_registration(db, row.nom, row.prenom, sex_letter(row.sex), row.day, row.month,
+    if (find_duplicate_registration(db, row.name, row.first_name, sex_letter(row.sex), row.day, row.month,
                                     row.year))
         return result;
     const std::optional<QString> login = free_login(db, result.messages);
@@ -115,7 +113,7 @@ RegistrationStore RegistrationValidation::store(Database &db, RegistrationRow ro
 }
 
 std::optional<QString> RegistrationValidation::free_login(Database &db, QStringList &messages) const {
-    for (const QString &candidate : login_candidates(form_.prenom, form_.nom))
+    for (const QString &candidate : login_candidates(form_.first_name, form_.name))
         if (!login_in_use(db, candidate, messages))
             return candidate;
     return std::nullopt;
@@ -123,16 +121,16 @@ std::optional<QString> RegistrationValidation::free_login(Database &db, QStringL
 
 void RegistrationValidation::resolve_city(Database &db, RegistrationRow &row,
                                           RegistrationStore &store) const {
-    row.id_city = find_city_id(db, form_.ville, store.messages);
+    row.id_city = find_city_id(db, form_.city, store.messages);
     bool known = true;
-    if (is_other_city(form_.ville)) {
-        row.id_city = find_city_id(db, capitalised(form_.autre_ville), store.messages);
+    if (is_other_city(form_.city)) {
+        row.id_city = find_city_id(db, capitalised(form_.other_city), store.messages);
         known = row.id_city != -1;
     }
     if (!known)
         return;
-    row.autre_ville.clear();
-    row.code_postal.clear();
-    row.pays.clear();
+    row.other_city.clear();
+    row.postcode.clear();
+    row.country.clear();
     store.other_city_fields_emptied = true;
 }

@@ -13,7 +13,7 @@ class QDateTime;
 
 // The default logins to try, in order: the first 1, 2, ... letters of the first
 // name followed by the name, in small letters, without spaces.
-QStringList login_candidates(const QString &prenom, const QString &nom);
+QStringList login_candidates(const QString &first_name, const QString &name);
 // The MD5 digest of the birth date written "%02d%02d%04d", the default password.
 QString birth_date_password_hash(int day, int month, int year);
 

@@ -1,5 +1,6 @@
 #include "client/sessions/CounterStrip.h"
 
+#include "client/frame/ScreenControls.h"
 #include "widgets/Labels.h"
 
 #include <QLabel>
@@ -34,9 +35,7 @@ CounterStrip::CounterStrip(QWidget *parent) : QFrame(parent) {
     setObjectName("Compteur_temps");
 
     counter_ = make_label(this, "Compteur_Temps_parcouru", 40);
-    QPalette red = counter_->palette();
-    red.setColor(QPalette::WindowText, Qt::red);
-    counter_->setPalette(red);
+    set_text_colour(counter_, Qt::red);
     counter_->setText("0 s");
     counter_->adjustSize();
 

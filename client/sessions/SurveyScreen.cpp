@@ -1,5 +1,7 @@
 #include "client/sessions/SurveyScreen.h"
 
+#include "client/frame/ScreenControls.h"
+
 #include <QCheckBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -51,13 +53,6 @@ constexpr int internet_rows = static_cast<int>(std::size(internet_purposes));
 // group keeps the rows below that place while it is hidden, whatever the
 // employment group does.
 constexpr int internet_top_below_employment = employment_top + row_height * (1 + employment_rows);
-
-QPushButton *make_button(QWidget *parent, const char *name, const QString &caption, QRect geometry) {
-    auto *button = new QPushButton(caption, parent);
-    button->setObjectName(name);
-    button->setGeometry(geometry);
-    return button;
-}
 
 } // namespace
 
@@ -189,9 +184,7 @@ void SurveyScreen::place_buttons() {
 }
 
 void SurveyScreen::keyPressEvent(QKeyEvent *event) {
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier)
-        back_->click();
-    else
+    if (!escape_clicks(*event, back_))
         QFrame::keyPressEvent(event);
 }
 

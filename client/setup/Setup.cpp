@@ -219,9 +219,9 @@ struct Choice {
 // radio checked, the usage stays as it was.
 Choice take_choice(SetupScreen &screen, const DbConfig &typed) {
     SetupForm &f = screen.form();
-    if (screen.usager_checked())
+    if (screen.visitor_checked())
         f.setup_usage = Usage::visitor;
-    else if (screen.animateur_checked())
+    else if (screen.staff_checked())
         f.setup_usage = Usage::staff;
     f.setup_mac = screen.selected_mac();
     f.db_name = typed.db_name;

@@ -1,5 +1,7 @@
 #include "client/setup/SetupScreen.h"
 
+#include "client/frame/ScreenControls.h"
+
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -50,11 +52,9 @@ QToolButton *make_glyph_button(QWidget *parent, const char *name, QStyle::Standa
     return button;
 }
 
-QPushButton *make_button(QWidget *parent, const char *name, const QString &caption, int left) {
-    auto *button = new QPushButton(caption, parent);
-    button->setObjectName(name);
-    button->setGeometry(left, buttons_top, 150, 33);
-    return button;
+// A button of the row below the form.
+QPushButton *make_form_button(QWidget *parent, const char *name, const QString &caption, int left) {
+    return make_button(parent, name, caption, {left, buttons_top, 150, 33});
 }
 
 } // namespace
@@ -68,8 +68,8 @@ SetupScreen::SetupScreen(QWidget *parent) : QFrame(parent) {
     build_choices();
     build_db_edits();
     build_buttons();
-    setTabOrder(usager_, animateur_);
-    setTabOrder(animateur_, names_);
+    setTabOrder(visitor_radio_, staff_radio_);
+    setTabOrder(staff_radio_, names_);
     setTabOrder(names_, refresh_);
     setTabOrder(refresh_, macs_);
     setTabOrder(macs_, mac_help_);
@@ -90,13 +90,8 @@ QLabel *SetupScreen::make_label(QWidget *parent, const char *name, const QString
 
 void SetupScreen::build_texts() {
     QLabel *title = make_label(fields_, "Parametrage_label_titre", "Paramétrage", {label_left, 20, 600, 44});
-    QFont title_font = title->font();
-    title_font.setPixelSize(32);
-    title_font.setBold(true);
-    title->setFont(title_font);
-    QPalette red = title->palette();
-    red.setColor(QPalette::WindowText, Qt::red);
-    title->setPalette(red);
+    set_font_pixels(title, 32, true);
+    set_text_colour(title, Qt::red);
     QLabel *line1 =
         make_label(fields_, "Parametrage_label_ligne1",
                    "L'installation d'Kiolan a été réalisé sur votre poste de travail. Il vous faut "
@@ -110,13 +105,13 @@ void SetupScreen::build_texts() {
 void SetupScreen::build_choices() {
     make_label(fields_, "Parametrage_label_type_poste",
                "Type de poste :", {label_left, type_top, label_width, row_height});
-    usager_ = new QRadioButton("usager", fields_);
-    usager_->setObjectName("Parametrage_radio_type_poste_usager");
-    usager_->setGeometry(field_left, type_top, 120, row_height);
-    usager_->setChecked(true);
-    animateur_ = new QRadioButton("animateur", fields_);
-    animateur_->setObjectName("Parametrage_radio_type_poste_animateur");
-    animateur_->setGeometry(field_left + 130, type_top, 120, row_height);
+    visitor_radio_ = new QRadioButton("usager", fields_);
+    visitor_radio_->setObjectName("Parametrage_radio_type_poste_usager");
+    visitor_radio_->setGeometry(field_left, type_top, 120, row_height);
+    visitor_radio_->setChecked(true);
+    staff_radio_ = new QRadioButton("animateur", fields_);
+    staff_radio_->setObjectName("Parametrage_radio_type_poste_animateur");
+    staff_radio_->setGeometry(field_left + 130, type_top, 120, row_height);
 
     make_label(fields_, "Parametrage_label_espace",
                "Espace :", {label_left, espace_top, label_width, row_height});
@@ -182,25 +177,26 @@ void SetupScreen::build_db_edits() {
 }
 
 void SetupScreen::build_buttons() {
-    install_later_ = make_button(this, "Bouton_retour_parametrage", "Installer plus tard", field_left);
-    validate_ = make_button(fields_, "Bouton_valider_parametrage", "Valider", field_left + field_width - 150);
+    install_later_ = make_form_button(this, "Bouton_retour_parametrage", "Installer plus tard", field_left);
+    validate_ =
+        make_form_button(fields_, "Bouton_valider_parametrage", "Valider", field_left + field_width - 150);
     connect(install_later_, &QPushButton::clicked, this, &SetupScreen::install_later_requested);
     connect(validate_, &QPushButton::clicked, this, &SetupScreen::validate_requested);
 }
 
-void SetupScreen::set_usage(bool usager, bool animateur) {
+void SetupScreen::set_usage(bool visitor, bool staff) {
     // Both unchecked is possible only with the exclusivity lifted meanwhile.
-    for (QRadioButton *radio : {usager_, animateur_})
+    for (QRadioButton *radio : {visitor_radio_, staff_radio_})
         radio->setAutoExclusive(false);
-    usager_->setChecked(usager);
-    animateur_->setChecked(animateur);
-    for (QRadioButton *radio : {usager_, animateur_})
+    visitor_radio_->setChecked(visitor);
+    staff_radio_->setChecked(staff);
+    for (QRadioButton *radio : {visitor_radio_, staff_radio_})
         radio->setAutoExclusive(true);
 }
 
 void SetupScreen::set_usage_enabled(bool enabled) {
-    usager_->setEnabled(enabled);
-    animateur_->setEnabled(enabled);
+    visitor_radio_->setEnabled(enabled);
+    staff_radio_->setEnabled(enabled);
 }
 
 void SetupScreen::set_names(const QStringList &items) {
@@ -244,12 +240,12 @@ void SetupScreen::set_waiting(bool waiting) {
     fields_->setEnabled(!waiting);
 }
 
-bool SetupScreen::usager_checked() const {
-    return usager_->isChecked();
+bool SetupScreen::visitor_checked() const {
+    return visitor_radio_->isChecked();
 }
 
-bool SetupScreen::animateur_checked() const {
-    return animateur_->isChecked();
+bool SetupScreen::staff_checked() const {
+    return staff_radio_->isChecked();
 }
 
 QString SetupScreen::selected_name() const {

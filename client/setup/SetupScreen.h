@@ -27,7 +27,7 @@ public:
     SetupForm &form() { return form_; }
 
     // "usager" and "animateur" ticked or not, each as given.
-    void set_usage(bool usager, bool animateur);
+    void set_usage(bool visitor, bool staff);
     void set_usage_enabled(bool enabled);
     // The lists' items, the first one selected (none in an empty list).
     void set_names(const QStringList &items);
@@ -42,8 +42,8 @@ public:
     // While the screen's database work runs, only "Installer plus tard" can be used.
     void set_waiting(bool waiting);
 
-    bool usager_checked() const;
-    bool animateur_checked() const;
+    bool visitor_checked() const;
+    bool staff_checked() const;
     // The selected items; empty when a list has none.
     QString selected_name() const;
     QString selected_mac() const;
@@ -67,8 +67,8 @@ private:
 
     SetupForm form_;
     QWidget *fields_; // every control but "Installer plus tard"
-    QRadioButton *usager_;
-    QRadioButton *animateur_;
+    QRadioButton *visitor_radio_;
+    QRadioButton *staff_radio_;
     QLabel *espace_;
     QComboBox *names_;
     QToolButton *refresh_;

@@ -86,29 +86,29 @@ void RegistrationFixture::check(const char *radio) {
 
 void RegistrationFixture::fill(const Person &p) {
     const std::pair<const char *, QString> edits_before_city[] = {
-        {"Inscription_Nom", p.nom}, {"Inscription_Prenom", p.prenom}, {"Inscription_annee", p.annee}};
+        {"Inscription_Nom", p.name}, {"Inscription_Prenom", p.first_name}, {"Inscription_annee", p.year}};
     for (const auto &[name, text] : edits_before_city)
         if (!text.isEmpty())
             type(name, text);
     for (const auto &[name, item] :
-         {std::pair{"Inscription_ComboBox_jour", p.jour}, std::pair{"Inscription_ComboBox_mois", p.mois},
-          std::pair{"Inscription_ComboBox_ville", p.ville}})
+         {std::pair{"Inscription_ComboBox_jour", p.day}, std::pair{"Inscription_ComboBox_mois", p.month},
+          std::pair{"Inscription_ComboBox_ville", p.city}})
         if (!item.isEmpty())
             choose(name, item);
     const std::pair<const char *, QString> other_edits[] = {
-        {"Inscription_ville", p.autre_ville}, {"Inscription_Code_postal", p.code_postal},
-        {"Inscription_pays", p.pays},         {"Inscription_tel", p.tel},
-        {"Inscription_tel_port", p.tel_port}, {"Inscription_mail", p.mail}};
+        {"Inscription_ville", p.other_city}, {"Inscription_Code_postal", p.postcode},
+        {"Inscription_pays", p.country},     {"Inscription_tel", p.phone},
+        {"Inscription_tel_port", p.mobile},  {"Inscription_mail", p.email}};
     for (const auto &[name, text] : other_edits)
         if (!text.isEmpty())
             type(name, text);
     auto *address = control<QPlainTextEdit>("Inscription_richedit_adresse");
-    for (int i = 0; i < p.adresse.size(); ++i) {
+    for (int i = 0; i < p.address.size(); ++i) {
         if (i > 0)
             QTest::keyClick(address, Qt::Key_Return);
-        type_into(address, p.adresse[i]);
+        type_into(address, p.address[i]);
     }
-    for (const char *radio : {p.civilite, p.csp, p.equipement, p.utilisation, p.connaissance})
+    for (const char *radio : {p.sex, p.category, p.equipment, p.place_of_use, p.level})
         if (radio)
             check(radio);
     if (!p.plan.isEmpty())

@@ -10,24 +10,24 @@
 // A person as the visitor fills the form in; an empty text or a null name
 // leaves its field or group untouched.
 struct Person {
-    QString nom = "DUPONT";
-    QString prenom = "JEAN";
-    const char *civilite = "Inscription_radio_homme";
-    QString jour = "05";
-    QString mois = "Mars";
-    QString annee = "1980";
-    QString ville = "Rennes";
-    QString autre_ville;
-    QString code_postal;
-    QString pays;
-    QStringList adresse{"12 rue de la Paix"};
-    QString tel = "0299000000";
-    QString tel_port = "0611223344";
-    QString mail = "jean.dupont@example.org";
-    const char *csp = "Inscription_radio_demandeur";
-    const char *equipement = "Inscription_radio_internet";
-    const char *utilisation = "Inscription_radio_maison";
-    const char *connaissance = "Inscription_radio_debutant";
+    QString name = "DUPONT";
+    QString first_name = "JEAN";
+    const char *sex = "Inscription_radio_homme";
+    QString day = "05";
+    QString month = "Mars";
+    QString year = "1980";
+    QString city = "Rennes";
+    QString other_city;
+    QString postcode;
+    QString country;
+    QStringList address{"12 rue de la Paix"};
+    QString phone = "0299000000";
+    QString mobile = "0611223344";
+    QString email = "jean.dupont@example.org";
+    const char *category = "Inscription_radio_demandeur";
+    const char *equipment = "Inscription_radio_internet";
+    const char *place_of_use = "Inscription_radio_maison";
+    const char *level = "Inscription_radio_debutant";
     QString plan;
 };
 

@@ -73,26 +73,26 @@ class GapTest : public RegistrationValidationTest, public ::testing::WithParamIn
 // The complete form, emptied from the field of check `filled + 1` on.
 Person filled_through(int filled) {
     Person p;
-    p.ville = "Autres";
-    p.autre_ville = "PLOUHA";
-    p.code_postal = "22580";
-    p.pays = "France";
+    p.city = "Autres";
+    p.other_city = "PLOUHA";
+    p.postcode = "22580";
+    p.country = "France";
     p.plan = "Forfait";
     const auto empty_from = [&](int check, auto... fields) {
         if (filled < check)
             ((*fields = {}), ...);
     };
-    empty_from(1, &p.nom);
-    empty_from(2, &p.prenom);
+    empty_from(1, &p.name);
+    empty_from(2, &p.first_name);
     if (filled < 3)
-        p.civilite = nullptr;
-    empty_from(4, &p.jour, &p.mois, &p.annee);
-    empty_from(5, &p.ville);
-    empty_from(6, &p.autre_ville);
-    empty_from(7, &p.code_postal);
-    empty_from(8, &p.pays);
+        p.sex = nullptr;
+    empty_from(4, &p.day, &p.month, &p.year);
+    empty_from(5, &p.city);
+    empty_from(6, &p.other_city);
+    empty_from(7, &p.postcode);
+    empty_from(8, &p.country);
     const std::pair<int, const char **> radios[] = {
-        {9, &p.csp}, {10, &p.equipement}, {11, &p.utilisation}, {12, &p.connaissance}};
+        {9, &p.category}, {10, &p.equipment}, {11, &p.place_of_use}, {12, &p.level}};
     for (const auto &[check, radio] : radios)
         if (filled < check)
             *radio = nullptr;
@@ -110,8 +110,8 @@ TEST_P(GapTest, ShowsTheMessageOfTheFirstGapOnly) {
     EXPECT_EQ(fake.messages.messages, QStringList{QString::fromUtf8(c.message)});
     EXPECT_EQ(registrations(), 0);
     EXPECT_EQ(visible_screen(), "Inscription");
-    EXPECT_EQ(field("Inscription_Nom"), person.nom);
-    EXPECT_EQ(field("Inscription_ville"), person.autre_ville);
+    EXPECT_EQ(field("Inscription_Nom"), person.name);
+    EXPECT_EQ(field("Inscription_ville"), person.other_city);
 }
 
 INSTANTIATE_TEST_SUITE_P(Checks, GapTest,
@@ -134,9 +134,9 @@ INSTANTIATE_TEST_SUITE_P(Checks, GapTest,
 // One part of the birth date missing, everything else complete.
 struct BirthDateCase {
     const char *label;
-    const char *jour;
-    const char *mois;
-    const char *annee;
+    const char *day;
+    const char *month;
+    const char *year;
 };
 
 void PrintTo(const BirthDateCase &c, std::ostream *os) {
@@ -149,9 +149,9 @@ class BirthDateTest : public RegistrationValidationTest,
 TEST_P(BirthDateTest, AnyPartMissingIsAGap) {
     const BirthDateCase c = GetParam();
     Person person;
-    person.jour = c.jour;
-    person.mois = c.mois;
-    person.annee = c.annee;
+    person.day = c.day;
+    person.month = c.month;
+    person.year = c.year;
     register_person(person);
     EXPECT_EQ(fake.messages.messages, QStringList{"remplissez votre date de naissance"});
     EXPECT_EQ(registrations(), 0);
@@ -165,14 +165,14 @@ INSTANTIATE_TEST_SUITE_P(Parts, BirthDateTest,
 
 TEST_F(RegistrationValidationTest, ANameOfSpacesIsNotEmpty) {
     Person person = filled_through(1);
-    person.nom = "   ";
+    person.name = "   ";
     register_person(person);
     EXPECT_EQ(fake.messages.messages, QStringList{QString::fromUtf8("remplissez le prénom")});
 }
 
 TEST_F(RegistrationValidationTest, AYearThatIsNotANumberIsRefusedInFrench) {
     Person person;
-    person.annee = "19a0";
+    person.year = "19a0";
     register_person(person);
     EXPECT_EQ(fake.messages.messages,
               QStringList{QString::fromUtf8("écrivez l'année de naissance en chiffres")});
@@ -185,8 +185,8 @@ TEST_F(RegistrationValidationTest, AYearThatIsNotANumberIsRefusedInFrench) {
 // small letters and without spaces; the first one nobody uses.
 struct LoginCase {
     const char *label;
-    const char *prenom;
-    const char *nom;
+    const char *first_name;
+    const char *name;
     std::vector<const char *> account_logins;
     std::vector<const char *> registration_logins;
     const char *login; // nullptr: every candidate is taken
@@ -206,8 +206,8 @@ TEST_P(LoginChoiceTest, StoresTheFirstFreeLogin) {
         add_registration(QString::fromUtf8(login));
     const int before = registrations();
     Person person;
-    person.prenom = QString::fromUtf8(c.prenom);
-    person.nom = QString::fromUtf8(c.nom);
+    person.first_name = QString::fromUtf8(c.first_name);
+    person.name = QString::fromUtf8(c.name);
 
     register_person(person);
 
@@ -282,12 +282,12 @@ INSTANTIATE_TEST_SUITE_P(Known, KnownPersonTest,
 // when the city table knows it, else -1 with the texts as typed.
 struct CityCase {
     const char *label;
-    const char *ville;
+    const char *city;
     const char *typed_city;
     int id_city;
-    const char *autre_ville;
-    const char *code_postal;
-    const char *pays;
+    const char *other_city;
+    const char *postcode;
+    const char *country;
 };
 
 void PrintTo(const CityCase &c, std::ostream *os) {
@@ -305,15 +305,15 @@ TEST_P(CityTest, StoresTheCityFound) {
     type("Inscription_Code_postal", "22580");
     type("Inscription_pays", "France");
     Person person;
-    person.ville = c.ville;
+    person.city = c.city;
     fill(person);
     press("Bouton_valider_inscription");
 
     EXPECT_EQ(fake.messages.messages, QStringList{stored_message.arg("jdupont")});
     EXPECT_EQ(stored("ville_inscription_user").toInt(), c.id_city);
-    EXPECT_EQ(stored("commune_inscription_autres").toString(), QString::fromUtf8(c.autre_ville));
-    EXPECT_EQ(stored("code_postal_inscription").toString(), c.code_postal);
-    EXPECT_EQ(stored("pays_inscription_user").toString(), c.pays);
+    EXPECT_EQ(stored("commune_inscription_autres").toString(), QString::fromUtf8(c.other_city));
+    EXPECT_EQ(stored("code_postal_inscription").toString(), c.postcode);
+    EXPECT_EQ(stored("pays_inscription_user").toString(), c.country);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -344,10 +344,10 @@ TEST_P(FailedRecordTest, KeepsTheFormAndAsksForTheStaff) {
     const FailedRecordCase c = GetParam();
     open_form();
     Person person;
-    person.ville = "Autres";
-    person.autre_ville = c.typed_city;
-    person.code_postal = "35000";
-    person.pays = "France";
+    person.city = "Autres";
+    person.other_city = c.typed_city;
+    person.postcode = "35000";
+    person.country = "France";
     fill(person);
     // An address too long for a statement: the insert is not sent.
     control<QPlainTextEdit>("Inscription_richedit_adresse")->setPlainText(QString(2500, 'a'));
@@ -371,14 +371,14 @@ INSTANTIATE_TEST_SUITE_P(Cities, FailedRecordTest,
 TEST_F(RegistrationValidationTest, StoresTheRowAsTypedAndGoesBackToTheLogin) {
     fake.clock.set(2026, 3, 5);
     Person person;
-    person.nom = "O'NEIL";
-    person.prenom = "PATRICK";
-    person.civilite = "Inscription_radio_femme";
-    person.adresse = {"12 rue d'Antrain\\B", "Appartement 3"};
-    person.csp = "Inscription_radio_retraite";
-    person.equipement = "Inscription_radio_aucun";
-    person.utilisation = "Inscription_radio_maison_bureau";
-    person.connaissance = "Inscription_radio_Intermediaire";
+    person.name = "O'NEIL";
+    person.first_name = "PATRICK";
+    person.sex = "Inscription_radio_femme";
+    person.address = {"12 rue d'Antrain\\B", "Appartement 3"};
+    person.category = "Inscription_radio_retraite";
+    person.equipment = "Inscription_radio_aucun";
+    person.place_of_use = "Inscription_radio_maison_bureau";
+    person.level = "Inscription_radio_Intermediaire";
 
     register_person(person);
 
@@ -436,7 +436,7 @@ TEST_F(RegistrationValidationTest, ADatabaseOutOfReachTakesEveryLoginAndStoresNo
 
 TEST_F(RegistrationValidationTest, AShortYearIsWrittenOnFourDigitsInThePassword) {
     Person person;
-    person.annee = "80";
+    person.year = "80";
     register_person(person);
     EXPECT_EQ(stored("annee_naissance_inscription_user").toInt(), 80);
     EXPECT_EQ(stored("pass_inscription_user").toString(), md5_hex("05030080"));

@@ -20,8 +20,8 @@ protected:
         folder.bind_test_database();
         sql.clear_tables();
         sql.exec("INSERT INTO tab_config (id_espace, nom_espace) VALUES (2, 'Espace Jean Jaurès')");
-        row.nom = "O'NEIL";
-        row.prenom = "Patrick";
+        row.name = "O'NEIL";
+        row.first_name = "Patrick";
         row.login = "po'neil";
         row.nom_espace = QString::fromUtf8("Espace Jean Jaurès");
     }
