@@ -326,7 +326,7 @@ private:
         bool accepted = false;
         timed(s, [&] {
             const LoginCheck check = check_login(s.db, s.login, password_hash(s.password), s.id, false);
-            accepted = check.login_result == LoginResult::accepted;
+            accepted = std::holds_alternative<SessionAccount>(check);
             if (accepted)
                 compute_credit(s.db, s.id, espace, now.date());
             return !accepted;

@@ -114,7 +114,7 @@ int count_cities(Database &db) {
 QString read_city_name(Database &db, int position) {
     const ScopedConnection connection(db);
     const RowAnswer row = db.indexed_row(position, "SELECT `nom_city` FROM `tab_city`");
-    return row ? row->text(0) : QString();
+    return row ? row->text("nom_city") : QString();
 }
 
 Lists read_by_position(Database &db) {
