@@ -55,7 +55,7 @@ std::int32_t read_espace(Database &db) {
     const RowAnswer row = db.first_row(
         "SELECT `id_espace`, `activation_forfait` FROM `tab_config` WHERE `nom_espace`='%s' LIMIT 0,1",
         QString::fromUtf8(espace));
-    return row ? row->integer(0) : -1;
+    return row ? row->integer("id_espace") : -1;
 }
 
 void BM_Database_FirstRow(benchmark::State &state) {

@@ -12,6 +12,7 @@
 #include <QDateTime>
 
 #include <queue>
+#include <variant>
 #include <thread>
 
 namespace bench {
@@ -124,7 +125,7 @@ std::vector<LoadSimulation::Event> LoadSimulation::log_in(LoadStation &s, Clock:
     bool accepted = false;
     timed(s, [&] {
         const LoginCheck check = check_login(s.db, s.login, password_hash(s.password), s.id, false);
-        accepted = check.login_result == LoginResult::accepted;
+        accepted = std::holds_alternative<SessionAccount>(check);
         if (accepted)
             compute_credit(s.db, s.id, load_espace, now.date());
         return !accepted;

@@ -120,7 +120,7 @@ QString read_city_name(Database &db, int position) {
     db.all_rows(
         [&](const SqlRow &row) {
             if (index++ == position)
-                name = row.text(0);
+                name = row.text("nom_city");
         },
         "SELECT `nom_city` FROM `tab_city`");
     return name;

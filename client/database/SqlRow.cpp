@@ -47,6 +47,12 @@ int SqlRow::column(const char *name) const {
     throw std::out_of_range(std::string("the answer has no column named ") + name);
 }
 
+int SqlRow::single_column() const {
+    if (column_count() != 1)
+        throw std::out_of_range("the answer has " + std::to_string(column_count()) + " columns, not one");
+    return 0;
+}
+
 bool SqlRow::is_null(int column) const {
     return column < 0 || column >= column_count() || !columns_[static_cast<std::size_t>(column)];
 }

@@ -44,7 +44,7 @@ void Login::log_in(const QString &login, const QString &password) {
          staff_only = state.staff_only_login, now, epoch = parts_.epoch, token](Database &db) {
             Answer answer;
             answer.check = check_login(db, login, hash, id_computer, setup_required);
-            if (answer.check.login_result != LoginResult::accepted)
+            if (!std::holds_alternative<SessionAccount>(answer.check))
                 return answer;
             // A pick-up that ran first has the workstation: no row is opened.
             answer.claimed = epoch.claim(token, StateEpoch::Claimant::login);
@@ -52,12 +52,12 @@ void Login::log_in(const QString &login, const QString &password) {
                 answer.superseded = true;
                 return answer;
             }
-            const AccountKind kind = answer.check.status_user;
-            if (is_staff(kind) && !setup_required)
+            const SessionAccount &account = answer.account();
+            if (is_staff(account.status_user) && !setup_required)
                 answer.staff_id_resa =
-                    open_reservation(db, id_computer, answer.check.id_user, Session::staff_duree_resa, now);
-            else if (kind == AccountKind::visitor && !staff_only)
-                answer.credit = compute_credit(db, answer.check.id_user, nom_espace, now.date());
+                    open_reservation(db, id_computer, account.id_user, Session::staff_duree_resa, now);
+            else if (account.status_user == AccountKind::visitor && !staff_only)
+                answer.credit = compute_credit(db, account.id_user, nom_espace, now.date());
             return answer;
         },
         [this, token](const Outcome<Answer> &answer) {
@@ -79,34 +79,35 @@ void Login::log_in(const QString &login, const QString &password) {
 }
 
 void Login::apply(const Answer &answer) {
-    switch (answer.check.login_result) {
-    case LoginResult::accepted:
+    if (std::holds_alternative<SessionAccount>(answer.check)) {
         if (parts_.state.staff_only_login)
             accept_on_staff_only_screen(answer);
         else
             accept_on_visitor_screen(answer);
-        break;
-    case LoginResult::already_connected:
+        return;
+    }
+    switch (std::get<LoginRefusal>(answer.check)) {
+    case LoginRefusal::already_connected:
         refuse(already_connected_text);
         break;
-    case LoginResult::occupied:
+    case LoginRefusal::occupied:
         refuse("Le poste est déjà occupé");
         break;
-    case LoginResult::unknown:
+    case LoginRefusal::unknown:
         refuse("Identifiant ou mot de passe incorrect");
         break;
-    case LoginResult::unreachable:
+    case LoginRefusal::unreachable:
         refuse(database_unreachable);
         break;
     }
 }
 
 void Login::accept_on_staff_only_screen(const Answer &answer) {
-    if (!is_staff(answer.check.status_user)) {
+    if (!is_staff(answer.account().status_user)) {
         refuse("pas d'autorisation pour se connecter sur ce poste");
         return;
     }
-    take_account(answer.check);
+    take_account(answer.account());
     emit staff_only_login_left();
     parts_.login_screen.clear_fields();
     if (parts_.state.setup_required)
@@ -116,18 +117,18 @@ void Login::accept_on_staff_only_screen(const Answer &answer) {
 }
 
 void Login::accept_on_visitor_screen(const Answer &answer) {
-    const AccountKind kind = answer.check.status_user;
+    const AccountKind kind = answer.account().status_user;
     if (is_staff(kind) || kind == AccountKind::visitor)
         parts_.reservation_poll.stop();
     if (is_staff(kind)) {
-        take_account(answer.check);
+        take_account(answer.account());
         parts_.window.set_form_style_normal();
         parts_.desktop_lock.stop();
         parts_.desktop_lock.ensure_shell_running();
         parts_.login_screen.clear_fields();
         start_staff_session(answer, true);
     } else if (kind == AccountKind::visitor) {
-        take_account(answer.check);
+        take_account(answer.account());
         start_visitor_session(*answer.credit);
     } else if (kind == AccountKind::locked_visitor) {
         refuse("Compte vérouillé");
@@ -170,6 +171,6 @@ void Login::refuse(const QString &message) {
     parts_.login_screen.clear_fields();
 }
 
-void Login::take_account(const LoginCheck &check) {
-    parts_.session.take_account({check.id_user, check.status_user, check.nom_user, check.prenom_user});
+void Login::take_account(const SessionAccount &account) {
+    parts_.session.take_account(account);
 }

@@ -64,6 +64,8 @@ private:
     // What the worker found for one attempt.
     struct Answer {
         LoginCheck check;
+        // The account of an accepted login.
+        const SessionAccount &account() const { return std::get<SessionAccount>(check); }
         std::optional<TimeCredit> credit;           // asked for a visitor on the visitor login
         std::optional<std::uint32_t> staff_id_resa; // the row a staff session opened
         // An accepted login took the workstation: the token its answer must find.
@@ -78,7 +80,7 @@ private:
     void start_visitor_session(const TimeCredit &credit);
     // A message box, then both fields emptied and the focus back in the login field.
     void refuse(const QString &message);
-    void take_account(const LoginCheck &check);
+    void take_account(const SessionAccount &account);
 
     Parts parts_;
     bool pending_ = false;

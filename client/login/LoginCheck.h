@@ -1,30 +1,24 @@
 #pragma once
 
-#include "client/sessions/AccountKind.h"
+#include "client/sessions/Session.h"
 
 #include <QString>
 
 #include <cstdint>
+#include <variant>
 
 class Database;
 
-// What check_login found.
-enum class LoginResult {
-    unknown = 0,           // no account with this login and password
-    accepted = 1,          // the account below
-    already_connected = 2, // the account has an open reservation row elsewhere
-    occupied = 3,          // this workstation has an open reservation row
-    unreachable = 4,       // a statement failed: the database could not say
+// Why check_login accepted no account.
+enum class LoginRefusal {
+    unknown,           // no account with this login and password
+    already_connected, // the account has an open reservation row elsewhere
+    occupied,          // this workstation has an open reservation row
+    unreachable,       // a statement failed: the database could not say
 };
 
-struct LoginCheck {
-    LoginResult login_result = LoginResult::unknown;
-    // Filled when the account was found (accepted or already connected).
-    std::uint32_t id_user = 0;
-    QString nom_user;
-    QString prenom_user;
-    AccountKind status_user = AccountKind::none;
-};
+// What check_login found: the account, accepted, or why none was.
+using LoginCheck = std::variant<LoginRefusal, SessionAccount>;
 
 // The MD5 of the password's Windows-1252 bytes, the only form in which it
 // reaches the database.

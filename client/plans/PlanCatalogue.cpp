@@ -1,35 +1,31 @@
 #include "client/plans/PlanCatalogue.h"
 
 #include "client/database/Database.h"
+#include "client/database/LookUp.h"
+#include "client/plans/PlanCodes.h"
 
 namespace {
 
-constexpr int type_affectation = 1;
-constexpr int type_tout_compris = 3;
-constexpr int type_occasionnel = 4;
-
-QString unit_word(int unite, int nombre) {
+QString unit_word(AllowanceUnit unite, int nombre) {
     switch (unite) {
-    case 1:
+    case AllowanceUnit::minutes:
         return nombre <= 1 ? "minute" : "minutes";
-    case 2:
+    case AllowanceUnit::hours:
         return nombre <= 1 ? "heure" : "heures";
-    default:
-        return {};
     }
+    return {};
 }
 
-QString period_word(int frequence) {
+QString period_word(AllowancePeriod frequence) {
     switch (frequence) {
-    case 1:
+    case AllowancePeriod::day:
         return "jour";
-    case 2:
+    case AllowancePeriod::week:
         return "semaine";
-    case 3:
+    case AllowancePeriod::month:
         return "mois";
-    default:
-        return {};
     }
+    return {};
 }
 
 // "2 heures/jour": the allowance of a plan of type 1 or 3 and its period.
@@ -37,8 +33,8 @@ QString periodic_time_text(const SqlRow &row) {
     const int nombre = row.integer("nombre_temps_affectation");
     return QString("%1 %2/%3")
         .arg(nombre)
-        .arg(unit_word(row.integer("unite_temps_affectation"), nombre),
-             period_word(row.integer("frequence_temps_affectation")));
+        .arg(unit_word(plan_code<AllowanceUnit>(row, "unite_temps_affectation"), nombre),
+             period_word(plan_code<AllowancePeriod>(row, "frequence_temps_affectation")));
 }
 
 // "30 minutes": the one-off allowance of a plan of type 4.
@@ -52,21 +48,21 @@ PlanDetails plan_details(const SqlRow &row) {
     details.id_forfait = row.integer("id_forfait");
     details.critere = row.text("critere_forfait");
     details.prix_forfait = row.integer("prix_forfait");
-    switch (row.integer("type_forfait")) {
-    case type_affectation:
+    switch (plan_code<PlanType>(row, "type_forfait")) {
+    case PlanType::affectation:
         details.type_text = "Forfait d'affectation";
         details.time_text = periodic_time_text(row);
         break;
-    case type_tout_compris:
+    case PlanType::tout_compris:
         details.type_text = "Forfait tout compris";
         details.time_text = periodic_time_text(row);
         details.workshop_count = row.integer("nombre_atelier_forfait");
         break;
-    case type_occasionnel:
+    case PlanType::occasionnel:
         details.type_text = "Forfait d'affectation occasionnel";
         details.time_text = occasional_time_text(row);
         break;
-    default:
+    case PlanType::never_offered:
         break;
     }
     return details;
@@ -76,13 +72,12 @@ PlanDetails plan_details(const SqlRow &row) {
 
 std::optional<std::int32_t> check_plans_activated(Database &db, const QString &nom_espace) {
     const ScopedConnection connection(db);
-    const RowAnswer row =
+    const LookUp<std::int32_t> id_espace = look_up_row(
         db.first_row("SELECT `id_espace` FROM `tab_config` WHERE `activation_forfait`='1' AND "
                      "`nom_espace`='%s' LIMIT 0,1;",
-                     nom_espace);
-    if (!row)
-        return std::nullopt;
-    return row->integer("id_espace");
+                     nom_espace),
+        [](const SqlRow &row) { return row.integer("id_espace"); });
+    return id_espace.is_found() ? std::optional(id_espace.value()) : std::nullopt;
 }
 
 QStringList read_offered_plan_names(Database &db, std::int32_t id_espace) {
@@ -92,14 +87,14 @@ QStringList read_offered_plan_names(Database &db, std::int32_t id_espace) {
     // returns them in the same order; a link to a plan not offered gives NULL.
     db.all_rows(
         [&](const SqlRow &link) {
-            if (!link.is_null(0))
-                names << link.text(0);
+            if (!link.single_is_null())
+                names << link.single_text();
         },
         "SELECT (SELECT `tab_forfait`.`nom_forfait` FROM `tab_forfait` WHERE "
-        "`tab_forfait`.`id_forfait`=`rel_forfait_espace`.`id_forfait` AND `tab_forfait`.`status_forfait`='1' "
-        "AND `tab_forfait`.`type_forfait`!='2' LIMIT 1) FROM `rel_forfait_espace` WHERE "
+        "`tab_forfait`.`id_forfait`=`rel_forfait_espace`.`id_forfait` AND `tab_forfait`.`status_forfait`='%d' "
+        "AND `tab_forfait`.`type_forfait`!='%d' LIMIT 1) FROM `rel_forfait_espace` WHERE "
         "`rel_forfait_espace`.`id_espace`='%d';",
-        id_espace);
+        PlanStatus::in_force, PlanType::never_offered, id_espace);
     return names;
 }
 

@@ -1,6 +1,7 @@
 #include "client/plans/PlanStatuses.h"
 
 #include "client/database/Database.h"
+#include "client/plans/PlanCodes.h"
 
 #include <QDate>
 
@@ -54,18 +55,27 @@ std::optional<int> end_day(Database &db, const PlanValidity &plan) {
     const std::int64_t count = plan.nombre_duree_forfait.toInt(&is_number);
     if (!is_number)
         return std::nullopt;
+    const std::optional<DurationUnit> unit = plan_code(
+        plan.unite_duree_forfait, {DurationUnit::days, DurationUnit::weeks, DurationUnit::months});
+    if (!unit)
+        return std::nullopt;
     RowAnswer end = RowAnswer::no_row();
-    if (plan.unite_duree_forfait == "1")
+    switch (*unit) {
+    case DurationUnit::days:
         end = db.first_row("SELECT DATE_ADD('%s', INTERVAL %d DAY);", plan.date_debut_forfait, count);
-    else if (plan.unite_duree_forfait == "2")
+        break;
+    case DurationUnit::weeks:
         end = db.first_row("SELECT DATE_ADD('%s', INTERVAL %d DAY);", plan.date_debut_forfait, count * 7);
-    else if (plan.unite_duree_forfait == "3")
+        break;
+    case DurationUnit::months:
         end = db.first_row("SELECT DATE_ADD('%s', INTERVAL %d MONTH);", plan.date_debut_forfait, count);
-    return end ? day_number(end->text(0)) : std::nullopt;
+        break;
+    }
+    return end ? day_number(end->single_text()) : std::nullopt;
 }
 
-// The status the plan should have today: '0' before its start date, '1' in
-// force (unlimited, or before its end date), '2' from its end date on.
+// The status the plan should have today: not started before its start date,
+// in force when unlimited or before its end date, ended from its end date on.
 // Nothing when its dates do not settle it, and the plan then keeps the status
 // it has, so that a plan is never put in force by mistake:
 //  - a start date that is empty or not a real year-month-day date;
@@ -74,24 +84,25 @@ std::optional<int> end_day(Database &db, const PlanValidity &plan) {
 //    not a number, or whose end date the server cannot compute.
 // A plan whose start date lies ahead is not started, whatever its other
 // columns hold, so it becomes 0 even when its end cannot be known.
-std::optional<char> due_status(Database &db, const PlanValidity &plan, int today) {
+std::optional<PlanStatus> due_status(Database &db, const PlanValidity &plan, int today) {
     const std::optional<int> start = day_number(plan.date_debut_forfait);
     if (!start)
         return std::nullopt;
     if (today < *start)
-        return '0';
+        return PlanStatus::not_started;
     if (plan.temps_forfait_illimite == "1")
-        return '1';
+        return PlanStatus::in_force;
     if (plan.temps_forfait_illimite != "0")
         return std::nullopt;
     const std::optional<int> end = end_day(db, plan);
     if (!end)
         return std::nullopt;
-    return today < *end ? '1' : '2';
+    return today < *end ? PlanStatus::in_force : PlanStatus::ended;
 }
 
-bool is_maintained_status(const QString &status) {
-    return status == "0" || status == "1" || status == "2";
+// The plan's current status when it is one this client maintains.
+std::optional<PlanStatus> maintained_status(const PlanValidity &plan) {
+    return plan_code(plan.status_forfait, {PlanStatus::not_started, PlanStatus::in_force, PlanStatus::ended});
 }
 
 } // namespace
@@ -101,11 +112,12 @@ void refresh_plan_statuses(Database &db, const QDate &today_date) {
     const ScopedConnection connection(db);
     // Every plan is read before any other statement runs on the connection.
     for (const PlanValidity &plan : read_all_plans(db)) {
-        if (!is_maintained_status(plan.status_forfait))
+        const std::optional<PlanStatus> current = maintained_status(plan);
+        if (!current)
             continue;
-        const std::optional<char> status = due_status(db, plan, today);
-        if (status && QString(QChar(*status)) != plan.status_forfait)
-            db.write("UPDATE `tab_forfait` SET `status_forfait`='%c' WHERE `id_forfait` ='%s' LIMIT 1 ;",
+        const std::optional<PlanStatus> status = due_status(db, plan, today);
+        if (status && *status != *current)
+            db.write("UPDATE `tab_forfait` SET `status_forfait`='%d' WHERE `id_forfait` ='%s' LIMIT 1 ;",
                      *status, plan.id_forfait);
     }
 }

@@ -3,6 +3,7 @@
 #include "client/database/Database.h"
 #include "client/database/DateTexts.h"
 #include "client/plans/PlanCatalogue.h"
+#include "client/plans/PlanCodes.h"
 #include "client/plans/PlanStatuses.h"
 
 #include <QDate>
@@ -15,16 +16,13 @@ namespace {
 
 // The columns of the visitor's active plan that make the allowance.
 struct ActivePlan {
-    std::int32_t type_forfait = 0;
+    PlanType type_forfait{};
     std::int32_t nombre_temps_affectation = 0;
-    std::int32_t unite_temps_affectation = 0;
-    std::int32_t frequence_temps_affectation = 0;
+    AllowanceUnit unite_temps_affectation{};
+    AllowancePeriod frequence_temps_affectation{};
     std::int32_t temps_affectation_occasionnel = 0;
 };
 
-constexpr int frequency_day = 1;
-constexpr int frequency_week = 2;
-constexpr int frequency_month = 3;
 constexpr int dayofweek_monday = 2; // the server's DAYOFWEEK counts from 1 = Sunday
 
 // The first plan row the server gives for the visitor in this espace, in
@@ -37,38 +35,40 @@ std::optional<ActivePlan> read_active_plan(Database &db, std::uint32_t id_user, 
         "`tab_forfait`.`temps_affectation_occasionnel` FROM `rel_forfait_user`, `tab_forfait`, "
         "`rel_forfait_espace` WHERE `rel_forfait_user`.`id_forfait`=`tab_forfait`.`id_forfait` AND "
         "`rel_forfait_espace`.`id_forfait`=`tab_forfait`.`id_forfait` AND `rel_forfait_user`.`id_user`='%d' "
-        "AND `tab_forfait`.`status_forfait`='1'AND `tab_forfait`.`type_forfait`!='2' AND "
+        "AND `tab_forfait`.`status_forfait`='%d'AND `tab_forfait`.`type_forfait`!='%d' AND "
         "`rel_forfait_espace`.`id_espace`='%d' LIMIT 0,1;",
-        id_user, id_espace);
+        id_user, PlanStatus::in_force, PlanType::never_offered, id_espace);
     if (!row)
         return std::nullopt;
-    return ActivePlan{row->integer("type_forfait"), row->integer("nombre_temps_affectation"),
-                      row->integer("unite_temps_affectation"), row->integer("frequence_temps_affectation"),
+    return ActivePlan{plan_code<PlanType>(*row, "type_forfait"), row->integer("nombre_temps_affectation"),
+                      plan_code<AllowanceUnit>(*row, "unite_temps_affectation"),
+                      plan_code<AllowancePeriod>(*row, "frequence_temps_affectation"),
                       row->integer("temps_affectation_occasionnel")};
 }
 
 // The allowance of one period, in minutes; 0 for an unknown type or unit.
 std::int64_t allowance_minutes(const ActivePlan &plan) {
     switch (plan.type_forfait) {
-    case 1:
-    case 3:
-        if (plan.unite_temps_affectation == 1)
+    case PlanType::affectation:
+    case PlanType::tout_compris:
+        if (plan.unite_temps_affectation == AllowanceUnit::minutes)
             return plan.nombre_temps_affectation;
-        if (plan.unite_temps_affectation == 2)
+        if (plan.unite_temps_affectation == AllowanceUnit::hours)
             return std::int64_t{plan.nombre_temps_affectation} * 60;
         return 0;
-    case 4:
+    case PlanType::occasionnel:
         return plan.temps_affectation_occasionnel;
-    default:
+    case PlanType::never_offered:
         return 0;
     }
+    return 0;
 }
 
 // The server's DAYOFWEEK of a day; nothing when it does not answer.
 std::optional<std::int32_t> day_of_week(Database &db, const QDate &day) {
     const ScopedConnection connection(db);
     const RowAnswer row = db.first_row("SELECT DAYOFWEEK('%s');", date_text(day));
-    return row ? std::optional(row->integer(0)) : std::nullopt;
+    return row ? std::optional(row->single_integer()) : std::nullopt;
 }
 
 // The most recent Monday on or before today, asked of the server day by day.
@@ -94,7 +94,7 @@ std::int64_t charged_minutes(Database &db, StatementTemplate<std::type_identity_
                              const A &...args) {
     std::int64_t used = 0;
     const ScopedConnection connection(db);
-    db.all_rows([&](const SqlRow &row) { used += std::max(0, row.integer(0)); }, statement, args...);
+    db.all_rows([&](const SqlRow &row) { used += std::max(0, row.integer("duree_resa")); }, statement, args...);
     return used;
 }
 
@@ -102,18 +102,18 @@ std::int64_t charged_minutes(Database &db, StatementTemplate<std::type_identity_
 // other than day, week or month has no period to start from: every charged
 // minute of the visitor counts, so such a plan grants its allowance once and
 // never more.
-std::int64_t used_minutes(Database &db, std::uint32_t id_user, int frequence, const QDate &today) {
+std::int64_t used_minutes(Database &db, std::uint32_t id_user, AllowancePeriod frequence, const QDate &today) {
     constexpr const char *since = "SELECT `duree_resa` FROM `tab_resa` WHERE `id_user_resa`= '%d' AND "
                                   "`date_resa`>='%s' AND `status_resa`='1';";
     switch (frequence) {
-    case frequency_day:
+    case AllowancePeriod::day:
         return charged_minutes(db,
                                "SELECT `duree_resa` FROM `tab_resa` WHERE `id_user_resa`= '%d' AND "
                                "`date_resa`='%s' AND `status_resa`='1';",
                                id_user, date_text(today));
-    case frequency_week:
+    case AllowancePeriod::week:
         return charged_minutes<std::uint32_t, QString>(db, since, id_user, date_text(week_start(db, today)));
-    case frequency_month:
+    case AllowancePeriod::month:
         return charged_minutes<std::uint32_t, QString>(db, since, id_user,
                                                        date_text(QDate(today.year(), today.month(), 1)));
     default:

@@ -5,7 +5,7 @@
 QStringList read_city_names(Database &db) {
     QStringList names;
     const ScopedConnection connection(db);
-    db.all_rows([&](const SqlRow &row) { names << row.text(0); }, "SELECT `nom_city` FROM `tab_city`");
+    db.all_rows([&](const SqlRow &row) { names << row.text("nom_city"); }, "SELECT `nom_city` FROM `tab_city`");
     return names;
 }
 
@@ -27,28 +27,26 @@ bool find_duplicate_registration(Database &db, const QString &nom, const QString
         .has_row();
 }
 
-bool login_in_use(Database &db, const QString &login, QStringList &messages) {
+LoginUse login_in_use(Database &db, const QString &login) {
     const ScopedConnection connection(db);
     const RowAnswer account =
         db.first_row("SELECT `id_user` FROM `tab_user` WHERE `login_user`='%s';", login);
-    if (account.failed()) {
-        messages << db.last_error();
-        return true;
-    }
+    if (account.failed())
+        return {true, db.last_error()};
     if (account)
-        return true;
+        return {true, std::nullopt};
     const RowAnswer registration = db.first_row(
         "SELECT `id_inscription_user` FROM `tab_inscription_user` WHERE `login_inscription_user`='%s';",
         login);
     if (registration.failed())
-        messages << db.last_error();
-    return registration.has_row();
+        return {false, db.last_error()};
+    return {registration.has_row(), std::nullopt};
 }
 
-std::int32_t find_city_id(Database &db, const QString &nom_city, QStringList &messages) {
+LookUp<std::int32_t> find_city_id(Database &db, const QString &nom_city) {
     const ScopedConnection connection(db);
     const RowAnswer city = db.first_row("SELECT `id_city` FROM `tab_city` WHERE `nom_city`='%s';", nom_city);
     if (city.failed())
-        messages << db.last_error();
-    return city ? city->integer(0) : -1;
+        return LookUp<std::int32_t>::failed(db.last_error());
+    return look_up_row(city, [](const SqlRow &row) { return row.integer("id_city"); });
 }

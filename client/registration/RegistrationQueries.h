@@ -1,14 +1,17 @@
 #pragma once
 
+#include "client/database/LookUp.h"
+
 #include <QString>
 #include <QStringList>
 
 #include <cstdint>
+#include <optional>
 
 class Database;
 
 // The look-ups of the registration form. Each opens its own connection. Those
-// that take messages add to it the server's error texts for the window to show.
+// that tell a failure give the server's error text with it, for the window to show.
 
 // Every nom_city of tab_city, in the order the server returns them, from one
 // statement; none when it fails.
@@ -22,8 +25,11 @@ bool find_duplicate_registration(Database &db, const QString &nom, const QString
 // Whether an account or a registration already uses the login. When the
 // accounts cannot be read the login counts as taken; when the registrations
 // cannot, as free.
-bool login_in_use(Database &db, const QString &login, QStringList &messages);
+struct LoginUse {
+    bool in_use = false;
+    std::optional<QString> failure; // the server's error text, when a statement failed
+};
+LoginUse login_in_use(Database &db, const QString &login);
 
-// The id_city of the first city of that name; -1 when there is none or the
-// statement fails.
-std::int32_t find_city_id(Database &db, const QString &nom_city, QStringList &messages);
+// The id_city of the first city of that name.
+LookUp<std::int32_t> find_city_id(Database &db, const QString &nom_city);

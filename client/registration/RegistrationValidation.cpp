@@ -14,12 +14,22 @@ namespace {
 
 constexpr const char *contact_staff = "Contactez l'animateur";
 constexpr const char *year_not_a_number = "écrivez l'année de naissance en chiffres";
+// The city id a registration stores for a city the city table does not hold.
+constexpr std::int32_t unknown_city = -1;
 
 QString joined_lines(const QStringList &lines) {
     QString text;
     for (const QString &line : lines)
         text += line + "\r\n";
     return text;
+}
+
+// The city's id; when the look-up fails, the server's error text goes to the messages.
+LookUp<std::int32_t> city_looked_up(Database &db, const QString &nom_city, QStringList &messages) {
+    LookUp<std::int32_t> city = find_city_id(db, nom_city);
+    if (city.is_failed())
+        messages << city.failure();
+    return city;
 }
 
 } // namespace
@@ -113,22 +123,25 @@ RegistrationStore RegistrationValidation::store(Database &db, RegistrationRow ro
 }
 
 std::optional<QString> RegistrationValidation::free_login(Database &db, QStringList &messages) const {
-    for (const QString &candidate : login_candidates(form_.first_name, form_.name))
-        if (!login_in_use(db, candidate, messages))
+    for (const QString &candidate : login_candidates(form_.first_name, form_.name)) {
+        const LoginUse use = login_in_use(db, candidate);
+        if (use.failure)
+            messages << *use.failure;
+        if (!use.in_use)
             return candidate;
+    }
     return std::nullopt;
 }
 
 void RegistrationValidation::resolve_city(Database &db, RegistrationRow &row,
                                           RegistrationStore &store) const {
-    row.id_city = find_city_id(db, form_.city, store.messages);
-    bool known = true;
+    row.id_city = city_looked_up(db, form_.city, store.messages).value_or(unknown_city);
     if (is_other_city(form_.city)) {
-        row.id_city = find_city_id(db, capitalised(form_.other_city), store.messages);
-        known = row.id_city != -1;
+        const LookUp<std::int32_t> typed = city_looked_up(db, capitalised(form_.other_city), store.messages);
+        row.id_city = typed.value_or(unknown_city);
+        if (!typed.is_found())
+            return;
     }
-    if (!known)
-        return;
     row.other_city.clear();
     row.postcode.clear();
     row.country.clear();

@@ -2,12 +2,19 @@
 
 #include "client/database/Database.h"
 #include "client/database/DateTexts.h"
+#include "client/sessions/ReservationStatus.h"
 
 #include <QDateTime>
 
 #include <algorithm>
 
 namespace {
+
+// tab_atelier's status_atelier: a workshop runs while it is 1, and any other
+// number ends it.
+enum class WorkshopStatus : std::int32_t { running = 1 };
+// tab_atelier's cloturer_atelier: 0 until the workshop is closed.
+enum class WorkshopClosing : std::int32_t { open = 0 };
 
 int minutes_since_midnight(const QTime &time) {
     return time.hour() * 60 + time.minute();
@@ -27,8 +34,8 @@ std::optional<OpenReservation> find_open_reservation(Database &db, std::uint32_t
         const ScopedConnection connection(db);
         const RowAnswer row =
             db.first_row("SELECT `id_resa`, `debut_resa`, `id_user_resa` FROM `tab_resa` WHERE "
-                         "`id_computer_resa`= '%d' AND `status_resa`='0' LIMIT 0,1;",
-                         id_computer);
+                         "`id_computer_resa`= '%d' AND `status_resa`='%d' LIMIT 0,1;",
+                         id_computer, ReservationStatus::open);
         if (!row)
             return std::nullopt;
         found.id_resa = static_cast<std::uint32_t>(row->integer("id_resa"));
@@ -47,13 +54,15 @@ std::optional<std::uint32_t> find_running_workshop(Database &db, std::uint32_t i
                                                    const QDateTime &now) {
     const ScopedConnection connection(db);
     std::optional<std::uint32_t> id_atelier;
-    db.all_rows([&id_atelier](const SqlRow &row) { id_atelier = static_cast<std::uint32_t>(row.integer(0)); },
-                "SELECT `tab_atelier`.`id_atelier` FROM `tab_atelier`, `rel_atelier_computer` WHERE "
-                "`tab_atelier`.`id_atelier`=`rel_atelier_computer`.`id_atelier_rel` AND "
-                "`tab_atelier`.`date_atelier`= '%s' AND `tab_atelier`.`heure_atelier`<='%d' AND "
-                "`tab_atelier`.`cloturer_atelier`='0' AND `tab_atelier`.`status_atelier`='1' AND "
-                "`rel_atelier_computer`.`id_computer_rel`='%d' LIMIT 0,1;",
-                date_text(now.date()), minutes_since_midnight(now.time()), id_computer);
+    db.all_rows(
+        [&id_atelier](const SqlRow &row) { id_atelier = static_cast<std::uint32_t>(row.integer("id_atelier")); },
+        "SELECT `tab_atelier`.`id_atelier` FROM `tab_atelier`, `rel_atelier_computer` WHERE "
+        "`tab_atelier`.`id_atelier`=`rel_atelier_computer`.`id_atelier_rel` AND "
+        "`tab_atelier`.`date_atelier`= '%s' AND `tab_atelier`.`heure_atelier`<='%d' AND "
+        "`tab_atelier`.`cloturer_atelier`='%d' AND `tab_atelier`.`status_atelier`='%d' AND "
+        "`rel_atelier_computer`.`id_computer_rel`='%d' LIMIT 0,1;",
+        date_text(now.date()), minutes_since_midnight(now.time()), WorkshopClosing::open, WorkshopStatus::running,
+        id_computer);
     return id_atelier;
 }
 
@@ -61,8 +70,8 @@ bool workshop_closed(Database &db, std::uint32_t id_atelier) {
     const ScopedConnection connection(db);
     return db
         .first_row(
-            "SELECT `id_atelier` FROM `tab_atelier` WHERE `id_atelier`= '%d' AND `status_atelier`!='1' "
+            "SELECT `id_atelier` FROM `tab_atelier` WHERE `id_atelier`= '%d' AND `status_atelier`!='%d' "
             "LIMIT 0,1;",
-            id_atelier)
+            id_atelier, WorkshopStatus::running)
         .has_row();
 }

@@ -16,8 +16,8 @@ bool rows_asked_for(Database &db, std::uint32_t id_computer, std::uint32_t id_us
     return db.all_rows(
         [&found](const SqlRow &row) { found.push_back(static_cast<std::uint32_t>(row.integer("id_resa"))); },
         "SELECT `id_resa` FROM `tab_resa` WHERE `id_computer_resa`= '%d' AND `id_user_resa`= '%d' AND "
-        "`date_resa`= '%s' AND `debut_resa`= '%d' AND `status_resa`='0' ORDER BY `id_resa`;",
-        id_computer, id_user, date_resa, debut_resa);
+        "`date_resa`= '%s' AND `debut_resa`= '%d' AND `status_resa`='%d' ORDER BY `id_resa`;",
+        id_computer, id_user, date_resa, debut_resa, ReservationStatus::open);
 }
 
 // An insert whose outcome is unknown, settled by reading: the row it asked
@@ -43,8 +43,9 @@ std::optional<std::uint32_t> open_reservation(Database &db, std::uint32_t id_com
     const ScopedConnection connection(db);
     const QString today = date_text(now.date());
     const int debut_resa = now.time().hour() * 60 + now.time().minute();
-    const auto id = db.insert_with_id("INSERT INTO tab_resa VALUES('', '%d', '%d','%s','%d','%d','%s','0')",
-                                      id_computer, id_user, today, debut_resa, duree_resa, today);
+    const auto id = db.insert_with_id("INSERT INTO tab_resa VALUES('', '%d', '%d','%s','%d','%d','%s','%d')",
+                                      id_computer, id_user, today, debut_resa, duree_resa, today,
+                                      ReservationStatus::open);
     if (id)
         return static_cast<std::uint32_t>(*id);
     // The server may have made the row all the same: what it holds decides.
@@ -58,10 +59,7 @@ void record_purpose(Database &db, const QString &nom_utilisation, std::uint32_t 
     // Between double quotes: some names hold apostrophes. Escaped all the same.
     const RowAnswer row = db.first_row(
         "SELECT `id_utilisation` FROM `tab_utilisation` WHERE `nom_utilisation`=\"%s\";", nom_utilisation);
-    QString id_utilisation;
-    if (row)
-        for (int column = 0; column < row->column_count(); ++column)
-            id_utilisation = row->text(column);
+    const QString id_utilisation = row ? row->text("id_utilisation") : QString();
     if (id_utilisation != "0")
         db.write("INSERT INTO `rel_utilisation_user` VALUES('', '%s', '%d','%s');", id_utilisation, id_user,
                  date_text(today));
@@ -70,14 +68,14 @@ void record_purpose(Database &db, const QString &nom_utilisation, std::uint32_t 
 bool close_reservation(Database &db, const ReservationClose &close) {
     const ScopedConnection connection(db);
     return db.write("UPDATE tab_resa SET `duree_resa`='%d', `status_resa`='%d' WHERE `id_resa`='%d' ",
-                    close.duree_resa, static_cast<std::int32_t>(close.status_resa), close.id_resa);
+                    close.duree_resa, close.status_resa, close.id_resa);
 }
 
 bool give_way_to_earlier_row(Database &db, std::uint32_t id_user, std::uint32_t id_resa) {
     const ScopedConnection connection(db);
     const RowAnswer earlier = db.first_row("SELECT `id_resa` FROM `tab_resa` WHERE `id_user_resa`= '%d' AND "
-                                           "`status_resa`='0' AND `id_resa`< '%d' LIMIT 0,1;",
-                                           id_user, id_resa);
+                                           "`status_resa`='%d' AND `id_resa`< '%d' LIMIT 0,1;",
+                                           id_user, ReservationStatus::open, id_resa);
     if (!earlier)
         return false;
     close_reservation(db, {id_resa, 0, ReservationStatus::uncharged});

@@ -69,6 +69,6 @@ SetupResult save_computer_setup(Database &db, const QString &nom_computer, Usage
         db.write("UPDATE `tab_computer` SET `usage_computer`='%d', `adresse_mac_computer`='%s', "
                  "`adresse_ip_computer`='%s', `nom_hote_computer`='%s', `configurer_kiolan_computer`='1' "
                  "WHERE `nom_computer`='%s' ",
-                 static_cast<std::uint32_t>(usage), adresse_mac, adresse_ip, nom_hote, nom_computer);
+                 usage, adresse_mac, adresse_ip, nom_hote, nom_computer);
     return updated ? SetupResult::bound : SetupResult::update_failed;
 }

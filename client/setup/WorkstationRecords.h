@@ -13,7 +13,8 @@ class Database;
 // The workstation's row of the computer table and the espace it belongs to.
 // Each look-up opens its own connection.
 
-// usage_computer of the row, as stored: a number the client does not know is kept.
+// usage_computer of the row, as stored: a number the client does not know is
+// kept. The start-up and the set-up screen both read it here.
 LookUp<Usage> read_computer_usage(Database &db, std::uint32_t id_computer);
 // nom_computer of the row.
 LookUp<QString> read_computer_name(Database &db, std::uint32_t id_computer);

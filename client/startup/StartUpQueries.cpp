@@ -19,16 +19,6 @@ BoundComputer find_workstation(Database &db, const QString &adresse_mac) {
     return {0, 0, row.failed() ? !connection.connected() : true};
 }
 
-LookUp<Usage> read_workstation_usage(Database &db, std::uint32_t id_computer) {
-    const ScopedConnection connection(db);
-    return look_up_row(
-        db.first_row("SELECT `usage_computer` FROM `tab_computer` WHERE `id_computer`= '%d' LIMIT 0,1",
-                     id_computer),
-        [](const SqlRow &row) {
-            return static_cast<Usage>(static_cast<std::uint32_t>(row.integer("usage_computer")));
-        });
-}
-
 namespace {
 
 SpaceSettings space_settings(const SqlRow &row) {
@@ -66,20 +56,20 @@ SpaceMessage show_space_message(Database &db, const QString &nom_espace) {
     // up is asked for with an empty id.
     if (!espace && !espace.failed())
         return message;
-    const QString id_espace = espace ? espace->text(0) : QString();
+    const QString id_espace = espace ? espace->text("id_espace") : QString();
     const RowAnswer own =
         db.first_row("SELECT `corp_message` FROM `tab_message_kiolan` WHERE `espace_message`='%s' "
                      "AND `status_message`='0' ORDER BY `id_message` DESC;",
                      id_espace);
     if (own)
-        message = {own->text(0), true};
+        message = {own->text("corp_message"), true};
     if (own.failed())
         return message;
     const RowAnswer everyone = db.first_row("SELECT `corp_message` FROM `tab_message_kiolan` WHERE "
                                             "`espace_message`='0' AND `status_message`='0' ORDER BY "
                                             "`id_message` DESC;");
     if (everyone)
-        message = {everyone->text(0), true};
+        message = {everyone->text("corp_message"), true};
     return message;
 }
 
@@ -129,7 +119,7 @@ void read_usage(Database &db, StartUpFindings &found, const QString &version, co
     found.settings = read_logiciel_config(db).value_or(found.settings);
     found.settings_read = true;
     // A usage not read, whether the row is missing or the statement failed, calls for set-up.
-    const LookUp<Usage> usage = read_workstation_usage(db, found.identity.id_computer);
+    const LookUp<Usage> usage = read_computer_usage(db, found.identity.id_computer);
     if (!usage.is_found()) {
         found.setup_required = true;
         return;

@@ -23,8 +23,6 @@ struct BoundComputer {
     bool setup_required = false;
 };
 BoundComputer find_workstation(Database &db, const QString &adresse_mac);
-// usage_computer of the row, as stored: a number the client does not know is kept.
-LookUp<Usage> read_workstation_usage(Database &db, std::uint32_t id_computer);
 // The espace's settings, as the last row holds them.
 LookUp<SpaceSettings> read_logiciel_config(Database &db);
 

@@ -27,11 +27,11 @@ std::int32_t add_registration(Database &db, const QString &nom_inscription_user)
         .value_or(-1);
 }
 
-// The first column of the first row read as a number; -1 without a row.
+// The single column of the first row read as a number; -1 without a row.
 std::int32_t first_number(Database &db, StatementTemplate<> statement) {
     const ScopedConnection connection(db);
     const RowAnswer row = db.first_row(statement);
-    return row ? row->integer(0) : -1;
+    return row ? row->single_integer() : -1;
 }
 
 class DatabaseWorkerTest : public ::testing::Test {
@@ -86,7 +86,7 @@ TEST_F(DatabaseWorkerTest, WorkRunsInOrderAwayFromTheWindowAndComesBackOnItsThre
     EXPECT_TRUE(shown.isEmpty());
 }
 
-// row.integer(0) of a text column raises inside the work; the worker shows it
+// Reading a text column as a number raises inside the work; the worker shows it
 // once, hands back an outcome that is not ok and goes on with the next work.
 TEST_F(DatabaseWorkerTest, ErrorRaisedByWorkIsShownOnceAndTheOutcomeIsNotOk) {
     server.exec("INSERT INTO `tab_inscription_user` (`id_inscription_user`, `nom_inscription_user`) VALUES "

@@ -42,8 +42,8 @@ TEST_P(EscapingTest, LoginIsMatchedLiterally) {
         "SELECT `id_user`, `login_user` FROM `tab_user` WHERE `login_user`= '%s' LIMIT 0,1", c.value);
 
     ASSERT_TRUE(row.has_row());
-    EXPECT_EQ(row->integer(0), 7);
-    EXPECT_EQ(row->text(1), c.value);
+    EXPECT_EQ(row->integer("id_user"), 7);
+    EXPECT_EQ(row->text("login_user"), c.value);
 }
 
 TEST_P(EscapingTest, WrittenTextIsStoredByteForByte) {
@@ -64,10 +64,10 @@ TEST_P(EscapingTest, NameReadFromTheDatabaseIsUsedLiterally) {
     const RowAnswer name = db.first_row("SELECT `nom_espace` FROM `tab_config` WHERE `id_espace`='%d'", 7);
     ASSERT_TRUE(name.has_row());
     const RowAnswer espace =
-        db.first_row("SELECT `id_espace` FROM `tab_config` WHERE `nom_espace`='%s';", name->text(0));
+        db.first_row("SELECT `id_espace` FROM `tab_config` WHERE `nom_espace`='%s';", name->text("nom_espace"));
 
     ASSERT_TRUE(espace.has_row());
-    EXPECT_EQ(espace->integer(0), 7);
+    EXPECT_EQ(espace->integer("id_espace"), 7);
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, EscapingTest, ::testing::ValuesIn(escaping_cases), CaseLabelName());
@@ -82,9 +82,9 @@ TEST_F(CharacterEscapingTest, SingleCharacterIsEscaped) {
     const RowAnswer letter = db.first_row("SELECT `id_user` FROM `tab_user` WHERE `sexe_user`= '%c'", 'F');
 
     ASSERT_TRUE(quote.has_row());
-    EXPECT_EQ(quote->integer(0), 9);
+    EXPECT_EQ(quote->integer("id_user"), 9);
     ASSERT_TRUE(letter.has_row());
-    EXPECT_EQ(letter->integer(0), 4);
+    EXPECT_EQ(letter->integer("id_user"), 4);
 }
 
 } // namespace

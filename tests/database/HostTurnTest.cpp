@@ -65,12 +65,12 @@ protected:
         ASSERT_TRUE(write_db_config({server.name(), host, server.user(), server.password()}));
     }
     // The server's port and the account's host as the server sees them.
-    static int port_of(Database &db) { return db.first_row("SELECT @@port")->integer(0); }
+    static int port_of(Database &db) { return db.first_row("SELECT @@port")->single_integer(); }
     // A Galera node desyncs while it takes a read lock, and is then rightly
     // passed over: what such a test holds one server to is not shown on a cluster.
     static bool on_a_cluster() { return !test_further_hosts().empty(); }
     static QString client_host_of(Database &db) {
-        const QString user = db.first_row("SELECT USER()")->text(0);
+        const QString user = db.first_row("SELECT USER()")->single_text();
         return user.mid(user.indexOf('@') + 1);
     }
 };
@@ -127,7 +127,7 @@ TEST_F(HostTurnTest, DroppedKeptConnectionFailsOnePieceAndTheNextConnectsAgain) 
     {
         const ScopedConnection connection(turning);
         ASSERT_TRUE(connection.connected()) << turning.last_error().toStdString();
-        id = turning.first_row("SELECT CONNECTION_ID()")->integer(0);
+        id = turning.first_row("SELECT CONNECTION_ID()")->single_integer();
     }
     ServerAdministrator::over_socket().run(QString("KILL CONNECTION %1").arg(id));
     {
@@ -136,7 +136,7 @@ TEST_F(HostTurnTest, DroppedKeptConnectionFailsOnePieceAndTheNextConnectsAgain) 
     }
     const ScopedConnection connection(turning);
     ASSERT_TRUE(connection.connected()) << turning.last_error().toStdString();
-    EXPECT_NE(turning.first_row("SELECT CONNECTION_ID()")->integer(0), id);
+    EXPECT_NE(turning.first_row("SELECT CONNECTION_ID()")->single_integer(), id);
 }
 
 // A server whose connection was lost failed: the next connection starts at the
@@ -151,7 +151,7 @@ TEST_F(HostTurnTest, TurnStartsAfterTheServerWhoseConnectionWasLost) {
     {
         const ScopedConnection connection(turning);
         ASSERT_TRUE(connection.connected()) << turning.last_error().toStdString();
-        id = turning.first_row("SELECT CONNECTION_ID()")->integer(0);
+        id = turning.first_row("SELECT CONNECTION_ID()")->single_integer();
     }
     ASSERT_EQ(turning.serving_host(), (DatabaseHost{"127.0.0.1", 0}));
     ServerAdministrator::over_socket().run(QString("KILL CONNECTION %1").arg(id));

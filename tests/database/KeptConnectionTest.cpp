@@ -59,7 +59,7 @@ protected:
             [](Database &db) {
                 const ScopedConnection connection(db);
                 const RowAnswer row = db.first_row("SELECT CONNECTION_ID()");
-                return row ? row->integer(0) : -1;
+                return row ? row->single_integer() : -1;
             },
             [&id](const Outcome<std::int32_t> &outcome) { id = outcome.ok() ? outcome.value() : -1; });
         worker->wait_until_idle();

@@ -20,7 +20,8 @@ protected:
         EXPECT_TRUE(series.has_row());
         if (!series.has_row())
             return from;
-        const long long increment = series->integer(0), offset = series->integer(1);
+        const long long increment = series->integer("@@auto_increment_increment"),
+                        offset = series->integer("@@auto_increment_offset");
         long long next = from;
         while ((next - offset) % increment != 0)
             ++next;
@@ -42,8 +43,8 @@ TEST_F(StatementVariantsTest, FirstRowReadWithoutRowGivesNoRowAndNoFailure) {
         db.first_row("SELECT `id_espace`, `nom_espace` FROM `tab_config` WHERE `nom_espace`='%s' LIMIT 0,1",
                      QString("Bibliothèque"));
     if (row) {
-        id_espace = row->integer(0);
-        nom_espace = row->text(1);
+        id_espace = row->integer("id_espace");
+        nom_espace = row->text("nom_espace");
     }
 
     EXPECT_FALSE(row.has_row());
@@ -89,8 +90,8 @@ TEST_F(StatementVariantsTest, AllRowsReadSeesEveryRowInOrderAndTheLastWins) {
 
     EXPECT_TRUE(db.all_rows(
         [&](const SqlRow &row) {
-            id_espace = row.integer(0);
-            seen << row.text(1);
+            id_espace = row.integer("id_espace");
+            seen << row.text("nom_espace");
         },
         "SELECT `id_espace`, `nom_espace` FROM `tab_config` ORDER BY `id_espace`"));
 
@@ -103,8 +104,8 @@ TEST_F(StatementVariantsTest, AllRowsReadMayRunStatementsPerRow) {
     three_espaces();
     EXPECT_TRUE(db.all_rows(
         [&](const SqlRow &row) {
-            EXPECT_TRUE(db.write("INSERT INTO `tab_salle` VALUES ('', '%s', '%d')", "Salle " + row.text(1),
-                                 row.integer(0)));
+            EXPECT_TRUE(db.write("INSERT INTO `tab_salle` VALUES ('', '%s', '%d')", "Salle " + row.text("nom_espace"),
+                                 row.integer("id_espace")));
         },
         "SELECT `id_espace`, `nom_espace` FROM `tab_config` ORDER BY `id_espace`"));
 
@@ -133,7 +134,7 @@ TEST_F(StatementVariantsTest, WriteOfAStatementWithRowsKeepsTheConnectionUsable)
     EXPECT_TRUE(db.write("SELECT '%s'", QString("ignoré")));
     const RowAnswer row = db.first_row("SELECT '%d'", 2);
     ASSERT_TRUE(row.has_row());
-    EXPECT_EQ(row->integer(0), 2);
+    EXPECT_EQ(row->single_integer(), 2);
 }
 
 // The server's default mode is strict; the statements' '' for an auto-increment id still works.
@@ -200,9 +201,9 @@ TEST_P(ColumnConversionTest, ColumnConvertsToA32BitIntegerOrRaises) {
     ASSERT_TRUE(row.has_row());
 
     if (GetParam().value)
-        EXPECT_EQ(row->integer(0), *GetParam().value);
+        EXPECT_EQ(row->single_integer(), *GetParam().value);
     else
-        EXPECT_THROW(row->integer(0), ConversionError);
+        EXPECT_THROW(row->single_integer(), ConversionError);
 }
 
 INSTANTIATE_TEST_SUITE_P(Columns, ColumnConversionTest, ::testing::ValuesIn(column_cases), CaseLabelName());
@@ -214,7 +215,7 @@ TEST_F(StatementVariantsTest, ConversionErrorEndsAnAllRowsRead) {
     EXPECT_THROW(db.all_rows(
                      [&](const SqlRow &row) {
                          ++read;
-                         row.integer(1);
+                         row.integer("nom_espace");
                      },
                      "SELECT `id_espace`, `nom_espace` FROM `tab_config` ORDER BY `id_espace`"),
                  ConversionError);

@@ -53,9 +53,9 @@ TEST_P(Windows1252Test, StoredTextReadsBackAndMatches) {
         db.first_row("SELECT `id_user` FROM `tab_user` WHERE `login_user`= '%s'", GetParam().text);
 
     ASSERT_TRUE(by_id.has_row());
-    EXPECT_EQ(by_id->text(0), GetParam().text);
+    EXPECT_EQ(by_id->text("login_user"), GetParam().text);
     ASSERT_TRUE(by_name.has_row());
-    EXPECT_EQ(by_name->integer(0), 8);
+    EXPECT_EQ(by_name->integer("id_user"), 8);
 }
 
 TEST_P(Windows1252Test, PasswordDigestIsOverWindows1252Bytes) {
@@ -72,7 +72,7 @@ TEST_P(Windows1252Test, PasswordDigestIsOverWindows1252Bytes) {
                      "LIMIT 0,1",
                      QString("lea"), md5_hex(GetParam().text));
     ASSERT_TRUE(row.has_row());
-    EXPECT_EQ(row->integer(0), 6);
+    EXPECT_EQ(row->integer("id_user"), 6);
 }
 
 INSTANTIATE_TEST_SUITE_P(Accents, Windows1252Test, ::testing::ValuesIn(accent_cases), CaseLabelName());

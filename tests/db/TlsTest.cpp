@@ -71,7 +71,7 @@ TEST_P(TlsTest, ConnectsEncryptedOnlyToAVerifiedServer) {
     const RowAnswer cipher = client.first_row("SHOW STATUS LIKE 'Ssl_cipher'");
     ASSERT_TRUE(cipher.has_row()) << client.last_error().toStdString();
     if (c.required) {
-        EXPECT_FALSE(cipher->text(1).isEmpty());
+        EXPECT_FALSE(cipher->text("Value").isEmpty());
     }
 }
 

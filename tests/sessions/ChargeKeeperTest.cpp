@@ -90,7 +90,7 @@ TEST_F(ChargeKeeperTest, ReplayWritesOnANewConnectionWhenTheKeptOneWasDropped) {
     int kept = 0;
     {
         const ScopedConnection connection(db);
-        kept = db.first_row("SELECT CONNECTION_ID()")->integer(0);
+        kept = db.first_row("SELECT CONNECTION_ID()")->single_integer();
     }
     ServerAdministrator::over_socket().run(QString("KILL CONNECTION %1").arg(kept));
     charges.keep({static_cast<std::uint32_t>(id), 4, ReservationStatus::charged});

@@ -55,14 +55,6 @@ TEST_F(StartUpQueriesTest, ARefusedStatementDoesNotRequireSetUpButAnUnreachableS
     EXPECT_TRUE(find_workstation(db, bound_mac).setup_required);
 }
 
-TEST_F(StartUpQueriesTest, ReadsTheUsageOfTheRow) {
-    EXPECT_EQ(read_workstation_usage(db, 12).value(), Usage::staff);
-    EXPECT_EQ(read_workstation_usage(db, 13).value(), Usage::visitor);
-    EXPECT_TRUE(read_workstation_usage(db, 99).is_none());
-    table_away();
-    EXPECT_TRUE(read_workstation_usage(db, 12).is_failed());
-}
-
 TEST_F(StartUpQueriesTest, TheEspaceSettingsAreThoseOfTheLastRow) {
     EXPECT_TRUE(read_logiciel_config(db).is_none());
     sql.exec("INSERT INTO tab_config_logiciel (id_config_logiciel, config_menu_logiciel, "
