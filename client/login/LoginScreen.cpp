@@ -97,7 +97,7 @@ LoginScreen::LoginScreen(QWidget *parent) : QFrame(parent) {
     build_power_buttons();
     // The espace's logo takes the first empty picture area.
     logo_ = findChild<QLabel *>("Identification_image_logo1");
-    set_scale(platform::ScreenScale());
+    set_scale(widgets::ScreenScale());
 }
 
 QLabel *LoginScreen::make_label(const char *name, const QString &text, const QString &family, int pixels,
@@ -283,7 +283,7 @@ void LoginScreen::show_for_visitors(QSize screen, int window_height, bool regist
 
 // Look and geometry.
 
-void LoginScreen::set_scale(const platform::ScreenScale &scale) {
+void LoginScreen::set_scale(const widgets::ScreenScale &scale) {
     scale_ = scale;
     set_fonts(scale);
     set_sizes(scale);
@@ -296,10 +296,10 @@ void LoginScreen::set_look(const platform::ScreenLook &look) {
         logo_->setAccessibleName("Logo");
 }
 
-void LoginScreen::set_fonts(const platform::ScreenScale &scale) {
+void LoginScreen::set_fonts(const widgets::ScreenScale &scale) {
     // The headings are large already: they grow with the screen only, so that
     // larger text leaves them in their places.
-    const platform::ScreenScale headings(scale.factor());
+    const widgets::ScreenScale headings(scale.factor());
     welcome_->setFont(headings.font(welcome_->font(), 47));
     espace_name_label_->setFont(headings.font(espace_name_label_->font(), 33));
     staff_prompt_->setFont(headings.font(staff_prompt_->font(), 24));
@@ -315,7 +315,7 @@ void LoginScreen::set_fonts(const platform::ScreenScale &scale) {
         label->adjustSize();
 }
 
-void LoginScreen::set_sizes(const platform::ScreenScale &scale) {
+void LoginScreen::set_sizes(const widgets::ScreenScale &scale) {
     login_box_->resize(scale(login_box_size));
     lay_out_login_box(scale);
     message_memo_->resize(scale(memo_size));
@@ -330,7 +330,7 @@ void LoginScreen::set_sizes(const platform::ScreenScale &scale) {
     }
 }
 
-void LoginScreen::lay_out_login_box(const platform::ScreenScale &scale) {
+void LoginScreen::lay_out_login_box(const widgets::ScreenScale &scale) {
     const struct {
         QWidget *control;
         QRect design;
@@ -372,7 +372,7 @@ void LoginScreen::lay_out_for_staff(int window_height) {
 }
 
 void LoginScreen::lay_out_for_visitors(QSize screen, int window_height) {
-    const platform::ScreenScale &s = scale_;
+    const widgets::ScreenScale &s = scale_;
     const int sw = screen.width(), sh = screen.height(), h = window_height;
     visitor_layout_ = true;
     visitor_screen_ = screen;
@@ -396,7 +396,7 @@ void LoginScreen::lay_out_for_visitors(QSize screen, int window_height) {
 }
 
 void LoginScreen::place_memo(QSize screen) {
-    const platform::ScreenScale &s = scale_;
+    const widgets::ScreenScale &s = scale_;
     const int box_left = login_box_->x();
     int width = s(memo_size.width());
     int left = screen.width() / 2 - login_box_->width() / 2 - width - s(memo_gap);
@@ -410,7 +410,7 @@ void LoginScreen::place_memo(QSize screen) {
 }
 
 void LoginScreen::place_workstation_name(QSize screen) {
-    const platform::ScreenScale &s = scale_;
+    const widgets::ScreenScale &s = scale_;
     const int sw = screen.width(), sh = screen.height();
     // Right of the power buttons' column, within the screen's margin.
     const int lowest = quit_button_->x() + quit_button_->width() + s(name_margin);
@@ -427,7 +427,7 @@ void LoginScreen::place_logo() {
         logo_->hide();
         return;
     }
-    const platform::ScreenScale &s = scale_;
+    const widgets::ScreenScale &s = scale_;
     const int top = espace_name_label_->geometry().bottom() + 1 + s(logo_gap);
     const int bottom = login_box_->y() - s(logo_gap);
     const QSize room(s(memo_size.width()), std::min(bottom - top, s(picture_side)));

@@ -46,7 +46,7 @@ public:
     void show_for_visitors(QSize screen, int window_height, bool registration);
 
     // Fonts and control sizes at this scale; the next layout places them.
-    void set_scale(const platform::ScreenScale &scale);
+    void set_scale(const widgets::ScreenScale &scale);
     // The espace's logo above the login box and its background, on the
     // visitor login only.
     void set_look(const platform::ScreenLook &look);
@@ -99,9 +99,9 @@ private:
     void show_names(int espace_width, int workstation_width);
 
     // Look and geometry, apart from what the controls do.
-    void set_fonts(const platform::ScreenScale &scale);
-    void set_sizes(const platform::ScreenScale &scale);
-    void lay_out_login_box(const platform::ScreenScale &scale);
+    void set_fonts(const widgets::ScreenScale &scale);
+    void set_sizes(const widgets::ScreenScale &scale);
+    void lay_out_login_box(const widgets::ScreenScale &scale);
     void lay_out_for_staff(int window_height);
     void lay_out_for_visitors(QSize screen, int window_height);
     // The memo left of the login box, narrowed where the screen is too narrow for it.
@@ -134,7 +134,7 @@ private:
     int workstation_width_ = 700;
     QLabel *logo_;
     QPixmap background_; // the espace's image, cut to the screen
-    platform::ScreenScale scale_;
+    widgets::ScreenScale scale_;
     platform::ScreenLook look_;
     bool visitor_layout_ = false;
     QSize visitor_screen_;
