@@ -120,8 +120,8 @@ void UpdateRun::prepare_update_screen() {
     const QSize screen = platform_.screen->primary_size();
     window_.setPalette(platform_.look.palette(window_.palette()));
     window_.prepare_update_screen(screen,
-                                  platform::ScreenScale::for_screen(screen, platform_.settings.display_scale,
-                                                                    platform_.look.text_factor()));
+                                  widgets::ScreenScale::for_screen(screen, platform_.settings.display_scale,
+                                                                   platform_.look.text_factor()));
     window_.show();
     show_step_then(1, "Ouverture de l'application", [this] { check_client_folder(); });
 }

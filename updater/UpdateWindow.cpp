@@ -28,9 +28,9 @@ UpdateWindow::UpdateWindow(QWidget *parent) : QWidget(parent) {
     resize(design_size);
     panel_ = new QFrame(this);
     panel_->setObjectName("Panel1");
-    title_ = platform::make_label(panel_, "Label1", "Mise à jour d'Kiolan", title_pixels);
-    status_ = platform::make_label(panel_, "Label2", "Vérification de nouvelle mise à jour", status_pixels);
-    reason_ = platform::make_label(panel_, "reason", QString(), reason_pixels);
+    title_ = widgets::make_label(panel_, "Label1", "Mise à jour d'Kiolan", title_pixels);
+    status_ = widgets::make_label(panel_, "Label2", "Vérification de nouvelle mise à jour", status_pixels);
+    reason_ = widgets::make_label(panel_, "reason", QString(), reason_pixels);
     // A long status or reason wraps within the screen rather than run off it.
     for (QLabel *line : {status_, reason_}) {
         line->setWordWrap(true);
@@ -44,7 +44,7 @@ UpdateWindow::UpdateWindow(QWidget *parent) : QWidget(parent) {
     progress_->resize(bar_size);
 }
 
-void UpdateWindow::prepare_update_screen(QSize screen, const platform::ScreenScale &scale) {
+void UpdateWindow::prepare_update_screen(QSize screen, const widgets::ScreenScale &scale) {
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     setGeometry(0, 0, screen.width(), screen.height());
     panel_->setGeometry(0, 0, screen.width(), screen.height());
@@ -58,7 +58,7 @@ void UpdateWindow::prepare_update_screen(QSize screen, const platform::ScreenSca
                     screen.height() / 2 - progress_->height() / 2);
 }
 
-void UpdateWindow::set_fonts(const platform::ScreenScale &scale) {
+void UpdateWindow::set_fonts(const widgets::ScreenScale &scale) {
     title_->setFont(scale.font(title_->font(), title_pixels));
     status_->setFont(scale.font(status_->font(), status_pixels));
     reason_->setFont(scale.font(reason_->font(), reason_pixels));

@@ -23,7 +23,7 @@ public:
     // other window, without a border; the title, the status line and the
     // reason line centred across, the bar in the middle. Fonts, the bar and
     // the title's place grow by the scale.
-    void prepare_update_screen(QSize screen, const platform::ScreenScale &scale = {});
+    void prepare_update_screen(QSize screen, const widgets::ScreenScale &scale = {});
     // Back to a normal window, not on top, with a small sizeable border.
     void set_normal_style();
 
@@ -49,7 +49,7 @@ protected:
 
 private:
     void centre(QLabel *label, int top);
-    void set_fonts(const platform::ScreenScale &scale);
+    void set_fonts(const widgets::ScreenScale &scale);
     int reason_top() const;
 
     QFrame *panel_;

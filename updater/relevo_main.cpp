@@ -14,7 +14,7 @@ int main(int argc, char **argv) {
     QApplication::setApplicationName("Update");
     // The run ends the program; its window is hidden while it prepares.
     QApplication::setQuitOnLastWindowClosed(false);
-    platform::LinuxPlatform linux_platform;
+    widgets::LinuxPlatform linux_platform;
     const platform::Platform &platform = linux_platform.platform();
     for (const QString &problem : platform.settings.problems)
         std::fprintf(stderr, "relevo: %s\n", problem.toLocal8Bit().constData());

@@ -5,7 +5,7 @@
 #include <QLabel>
 #include <QPushButton>
 
-namespace platform {
+namespace widgets {
 
 namespace {
 
@@ -64,4 +64,4 @@ void DesignLayout::apply(const ScreenScale &scale) const {
     }
 }
 
-} // namespace platform
+} // namespace widgets

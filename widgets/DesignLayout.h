@@ -8,7 +8,7 @@
 
 #include <vector>
 
-namespace platform {
+namespace widgets {
 
 // The places and font heights of a form built at design size, kept so that
 // the form can be drawn again at any scale: every place and size grows by the
@@ -34,4 +34,4 @@ private:
     std::vector<Place> places_;
 };
 
-} // namespace platform
+} // namespace widgets

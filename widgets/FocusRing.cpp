@@ -4,7 +4,7 @@
 #include <QEvent>
 #include <QPainter>
 
-namespace platform {
+namespace widgets {
 
 FocusRing::FocusRing(QWidget *area, int thickness) : QWidget(area), thickness_(thickness) {
     setObjectName("focus_ring");
@@ -82,4 +82,4 @@ void FocusRing::paintEvent(QPaintEvent *) {
     painter.drawRect(rect().adjusted(half, half, -half - thickness_ % 2, -half - thickness_ % 2));
 }
 
-} // namespace platform
+} // namespace widgets

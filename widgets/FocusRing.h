@@ -3,7 +3,7 @@
 #include <QPointer>
 #include <QWidget>
 
-namespace platform {
+namespace widgets {
 
 // A thick frame in the highlight colour around whichever control of an area
 // has the keyboard focus, drawn above the area's screens, so that a person
@@ -33,4 +33,4 @@ private:
     int thickness_;
 };
 
-} // namespace platform
+} // namespace widgets

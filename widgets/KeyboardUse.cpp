@@ -4,7 +4,7 @@
 #include <QLabel>
 #include <QPushButton>
 
-namespace platform {
+namespace widgets {
 
 namespace {
 
@@ -36,4 +36,4 @@ void prepare_for_keyboard(QWidget *screen) {
         button->setAutoDefault(true);
 }
 
-} // namespace platform
+} // namespace widgets

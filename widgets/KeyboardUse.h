@@ -2,7 +2,7 @@
 
 class QWidget;
 
-namespace platform {
+namespace widgets {
 
 // Makes a screen's controls usable without a mouse and readable by a screen
 // reader: each control without an accessible name takes its caption (a
@@ -10,4 +10,4 @@ namespace platform {
 // buttons take Enter as well as Space while they have the focus.
 void prepare_for_keyboard(QWidget *screen);
 
-} // namespace platform
+} // namespace widgets

@@ -2,7 +2,7 @@
 
 #include <QLabel>
 
-namespace platform {
+namespace widgets {
 
 QLabel *make_label(QWidget *parent, const char *name, const QString &text, int pixels) {
     auto *label = new QLabel(text, parent);
@@ -13,4 +13,4 @@ QLabel *make_label(QWidget *parent, const char *name, const QString &text, int p
     return label;
 }
 
-} // namespace platform
+} // namespace widgets

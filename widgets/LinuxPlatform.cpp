@@ -14,20 +14,20 @@
 
 #include <QDir>
 
-namespace platform {
+namespace widgets {
 
 struct LinuxPlatform::Services {
-    SystemClock clock;
+    platform::SystemClock clock;
     QtScreenInfo screen;
     QtMessageBoxes messages;
-    X11PowerSaving power;
-    LinuxNetwork network;
-    CurlDownloader downloader;
-    DetachedProgramStarter programs;
-    LinuxProcessTable processes;
-    ShellCommandInterpreter commands;
-    XephyrDisplay nested_display{runtime_folder()};
-    SystemSpeech speech;
+    platform::X11PowerSaving power;
+    platform::LinuxNetwork network;
+    platform::CurlDownloader downloader;
+    platform::DetachedProgramStarter programs;
+    platform::LinuxProcessTable processes;
+    platform::ShellCommandInterpreter commands;
+    platform::XephyrDisplay nested_display{runtime_folder()};
+    platform::SystemSpeech speech;
 
     // Where the nested display's authority file goes: the account's runtime
     // folder, else the client's own (both the account's alone).
@@ -49,12 +49,12 @@ LinuxPlatform::LinuxPlatform() : services_(std::make_unique<Services>()) {
     platform_.commands = &services_->commands;
     platform_.nested_display = &services_->nested_display;
     platform_.speech = &services_->speech;
-    platform_.settings = LocalSettings::load();
+    platform_.settings = platform::LocalSettings::load();
     services_->commands.set_deadline(std::chrono::seconds(platform_.settings.desktop_command_timeout));
     // Its files said among the settings' problems, so that each is said once.
-    platform_.look = ScreenLook::load(platform_.settings, platform_.settings.problems);
+    platform_.look = platform::ScreenLook::load(platform_.settings, platform_.settings.problems);
 }
 
 LinuxPlatform::~LinuxPlatform() = default;
 
-} // namespace platform
+} // namespace widgets

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-namespace platform {
+namespace widgets {
 
 // The real services of a Linux workstation: those of the operating system, and
 // the message boxes and screen of Qt Widgets.
@@ -12,12 +12,12 @@ class LinuxPlatform {
 public:
     LinuxPlatform();
     ~LinuxPlatform();
-    Platform &platform() { return platform_; }
+    platform::Platform &platform() { return platform_; }
 
 private:
     struct Services;
     std::unique_ptr<Services> services_;
-    Platform platform_;
+    platform::Platform platform_;
 };
 
-} // namespace platform
+} // namespace widgets

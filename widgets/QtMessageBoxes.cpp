@@ -3,7 +3,7 @@
 #include <QApplication>
 #include <QMessageBox>
 
-namespace platform {
+namespace widgets {
 
 void QtMessageBoxes::show_message(const QString &text) {
     QMessageBox::information(parent_, QApplication::applicationName(), text, QMessageBox::Ok);
@@ -13,4 +13,4 @@ void QtMessageBoxes::show_error(const QString &text) {
     QMessageBox::critical(parent_, QApplication::applicationName(), text, QMessageBox::Ok);
 }
 
-} // namespace platform
+} // namespace widgets

@@ -4,10 +4,10 @@
 
 class QWidget;
 
-namespace platform {
+namespace widgets {
 
 // The message boxes of Qt Widgets, over the given window or the application.
-class QtMessageBoxes : public MessageBoxes {
+class QtMessageBoxes : public platform::MessageBoxes {
 public:
     explicit QtMessageBoxes(QWidget *parent = nullptr) : parent_(parent) {}
     void show_message(const QString &text) override;
@@ -17,4 +17,4 @@ private:
     QWidget *parent_;
 };
 
-} // namespace platform
+} // namespace widgets

@@ -4,7 +4,7 @@
 #include <QScreen>
 #include <QSystemTrayIcon>
 
-namespace platform {
+namespace widgets {
 
 QSize QtScreenInfo::primary_size() const {
     const QScreen *screen = QGuiApplication::primaryScreen();
@@ -15,4 +15,4 @@ bool QtScreenInfo::system_tray_available() const {
     return QSystemTrayIcon::isSystemTrayAvailable();
 }
 
-} // namespace platform
+} // namespace widgets

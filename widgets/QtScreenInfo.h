@@ -2,13 +2,13 @@
 
 #include "platform/ScreenInfo.h"
 
-namespace platform {
+namespace widgets {
 
 // The primary screen as Qt sees it, and Qt Widgets' notification area.
-class QtScreenInfo : public ScreenInfo {
+class QtScreenInfo : public platform::ScreenInfo {
 public:
     QSize primary_size() const override;
     bool system_tray_available() const override;
 };
 
-} // namespace platform
+} // namespace widgets

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace platform {
+namespace widgets {
 
 ScreenScale::ScreenScale(double factor, double text_factor) : factor_(factor), text_factor_(text_factor) {}
 
@@ -46,4 +46,4 @@ ScreenScale ScreenScale::fitted(QSize design, QSize room) const {
     return ScreenScale(std::max(1.0, std::min({factor_, across, down})), text_factor_);
 }
 
-} // namespace platform
+} // namespace widgets

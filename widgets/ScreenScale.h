@@ -4,7 +4,7 @@
 
 class QFont;
 
-namespace platform {
+namespace widgets {
 
 // The full-screen screens are drawn for a screen 768 pixels high; on a taller
 // one their fonts, control sizes and positions grow by one factor, so that the
@@ -43,4 +43,4 @@ private:
     double text_factor_ = 1.0;
 };
 
-} // namespace platform
+} // namespace widgets

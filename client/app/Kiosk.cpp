@@ -124,8 +124,8 @@ void Kiosk::build_look() {
     for (QWidget *screen :
          std::initializer_list<QWidget *>{login_screen_, survey_screen_, registration_screen_, setup_screen_,
                                           counter_strip_, staff_screen_})
-        platform::prepare_for_keyboard(screen);
-    focus_ring_ = new platform::FocusRing(window_.get());
+        widgets::prepare_for_keyboard(screen);
+    focus_ring_ = new widgets::FocusRing(window_.get());
 }
 
 void Kiosk::apply_scale(WindowMode mode) {
@@ -133,14 +133,14 @@ void Kiosk::apply_scale(WindowMode mode) {
     const QSize screen = platform_.screen->primary_size();
     platform::ScreenLook look = platform_.look;
     look.contrast = lock_view_->contrast();
-    const platform::ScreenScale screen_scale =
-        platform::ScreenScale::for_screen(screen, platform_.settings.display_scale, look.text_factor());
+    const widgets::ScreenScale screen_scale =
+        widgets::ScreenScale::for_screen(screen, platform_.settings.display_scale, look.text_factor());
     // Larger text enlarges the whole screen, so that every text keeps its room.
-    const platform::ScreenScale scale =
+    const widgets::ScreenScale scale =
         mode == WindowMode::visitor_login
-            ? platform::ScreenScale(screen_scale.factor() * lock_view_->magnification(),
-                                    screen_scale.text_factor())
-            : platform::ScreenScale();
+            ? widgets::ScreenScale(screen_scale.factor() * lock_view_->magnification(),
+                                   screen_scale.text_factor())
+            : widgets::ScreenScale();
     login_screen_->set_scale(scale);
     if (mode == WindowMode::visitor_login) {
         survey_screen_->set_scale(scale, screen);

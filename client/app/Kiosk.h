@@ -49,9 +49,12 @@ struct WorkstationState;
 namespace platform {
 class CommandWorker;
 class MessageBoxes;
-class FocusRing;
 struct Platform;
 } // namespace platform
+
+namespace widgets {
+class FocusRing;
+}
 
 // The client put together: the window with its screens, the duties, the
 // start-up and the database worker, wired to one another. It lives as long as
@@ -137,5 +140,5 @@ private:
     Registration *registration_;
     // Whether the first visitor login has looked for an open session yet.
     bool first_login_polled_ = false;
-    platform::FocusRing *focus_ring_;
+    widgets::FocusRing *focus_ring_;
 };

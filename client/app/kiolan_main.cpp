@@ -12,7 +12,7 @@ int main(int argc, char **argv) {
     // The program ends through the window's close policy only: a message box
     // closed while the window is in the tray is not the last window closing.
     KiolanApplication::setQuitOnLastWindowClosed(false);
-    platform::LinuxPlatform linux_platform;
+    widgets::LinuxPlatform linux_platform;
     platform::Platform &platform = linux_platform.platform();
     app.set_messages(platform.messages);
     for (const QString &problem : platform.settings.problems)

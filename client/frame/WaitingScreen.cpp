@@ -7,14 +7,14 @@
 
 WaitingScreen::WaitingScreen(QWidget *parent) : QFrame(parent) {
     setObjectName("Fenetre_patiente");
-    title_ = platform::make_label(this, "Label1", "Synchronisation avec la base de données", 25);
+    title_ = widgets::make_label(this, "Label1", "Synchronisation avec la base de données", 25);
     title_->setForegroundRole(QPalette::WindowText);
-    please_wait_ = platform::make_label(this, "Label2", "Veuillez patientez ...", 20);
+    please_wait_ = widgets::make_label(this, "Label2", "Veuillez patientez ...", 20);
     progress_ = new QProgressBar(this);
     progress_->setObjectName("ProgressBar1");
     progress_->setRange(0, last_tick);
     progress_->setTextVisible(false);
-    unavailable_ = platform::make_label(this, "unavailable_notice", "Poste momentanément indisponible", 25);
+    unavailable_ = widgets::make_label(this, "unavailable_notice", "Poste momentanément indisponible", 25);
     unavailable_->setAccessibleName(unavailable_->text());
     unavailable_->hide();
 }

@@ -66,7 +66,7 @@ void LoginLayout::show_names(int espace_width, int workstation_width) {
         show_plain_text(c_.espace_name, espace_name_, espace_width_);
 }
 
-void LoginLayout::set_scale(const platform::ScreenScale &scale) {
+void LoginLayout::set_scale(const widgets::ScreenScale &scale) {
     scale_ = scale;
     set_fonts(scale);
     set_sizes(scale);
@@ -79,10 +79,10 @@ void LoginLayout::set_look(const platform::ScreenLook &look) {
         c_.logo->setAccessibleName("Logo");
 }
 
-void LoginLayout::set_fonts(const platform::ScreenScale &scale) {
+void LoginLayout::set_fonts(const widgets::ScreenScale &scale) {
     // The headings are large already: they grow with the screen only, so that
     // larger text leaves them in their places.
-    const platform::ScreenScale headings(scale.factor());
+    const widgets::ScreenScale headings(scale.factor());
     c_.welcome->setFont(headings.font(c_.welcome->font(), 47));
     c_.espace_name->setFont(headings.font(c_.espace_name->font(), 33));
     c_.staff_prompt->setFont(headings.font(c_.staff_prompt->font(), 24));
@@ -98,7 +98,7 @@ void LoginLayout::set_fonts(const platform::ScreenScale &scale) {
         label->adjustSize();
 }
 
-void LoginLayout::set_sizes(const platform::ScreenScale &scale) {
+void LoginLayout::set_sizes(const widgets::ScreenScale &scale) {
     c_.login_box->resize(scale(login_box_size));
     lay_out_login_box(scale);
     c_.message_memo->resize(scale(memo_size));
@@ -114,7 +114,7 @@ void LoginLayout::set_sizes(const platform::ScreenScale &scale) {
     }
 }
 
-void LoginLayout::lay_out_login_box(const platform::ScreenScale &scale) {
+void LoginLayout::lay_out_login_box(const widgets::ScreenScale &scale) {
     const struct {
         QWidget *control;
         QRect design;
@@ -151,7 +151,7 @@ void LoginLayout::lay_out_for_staff(int window_height) {
 }
 
 void LoginLayout::lay_out_for_visitors(QSize screen, int window_height) {
-    const platform::ScreenScale &s = scale_;
+    const widgets::ScreenScale &s = scale_;
     const int sw = screen.width(), sh = screen.height();
     visitor_layout_ = true;
     visitor_screen_ = screen;
@@ -174,7 +174,7 @@ void LoginLayout::lay_out_for_visitors(QSize screen, int window_height) {
 }
 
 void LoginLayout::place_memo(QSize screen) {
-    const platform::ScreenScale &s = scale_;
+    const widgets::ScreenScale &s = scale_;
     const int box_left = c_.login_box->x();
     int width = s(memo_size.width());
     int left = screen.width() / 2 - c_.login_box->width() / 2 - width - s(memo_gap);
@@ -188,7 +188,7 @@ void LoginLayout::place_memo(QSize screen) {
 }
 
 void LoginLayout::place_workstation_name(QSize screen) {
-    const platform::ScreenScale &s = scale_;
+    const widgets::ScreenScale &s = scale_;
     const int sw = screen.width(), sh = screen.height();
     // Right of the power buttons' column, within the screen's margin.
     const QPushButton *quit = c_.power_buttons.front();
@@ -207,7 +207,7 @@ void LoginLayout::place_logo() {
         logo_label->hide();
         return;
     }
-    const platform::ScreenScale &s = scale_;
+    const widgets::ScreenScale &s = scale_;
     const int top = c_.espace_name->geometry().bottom() + 1 + s(logo_gap);
     const int bottom = c_.login_box->y() - s(logo_gap);
     const QSize room(s(memo_size.width()), std::min(bottom - top, s(picture_side)));

@@ -45,7 +45,7 @@ public:
     explicit LoginLayout(const LoginControls &controls);
 
     // Fonts and control sizes at this scale; the next layout places them.
-    void set_scale(const platform::ScreenScale &scale);
+    void set_scale(const widgets::ScreenScale &scale);
     // The espace's logo and background, on the visitor login only.
     void set_look(const platform::ScreenLook &look);
 
@@ -68,9 +68,9 @@ public:
 private:
     // The names cut to what their places on the screen can show.
     void show_names(int espace_width, int workstation_width);
-    void set_fonts(const platform::ScreenScale &scale);
-    void set_sizes(const platform::ScreenScale &scale);
-    void lay_out_login_box(const platform::ScreenScale &scale);
+    void set_fonts(const widgets::ScreenScale &scale);
+    void set_sizes(const widgets::ScreenScale &scale);
+    void lay_out_login_box(const widgets::ScreenScale &scale);
     // The memo left of the login box, narrowed where the screen is too narrow for it.
     void place_memo(QSize screen);
     // The workstation's name right of the centre, kept within the screen.
@@ -86,7 +86,7 @@ private:
     int espace_width_ = 900;
     int workstation_width_ = 700;
     QPixmap background_; // the espace's image, cut to the screen
-    platform::ScreenScale scale_;
+    widgets::ScreenScale scale_;
     platform::ScreenLook look_;
     bool visitor_layout_ = false;
     QSize visitor_screen_;

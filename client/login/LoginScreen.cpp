@@ -53,7 +53,7 @@ LoginScreen::LoginScreen(QWidget *parent) : QFrame(parent) {
     build_power_buttons();
     // The espace's logo takes the first empty picture area.
     c.logo = findChild<QLabel *>("Identification_image_logo1");
-    layout_.set_scale(platform::ScreenScale());
+    layout_.set_scale(widgets::ScreenScale());
 }
 
 QLabel *LoginScreen::make_label(const char *name, const QString &text, const QString &family, int pixels,
@@ -232,7 +232,7 @@ void LoginScreen::show_for_visitors(QSize screen, int window_height, bool regist
     layout_.lay_out_for_visitors(screen, window_height);
 }
 
-void LoginScreen::set_scale(const platform::ScreenScale &scale) {
+void LoginScreen::set_scale(const widgets::ScreenScale &scale) {
     layout_.set_scale(scale);
 }
 

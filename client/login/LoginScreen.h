@@ -40,7 +40,7 @@ public:
     void show_for_visitors(QSize screen, int window_height, bool registration);
 
     // Fonts and control sizes at this scale; the next layout places them.
-    void set_scale(const platform::ScreenScale &scale);
+    void set_scale(const widgets::ScreenScale &scale);
     // The espace's logo above the login box and its background, on the
     // visitor login only.
     void set_look(const platform::ScreenLook &look);

@@ -363,9 +363,9 @@ void RegistrationScreen::set_plan_section_visible(bool visible) {
         scale_(QSize(scroll_width, visible ? scroll_height_with_plans : scroll_height_without_plans)));
 }
 
-void RegistrationScreen::set_scale(const platform::ScreenScale &scale, QSize screen) {
+void RegistrationScreen::set_scale(const widgets::ScreenScale &scale, QSize screen) {
     // Larger text grows the whole form, so that no caption runs into the next.
-    scale_ = platform::ScreenScale(scale.factor() * scale.text_factor()).fitted(design_room, screen);
+    scale_ = widgets::ScreenScale(scale.factor() * scale.text_factor()).fitted(design_room, screen);
     design_.apply(scale_);
     for (QPushButton *button : {validate_, back_}) {
         button->setFont(scale_.font(button->font(), body_pixels));

@@ -38,7 +38,7 @@ public:
 
     // Fonts, sizes and places at this scale, or at the largest below it at
     // which the form fits the screen.
-    void set_scale(const platform::ScreenScale &scale, QSize screen);
+    void set_scale(const widgets::ScreenScale &scale, QSize screen);
 
     // The form as it opens: emptied, listing these cities and plans with none
     // selected, the plan section shown only when plans are offered, the
@@ -113,6 +113,6 @@ private:
     QLabel *price_;
     QPushButton *validate_;
     QPushButton *back_;
-    platform::DesignLayout design_;
-    platform::ScreenScale scale_;
+    widgets::DesignLayout design_;
+    widgets::ScreenScale scale_;
 };

@@ -19,7 +19,7 @@ constexpr int notice_gap = 6;
 
 // The strip's labels show names and counts, never markup.
 QLabel *make_label(QWidget *parent, const char *name, int pixels) {
-    QLabel *label = platform::make_label(parent, name, QString(), pixels);
+    QLabel *label = widgets::make_label(parent, name, QString(), pixels);
     label->setTextFormat(Qt::PlainText);
     return label;
 }

@@ -157,7 +157,7 @@ QStringList SurveyScreen::take_ticked_purposes() {
     return purposes;
 }
 
-void SurveyScreen::set_scale(const platform::ScreenScale &scale, QSize screen) {
+void SurveyScreen::set_scale(const widgets::ScreenScale &scale, QSize screen) {
     scale_ = scale.fitted(design_room, screen);
     set_fonts();
     place_buttons();

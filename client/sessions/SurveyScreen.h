@@ -25,7 +25,7 @@ public:
 
     // Fonts, sizes and places at this scale, or at the largest below it at
     // which the survey fits the screen.
-    void set_scale(const platform::ScreenScale &scale, QSize screen);
+    void set_scale(const widgets::ScreenScale &scale, QSize screen);
 
     // Every box unchecked, the four main ones shown and the two groups hidden.
     void show_survey();
@@ -64,5 +64,5 @@ private:
     std::array<QCheckBox *, 5> internet_group_;
     QPushButton *validate_;
     QPushButton *back_;
-    platform::ScreenScale scale_;
+    widgets::ScreenScale scale_;
 };

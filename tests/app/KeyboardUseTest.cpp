@@ -289,7 +289,7 @@ TEST_F(KeyboardFixture, TheFocusIsFramedWhereverItGoes) {
     start();
     QWidget *first = show(Screen::registration);
     first->setFocus(Qt::TabFocusReason);
-    const auto *ring = kiosk->window().findChild<platform::FocusRing *>();
+    const auto *ring = kiosk->window().findChild<widgets::FocusRing *>();
     ASSERT_NE(ring, nullptr);
     for (int step = 0; step < 30; ++step) {
         QWidget *focused = named_control(QApplication::focusWidget());

@@ -34,7 +34,7 @@ QPoint middle_of(const QWidget &screen, const char *name) {
 QPoint on_visitor_login(const char *name, QSize screen_size) {
     LoginScreen login;
     // Scaled to the screen as the program scales it by default.
-    login.set_scale(platform::ScreenScale::for_screen(screen_size, 0));
+    login.set_scale(widgets::ScreenScale::for_screen(screen_size, 0));
     login.resize(screen_size);
     login.show_for_visitors(screen_size, screen_size.height(), true);
     return middle_of(login, name);

@@ -185,7 +185,7 @@ TEST_P(ScreenFitTest, TheRegistrationFormWithEverySectionFits) {
 TEST_P(ScreenFitTest, RelevosWindowFitsWithALongReason) {
     UpdateWindow relevo;
     relevo.prepare_update_screen(
-        screen, platform::ScreenScale::for_screen(screen, 0, fake.platform().look.text_factor()));
+        screen, widgets::ScreenScale::for_screen(screen, 0, fake.platform().look.text_factor()));
     relevo.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&relevo));
     relevo.show_step(4, "Téléchargement de la mise à jour");

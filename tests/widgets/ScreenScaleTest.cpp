@@ -22,7 +22,7 @@ class ScreenScaleTest : public ::testing::TestWithParam<ScaleCase> {};
 
 TEST_P(ScreenScaleTest, FollowsTheScreensHeightOrTheSetting) {
     const ScaleCase c = GetParam();
-    const auto scale = platform::ScreenScale::for_screen(c.screen, c.setting);
+    const auto scale = widgets::ScreenScale::for_screen(c.screen, c.setting);
     EXPECT_DOUBLE_EQ(scale.factor(), c.factor);
     EXPECT_EQ(scale(QSize(225, 297)), c.login_box);
 }
@@ -38,7 +38,7 @@ INSTANTIATE_TEST_SUITE_P(Screens, ScreenScaleTest,
                          CaseLabelName());
 
 TEST(ScreenScaleFitTest, NarrowsToTheRoomButNeverBelowTheDesign) {
-    const platform::ScreenScale scale(4.0 / 3, 1.25);
+    const widgets::ScreenScale scale(4.0 / 3, 1.25);
     EXPECT_DOUBLE_EQ(scale.fitted({1186, 768}, {1280, 1024}).factor(), 1280.0 / 1186);
     EXPECT_DOUBLE_EQ(scale.fitted({1186, 768}, {1024, 768}).factor(), 1);
     EXPECT_DOUBLE_EQ(scale.fitted({720, 728}, {2560, 1440}).factor(), 4.0 / 3);
