@@ -72,11 +72,11 @@ PlanDetails plan_details(const SqlRow &row) {
 
 std::optional<std::int32_t> check_plans_activated(Database &db, const QString &nom_espace) {
     const ScopedConnection connection(db);
-    const LookUp<std::int32_t> id_espace = look_up_row(
-        db.first_row("SELECT `id_espace` FROM `tab_config` WHERE `activation_forfait`='1' AND "
-                     "`nom_espace`='%s' LIMIT 0,1;",
-                     nom_espace),
-        [](const SqlRow &row) { return row.integer("id_espace"); });
+    const LookUp<std::int32_t> id_espace =
+        look_up_row(db.first_row("SELECT `id_espace` FROM `tab_config` WHERE `activation_forfait`='1' AND "
+                                 "`nom_espace`='%s' LIMIT 0,1;",
+                                 nom_espace),
+                    [](const SqlRow &row) { return row.integer("id_espace"); });
     return id_espace.is_found() ? std::optional(id_espace.value()) : std::nullopt;
 }
 
@@ -91,7 +91,8 @@ QStringList read_offered_plan_names(Database &db, std::int32_t id_espace) {
                 names << link.single_text();
         },
         "SELECT (SELECT `tab_forfait`.`nom_forfait` FROM `tab_forfait` WHERE "
-        "`tab_forfait`.`id_forfait`=`rel_forfait_espace`.`id_forfait` AND `tab_forfait`.`status_forfait`='%d' "
+        "`tab_forfait`.`id_forfait`=`rel_forfait_espace`.`id_forfait` AND "
+        "`tab_forfait`.`status_forfait`='%d' "
         "AND `tab_forfait`.`type_forfait`!='%d' LIMIT 1) FROM `rel_forfait_espace` WHERE "
         "`rel_forfait_espace`.`id_espace`='%d';",
         PlanStatus::in_force, PlanType::never_offered, id_espace);

@@ -13,10 +13,10 @@
 
 // type_forfait.
 enum class PlanType : std::int32_t {
-    affectation = 1,  // "Forfait d'affectation": an allowance per period
+    affectation = 1,   // "Forfait d'affectation": an allowance per period
     never_offered = 2, // never chosen here, never gives credit
-    tout_compris = 3, // "Forfait tout compris": an allowance per period, workshops included
-    occasionnel = 4,  // "Forfait d'affectation occasionnel": one fixed allowance
+    tout_compris = 3,  // "Forfait tout compris": an allowance per period, workshops included
+    occasionnel = 4,   // "Forfait d'affectation occasionnel": one fixed allowance
 };
 
 // unite_temps_affectation: the unit of the allowance per period.
@@ -38,7 +38,8 @@ template <typename Code> Code plan_code(const SqlRow &row, const char *column) {
 
 // A coded column stored as text (the columns of a plan's validity): the code
 // whose number the text is, among those known; nothing for any other text.
-template <typename Code> std::optional<Code> plan_code(const QString &stored, std::initializer_list<Code> known) {
+template <typename Code>
+std::optional<Code> plan_code(const QString &stored, std::initializer_list<Code> known) {
     for (const Code code : known)
         if (stored == QString::number(static_cast<std::int32_t>(code)))
             return code;

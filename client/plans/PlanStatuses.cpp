@@ -55,8 +55,8 @@ std::optional<int> end_day(Database &db, const PlanValidity &plan) {
     const std::int64_t count = plan.nombre_duree_forfait.toInt(&is_number);
     if (!is_number)
         return std::nullopt;
-    const std::optional<DurationUnit> unit = plan_code(
-        plan.unite_duree_forfait, {DurationUnit::days, DurationUnit::weeks, DurationUnit::months});
+    const std::optional<DurationUnit> unit =
+        plan_code(plan.unite_duree_forfait, {DurationUnit::days, DurationUnit::weeks, DurationUnit::months});
     if (!unit)
         return std::nullopt;
     RowAnswer end = RowAnswer::no_row();

@@ -94,7 +94,8 @@ std::int64_t charged_minutes(Database &db, StatementTemplate<std::type_identity_
                              const A &...args) {
     std::int64_t used = 0;
     const ScopedConnection connection(db);
-    db.all_rows([&](const SqlRow &row) { used += std::max(0, row.integer("duree_resa")); }, statement, args...);
+    db.all_rows([&](const SqlRow &row) { used += std::max(0, row.integer("duree_resa")); }, statement,
+                args...);
     return used;
 }
 
@@ -102,7 +103,8 @@ std::int64_t charged_minutes(Database &db, StatementTemplate<std::type_identity_
 // other than day, week or month has no period to start from: every charged
 // minute of the visitor counts, so such a plan grants its allowance once and
 // never more.
-std::int64_t used_minutes(Database &db, std::uint32_t id_user, AllowancePeriod frequence, const QDate &today) {
+std::int64_t used_minutes(Database &db, std::uint32_t id_user, AllowancePeriod frequence,
+                          const QDate &today) {
     constexpr const char *since = "SELECT `duree_resa` FROM `tab_resa` WHERE `id_user_resa`= '%d' AND "
                                   "`date_resa`>='%s' AND `status_resa`='1';";
     switch (frequence) {

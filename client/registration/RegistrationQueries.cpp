@@ -5,7 +5,8 @@
 QStringList read_city_names(Database &db) {
     QStringList names;
     const ScopedConnection connection(db);
-    db.all_rows([&](const SqlRow &row) { names << row.text("nom_city"); }, "SELECT `nom_city` FROM `tab_city`");
+    db.all_rows([&](const SqlRow &row) { names << row.text("nom_city"); },
+                "SELECT `nom_city` FROM `tab_city`");
     return names;
 }
 

@@ -55,14 +55,16 @@ std::optional<std::uint32_t> find_running_workshop(Database &db, std::uint32_t i
     const ScopedConnection connection(db);
     std::optional<std::uint32_t> id_atelier;
     db.all_rows(
-        [&id_atelier](const SqlRow &row) { id_atelier = static_cast<std::uint32_t>(row.integer("id_atelier")); },
+        [&id_atelier](const SqlRow &row) {
+            id_atelier = static_cast<std::uint32_t>(row.integer("id_atelier"));
+        },
         "SELECT `tab_atelier`.`id_atelier` FROM `tab_atelier`, `rel_atelier_computer` WHERE "
         "`tab_atelier`.`id_atelier`=`rel_atelier_computer`.`id_atelier_rel` AND "
         "`tab_atelier`.`date_atelier`= '%s' AND `tab_atelier`.`heure_atelier`<='%d' AND "
         "`tab_atelier`.`cloturer_atelier`='%d' AND `tab_atelier`.`status_atelier`='%d' AND "
         "`rel_atelier_computer`.`id_computer_rel`='%d' LIMIT 0,1;",
-        date_text(now.date()), minutes_since_midnight(now.time()), WorkshopClosing::open, WorkshopStatus::running,
-        id_computer);
+        date_text(now.date()), minutes_since_midnight(now.time()), WorkshopClosing::open,
+        WorkshopStatus::running, id_computer);
     return id_atelier;
 }
 

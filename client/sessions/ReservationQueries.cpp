@@ -9,15 +9,21 @@
 
 namespace {
 
-// The open rows of this workstation that are the one an insert asked for.
-// false when the statement failed.
-bool rows_asked_for(Database &db, std::uint32_t id_computer, std::uint32_t id_user, const QString &date_resa,
-                    int debut_resa, std::vector<std::uint32_t> &found) {
-    return db.all_rows(
-        [&found](const SqlRow &row) { found.push_back(static_cast<std::uint32_t>(row.integer("id_resa"))); },
-        "SELECT `id_resa` FROM `tab_resa` WHERE `id_computer_resa`= '%d' AND `id_user_resa`= '%d' AND "
-        "`date_resa`= '%s' AND `debut_resa`= '%d' AND `status_resa`='%d' ORDER BY `id_resa`;",
-        id_computer, id_user, date_resa, debut_resa, ReservationStatus::open);
+// The ids of the open rows of this workstation that are the one an insert
+// asked for, in order; nothing when the statement failed.
+std::optional<std::vector<std::uint32_t>> rows_asked_for(Database &db, std::uint32_t id_computer,
+                                                         std::uint32_t id_user, const QString &date_resa,
+                                                         int debut_resa) {
+    std::vector<std::uint32_t> found;
+    if (!db.all_rows(
+            [&found](const SqlRow &row) {
+                found.push_back(static_cast<std::uint32_t>(row.integer("id_resa")));
+            },
+            "SELECT `id_resa` FROM `tab_resa` WHERE `id_computer_resa`= '%d' AND `id_user_resa`= '%d' AND "
+            "`date_resa`= '%s' AND `debut_resa`= '%d' AND `status_resa`='%d' ORDER BY `id_resa`;",
+            id_computer, id_user, date_resa, debut_resa, ReservationStatus::open))
+        return std::nullopt;
+    return found;
 }
 
 // An insert whose outcome is unknown, settled by reading: the row it asked
@@ -27,13 +33,15 @@ bool rows_asked_for(Database &db, std::uint32_t id_computer, std::uint32_t id_us
 std::optional<std::uint32_t> settle_unknown_insert(Database &db, std::uint32_t id_computer,
                                                    std::uint32_t id_user, const QString &date_resa,
                                                    int debut_resa) {
-    std::vector<std::uint32_t> found;
-    if (!db.is_connected() || !rows_asked_for(db, id_computer, id_user, date_resa, debut_resa, found) ||
-        found.empty())
+    if (!db.is_connected())
         return std::nullopt;
-    for (std::size_t i = 0; i + 1 < found.size(); ++i)
-        close_reservation(db, {found[i], 0, ReservationStatus::uncharged});
-    return found.back();
+    const std::optional<std::vector<std::uint32_t>> found =
+        rows_asked_for(db, id_computer, id_user, date_resa, debut_resa);
+    if (!found || found->empty())
+        return std::nullopt;
+    for (std::size_t i = 0; i + 1 < found->size(); ++i)
+        close_reservation(db, {(*found)[i], 0, ReservationStatus::uncharged});
+    return found->back();
 }
 
 } // namespace
@@ -43,9 +51,9 @@ std::optional<std::uint32_t> open_reservation(Database &db, std::uint32_t id_com
     const ScopedConnection connection(db);
     const QString today = date_text(now.date());
     const int debut_resa = now.time().hour() * 60 + now.time().minute();
-    const auto id = db.insert_with_id("INSERT INTO tab_resa VALUES('', '%d', '%d','%s','%d','%d','%s','%d')",
-                                      id_computer, id_user, today, debut_resa, duree_resa, today,
-                                      ReservationStatus::open);
+    const auto id =
+        db.insert_with_id("INSERT INTO tab_resa VALUES('', '%d', '%d','%s','%d','%d','%s','%d')", id_computer,
+                          id_user, today, debut_resa, duree_resa, today, ReservationStatus::open);
     if (id)
         return static_cast<std::uint32_t>(*id);
     // The server may have made the row all the same: what it holds decides.

@@ -63,8 +63,8 @@ TEST_P(EscapingTest, NameReadFromTheDatabaseIsUsedLiterally) {
 
     const RowAnswer name = db.first_row("SELECT `nom_espace` FROM `tab_config` WHERE `id_espace`='%d'", 7);
     ASSERT_TRUE(name.has_row());
-    const RowAnswer espace =
-        db.first_row("SELECT `id_espace` FROM `tab_config` WHERE `nom_espace`='%s';", name->text("nom_espace"));
+    const RowAnswer espace = db.first_row("SELECT `id_espace` FROM `tab_config` WHERE `nom_espace`='%s';",
+                                          name->text("nom_espace"));
 
     ASSERT_TRUE(espace.has_row());
     EXPECT_EQ(espace->integer("id_espace"), 7);

@@ -47,7 +47,8 @@ TEST_F(SqlRowTest, ANameTheAnswerLacksRaises) {
 TEST_F(SqlRowTest, TheSingleValueOfAnUnnamedExpression) {
     const RowAnswer count = db.first_row("SELECT COUNT(*) FROM `tab_config` WHERE `id_espace`=%d", 11);
     const RowAnswer day = db.first_row("SELECT DAYOFWEEK('%s');", QString("2026-12-14"));
-    const RowAnswer none = db.first_row("SELECT (SELECT `nom_espace` FROM `tab_config` WHERE `id_espace`=12)");
+    const RowAnswer none =
+        db.first_row("SELECT (SELECT `nom_espace` FROM `tab_config` WHERE `id_espace`=12)");
 
     ASSERT_TRUE(count.has_row());
     EXPECT_EQ(count->single_integer(), 1);

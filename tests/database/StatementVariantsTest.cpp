@@ -104,8 +104,8 @@ TEST_F(StatementVariantsTest, AllRowsReadMayRunStatementsPerRow) {
     three_espaces();
     EXPECT_TRUE(db.all_rows(
         [&](const SqlRow &row) {
-            EXPECT_TRUE(db.write("INSERT INTO `tab_salle` VALUES ('', '%s', '%d')", "Salle " + row.text("nom_espace"),
-                                 row.integer("id_espace")));
+            EXPECT_TRUE(db.write("INSERT INTO `tab_salle` VALUES ('', '%s', '%d')",
+                                 "Salle " + row.text("nom_espace"), row.integer("id_espace")));
         },
         "SELECT `id_espace`, `nom_espace` FROM `tab_config` ORDER BY `id_espace`"));
 
