@@ -58,13 +58,14 @@ TEST_P(VisitorLoginLayoutTest, CoversTheScreenWithTheGroupBoxCentred) {
     EXPECT_EQ(login_control("Identification_label_bienvenue")->pos(), QPoint(25, 16));
     const QWidget *espace = login_control("Identification_label_nom_espace");
     EXPECT_EQ(espace->pos(), QPoint(sw / 2 - espace->width() / 2, 80));
-    const QWidget *animateur = login_control("Identification_label_message_animateur");
-    EXPECT_EQ(animateur->pos(), QPoint(sw / 2 - animateur->width() / 2, 128));
-    const QWidget *poste = login_control("Identification_label_nom_poste");
-    EXPECT_EQ(poste->pos(), QPoint(sw / 2 - poste->width() / 2 + 400, sh / 2 + poste->height() + 200));
+    const QWidget *staff_prompt = login_control("Identification_label_message_animateur");
+    EXPECT_EQ(staff_prompt->pos(), QPoint(sw / 2 - staff_prompt->width() / 2, 128));
+    const QWidget *workstation = login_control("Identification_label_nom_poste");
+    EXPECT_EQ(workstation->pos(),
+              QPoint(sw / 2 - workstation->width() / 2 + 400, sh / 2 + workstation->height() + 200));
     // The labels are sized to the texts they show.
     EXPECT_EQ(espace->size(), espace->sizeHint());
-    EXPECT_EQ(poste->size(), poste->sizeHint());
+    EXPECT_EQ(workstation->size(), workstation->sizeHint());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -104,10 +105,10 @@ TEST_P(StaffLoginLayoutTest, PlacesTheControlsInTheSmallWindow) {
     EXPECT_EQ(login_control("Identification_label_bienvenue")->pos(), QPoint(25, 16));
     const QWidget *espace = login_control("Identification_label_nom_espace");
     EXPECT_EQ(espace->pos(), QPoint(475 - espace->width() / 2, 80));
-    const QWidget *animateur = login_control("Identification_label_message_animateur");
-    EXPECT_EQ(animateur->pos(), QPoint(475 - animateur->width() / 2, 128));
-    const QWidget *poste = login_control("Identification_label_nom_poste");
-    EXPECT_EQ(poste->pos(), QPoint(575 - poste->width() / 2, 480));
+    const QWidget *staff_prompt = login_control("Identification_label_message_animateur");
+    EXPECT_EQ(staff_prompt->pos(), QPoint(475 - staff_prompt->width() / 2, 128));
+    const QWidget *workstation = login_control("Identification_label_nom_poste");
+    EXPECT_EQ(workstation->pos(), QPoint(575 - workstation->width() / 2, 480));
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, StaffLoginLayoutTest,

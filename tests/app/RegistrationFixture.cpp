@@ -22,7 +22,7 @@ void RegistrationFixture::activate_plans(bool active) {
                  .arg(espace_id));
 }
 
-void RegistrationFixture::add_offered_plan(int id_forfait, const QString &nom, int prix, int type,
+void RegistrationFixture::add_offered_plan(int id_forfait, const QString &nom_forfait, int prix, int type,
                                            int status) {
     activate_plans(true);
     sql.exec(QString("INSERT INTO tab_forfait (id_forfait, nom_forfait, type_forfait, status_forfait, "
@@ -30,7 +30,7 @@ void RegistrationFixture::add_offered_plan(int id_forfait, const QString &nom, i
                      "frequence_temps_affectation, date_debut_forfait, temps_forfait_illimite) VALUES "
                      "(%1, '%2', %3, %4, 'Tout public', %5, 2, 2, 1, '%6', 1)")
                  .arg(id_forfait)
-                 .arg(QString(nom).replace("'", "''"))
+                 .arg(QString(nom_forfait).replace("'", "''"))
                  .arg(type)
                  .arg(status)
                  .arg(prix)

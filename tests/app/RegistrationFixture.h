@@ -43,7 +43,7 @@ protected:
     void SetUp() override;
 
     // A plan in force of espace 2 (whose plans are then activated), linked in the order of the calls.
-    void add_offered_plan(int id_forfait, const QString &nom, int prix, int type = 1, int status = 1);
+    void add_offered_plan(int id_forfait, const QString &nom_forfait, int prix, int type = 1, int status = 1);
     void activate_plans(bool active);
 
     // "Inscription" on the login screen, and the database's answer.

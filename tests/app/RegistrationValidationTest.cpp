@@ -19,31 +19,32 @@ const QString stored_message = QString::fromUtf8(
 
 class RegistrationValidationTest : public RegistrationFixture {
 protected:
-    void add_account(const QString &login, const QString &nom = "AUTRE", const QString &prenom = "Personne",
-                     char sexe = 'H', int jour = 1, int mois = 1, int annee = 1950) {
+    void add_account(const QString &login, const QString &name = "AUTRE",
+                     const QString &first_name = "Personne", char sex = 'H', int day = 1, int month = 1,
+                     int year = 1950) {
         sql.exec(QString("INSERT INTO tab_user (nom_user, prenom_user, sexe_user, jour_naissance_user, "
                          "mois_naissance_user, annee_naissance_user, login_user, status_user) VALUES "
                          "('%1', '%2', '%3', %4, %5, %6, '%7', 1)")
-                     .arg(nom, prenom, QString(QChar(sexe)))
-                     .arg(jour)
-                     .arg(mois)
-                     .arg(annee)
+                     .arg(name, first_name, QString(QChar(sex)))
+                     .arg(day)
+                     .arg(month)
+                     .arg(year)
                      .arg(QString(login).replace("\\", "\\\\")));
     }
 
-    void add_registration(const QString &login, const QString &nom = "AUTRE",
-                          const QString &prenom = "Personne", char sexe = 'H', int jour = 1, int mois = 1,
-                          int annee = 1950) {
+    void add_registration(const QString &login, const QString &name = "AUTRE",
+                          const QString &first_name = "Personne", char sex = 'H', int day = 1, int month = 1,
+                          int year = 1950) {
         sql.exec(
             QString(
                 "INSERT INTO tab_inscription_user (nom_inscription_user, prenom_inscription_user, "
                 "sexe_inscription_user, jour_naissance_inscription_user, mois_naissance_inscription_user, "
                 "annee_naissance_inscription_user, login_inscription_user) VALUES "
                 "('%1', '%2', '%3', %4, %5, %6, '%7')")
-                .arg(nom, prenom, QString(QChar(sexe)))
-                .arg(jour)
-                .arg(mois)
-                .arg(annee)
+                .arg(name, first_name, QString(QChar(sex)))
+                .arg(day)
+                .arg(month)
+                .arg(year)
                 .arg(QString(login).replace("\\", "\\\\")));
     }
 
