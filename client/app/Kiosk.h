@@ -43,8 +43,9 @@ class UpdateCheck;
 class VisitorCleanup;
 class WaitingScreen;
 class Session;
+class SessionKeeper;
 struct WorkstationIdentity;
-struct WorkstationState;
+class WorkstationState;
 
 namespace platform {
 class CommandWorker;
@@ -96,7 +97,7 @@ public:
     WorkshopWatch &workshop_watch() { return *workshop_watch_; }
     ScreenLock &screen_lock() { return *screen_lock_; }
     Registration &registration() { return *registration_; }
-    Session &session() { return *session_; }
+    const Session &session() const;
     const StateEpoch &epoch() const { return *epoch_; }
     ChargeKeeper &charges() { return *charges_; }
     const WorkstationState &state() const { return *state_; }
@@ -145,7 +146,7 @@ private:
     std::unique_ptr<ChargeKeeper> charges_;
     std::shared_ptr<const SessionQueries> session_queries_;
     std::unique_ptr<StateEpoch> epoch_;
-    std::unique_ptr<Session> session_;
+    std::unique_ptr<SessionKeeper> session_;
     Heartbeat *heartbeat_;
     DesktopLock *desktop_lock_;
     VisitorCleanup *visitor_cleanup_;
