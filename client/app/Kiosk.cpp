@@ -17,8 +17,8 @@
 #include "client/sessions/CounterStrip.h"
 #include "client/sessions/HandOver.h"
 #include "client/sessions/ReservationPoll.h"
-#include "client/sessions/SessionKeeper.h"
 #include "client/sessions/SessionEnd.h"
+#include "client/sessions/SessionKeeper.h"
 #include "client/sessions/SessionQueries.h"
 #include "client/sessions/SessionStart.h"
 #include "client/sessions/SessionTick.h"
@@ -158,16 +158,15 @@ void Kiosk::build_sessions() {
     login_ = new Login({platform_, *worker_, *window_, *login_screen_, *state_, *session_, *session_start_,
                         *desktop_lock_, *hand_over_, *reservation_poll_, *epoch_},
                        this);
-    workshop_watch_ = new WorkshopWatch(
-        {*worker_, *window_, *desktop_lock_, *hand_over_, *session_end_, *session_, *epoch_, session_queries_},
-        this);
+    workshop_watch_ = new WorkshopWatch({*worker_, *window_, *desktop_lock_, *hand_over_, *session_end_,
+                                         *session_, *epoch_, session_queries_},
+                                        this);
     start_up_->stop_at_start_up(workshop_watch_);
     registration_ = new Registration(
         {platform_, *worker_, *window_, *login_screen_, *registration_screen_, *state_, *epoch_}, this);
-    setup_ = new Setup(
-        {platform_, *worker_, *window_, *setup_screen_, *state_, session_->session(), *hand_over_, *charges_,
-         *epoch_},
-        this);
+    setup_ = new Setup({platform_, *worker_, *window_, *setup_screen_, *state_, session_->session(),
+                        *hand_over_, *charges_, *epoch_},
+                       this);
 }
 
 void Kiosk::wire() {

@@ -4,8 +4,8 @@
 #include "client/database/StateEpoch.h"
 #include "client/frame/KioskWindow.h"
 #include "client/sessions/HandOver.h"
-#include "client/sessions/SessionKeeper.h"
 #include "client/sessions/SessionEnd.h"
+#include "client/sessions/SessionKeeper.h"
 #include "client/workstation/DesktopLock.h"
 
 WorkshopWatch::WorkshopWatch(Parts parts, QObject *parent) : Duty("Timer5", 1000, parent), parts_(parts) {}

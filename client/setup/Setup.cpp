@@ -293,9 +293,11 @@ void Setup::fill_setup_screen() {
                             : parts_.state.db_unreachable()          ? Variant::no_database
                                                                      : Variant::new_workstation;
     const LookUpStart start = look_up_start(identity, form);
-    work_.run(this, [&network = *parts_.platform.network, variant, start, usage_read = form.setup_usage_read](
-                       Database &db) { return look_up_fill(db, network, variant, start, usage_read); },
-                   [this](const Fill &fill) { show_fill(parts_.screen, fill); });
+    work_.run(
+        this,
+        [&network = *parts_.platform.network, variant, start, usage_read = form.setup_usage_read](
+            Database &db) { return look_up_fill(db, network, variant, start, usage_read); },
+        [this](const Fill &fill) { show_fill(parts_.screen, fill); });
 }
 
 void Setup::pick_name(const QString &nom_computer) {
@@ -304,7 +306,8 @@ void Setup::pick_name(const QString &nom_computer) {
     SetupForm &form = parts_.screen.form();
     form.setup_nom_computer = nom_computer;
     work_.run(
-        this, [nom_computer, nom_espace = parts_.state.identity().nom_espace, status = form.setup_query_status](
+        this,
+        [nom_computer, nom_espace = parts_.state.identity().nom_espace, status = form.setup_query_status](
             Database &db) { return espace_label(db, nom_computer, nom_espace, status); },
         [this](const EspaceLabel &espace) {
             parts_.screen.set_espace_text(espace.text);
@@ -315,20 +318,26 @@ void Setup::pick_name(const QString &nom_computer) {
 void Setup::pick_mac(const QString &adresse_mac) {
     if (busy())
         return;
-    work_.run(this, [&network = *parts_.platform.network,
-                    adresse_mac](Database &) { return get_host_identity(network, adresse_mac).adresse_ip; },
-                   [this](const QString &adresse_ip) { parts_.screen.set_ip_text(adresse_ip); });
+    work_.run(
+        this,
+        [&network = *parts_.platform.network, adresse_mac](Database &) {
+            return get_host_identity(network, adresse_mac).adresse_ip;
+        },
+        [this](const QString &adresse_ip) { parts_.screen.set_ip_text(adresse_ip); });
 }
 
 void Setup::refresh_names() {
     if (busy())
         return;
-    work_.run(this, [start = look_up_start(parts_.state.identity(), parts_.screen.form())](
-                       Database &db) { return look_up_refresh(db, start); },
-                   [this](const NameChoice &choice) {
-                       show_name_choice(parts_.screen, choice);
-                       parts_.screen.form().setup_query_status = choice.espace.status;
-                   });
+    work_.run(
+        this,
+        [start = look_up_start(parts_.state.identity(), parts_.screen.form())](Database &db) {
+            return look_up_refresh(db, start);
+        },
+        [this](const NameChoice &choice) {
+            show_name_choice(parts_.screen, choice);
+            parts_.screen.form().setup_query_status = choice.espace.status;
+        });
 }
 
 void Setup::show_mac_help() {
@@ -349,9 +358,12 @@ void Setup::validate() {
         parts_.platform.messages->show_message(refusal);
         return;
     }
-    work_.run(this, [&network = *parts_.platform.network, choice = take_choice(parts_.screen, typed)](
-                       Database &db) { return store_choice(db, network, choice); },
-                   [this](const Validation &validation) { conclude(validation); });
+    work_.run(
+        this,
+        [&network = *parts_.platform.network, choice = take_choice(parts_.screen, typed)](Database &db) {
+            return store_choice(db, network, choice);
+        },
+        [this](const Validation &validation) { conclude(validation); });
 }
 
 void Setup::conclude(const Validation &validation) {

@@ -72,8 +72,10 @@ void UpdateCheck::check_for_update() {
         [&downloader = *platform_.downloader, timeout = platform_.settings.download_timeout] {
             return update_offered(downloader, timeout);
         },
-        [this](bool offered) {
+        [this, asked_at = epoch_.token()](bool offered) {
             pending_ = false;
+            if (!epoch_.is_current(asked_at))
+                return;
             update_available_ = offered;
             update_check_done_ = true;
         });

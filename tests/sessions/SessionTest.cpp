@@ -1,7 +1,7 @@
 #include "client/sessions/Session.h"
-#include "client/sessions/SessionKeeper.h"
 #include "client/plans/TimeCredit.h"
 #include "client/sessions/PickUpQueries.h"
+#include "client/sessions/SessionKeeper.h"
 
 #include <gtest/gtest.h>
 
@@ -94,7 +94,8 @@ TEST(SessionCloseTest, ChargesVisitorsTheMinutesBegunAndStaffNothing) {
         keeper.begin_visitor(12);
         for (std::uint32_t i = 0; i < c.counted; ++i)
             keeper.count_second(false);
-        EXPECT_EQ(keeper.session().close(), c.expected) << static_cast<int>(c.kind) << ", " << c.counted << " s";
+        EXPECT_EQ(keeper.session().close(), c.expected)
+            << static_cast<int>(c.kind) << ", " << c.counted << " s";
     }
 }
 
