@@ -146,6 +146,7 @@ private:
     std::unique_ptr<ChargeKeeper> charges_;
     std::shared_ptr<const SessionQueries> session_queries_;
     std::unique_ptr<StateEpoch> epoch_;
+    // The session's one writer; the parts told what happens to it hold it.
     std::unique_ptr<SessionKeeper> session_;
     Heartbeat *heartbeat_;
     DesktopLock *desktop_lock_;
