@@ -17,8 +17,8 @@
 #include "client/sessions/CounterStrip.h"
 #include "client/sessions/HandOver.h"
 #include "client/sessions/ReservationPoll.h"
-#include "client/sessions/Session.h"
 #include "client/sessions/SessionEnd.h"
+#include "client/sessions/SessionKeeper.h"
 #include "client/sessions/SessionQueries.h"
 #include "client/sessions/SessionStart.h"
 #include "client/sessions/SessionTick.h"
@@ -55,17 +55,17 @@ Kiosk::Kiosk(platform::Platform &platform, QObject *parent) : QObject(parent), p
     charges_ = std::make_unique<ChargeKeeper>();
     session_queries_ = std::make_shared<const SessionQueries>();
     epoch_ = std::make_unique<StateEpoch>();
-    session_ = std::make_unique<Session>();
+    session_ = std::make_unique<SessionKeeper>();
     build_screens();
 
-    heartbeat_ = new Heartbeat(*worker_, *platform.clock, state_->identity, this);
+    heartbeat_ = new Heartbeat(*worker_, *platform.clock, state_->identity(), this);
     desktop_lock_ = new DesktopLock(platform, *commands_, *window_, this);
     // A client started again may find what a visitor's session left: cleared before the first login.
     visitor_cleanup_ = new VisitorCleanup({*desktop_lock_, *window_, *waiting_screen_, *heartbeat_, *epoch_},
                                           platform.settings.desktop_visitor_account.isEmpty(), this);
     tray_keeper_ = new TrayKeeper(*tray_icon_, this);
-    database_retry_ = new DatabaseRetry(*worker_, this);
-    update_check_ = new UpdateCheck(platform, *worker_, *commands_, *waiting_screen_, this);
+    database_retry_ = new DatabaseRetry(*worker_, *epoch_, this);
+    update_check_ = new UpdateCheck(platform, *worker_, *epoch_, *commands_, *waiting_screen_, this);
     power_actions_ = new PowerActions(platform, *commands_, *window_, *login_screen_, *desktop_lock_, this);
     hand_over_ = new HandOver(*platform.screen, *window_, *tray_icon_, *tray_keeper_, *staff_screen_, this);
     start_up_ = new StartUp({platform, *worker_, *window_, *login_screen_, *waiting_screen_, *setup_screen_,
@@ -75,7 +75,7 @@ Kiosk::Kiosk(platform::Platform &platform, QObject *parent) : QObject(parent), p
     session_tick_ = new SessionTick({*worker_, *session_, *state_, *counter_strip_, *window_,
                                      platform.settings, *platform.clock, *epoch_, session_queries_},
                                     this);
-    reservation_poll_ = new ReservationPoll(*worker_, *platform.clock, state_->identity, *epoch_, *charges_,
+    reservation_poll_ = new ReservationPoll(*worker_, *platform.clock, state_->identity(), *epoch_, *charges_,
                                             session_queries_, this);
     start_up_->stop_at_start_up(tray_keeper_);
     // A start-up asked for meanwhile takes over; its visitor login asks again.
@@ -152,20 +152,21 @@ void Kiosk::apply_scale(WindowMode mode) {
 void Kiosk::build_sessions() {
     session_start_ = new SessionStart({*worker_, *platform_.clock, *window_, *survey_screen_, *counter_strip_,
                                        *desktop_lock_, *session_tick_, *state_, *session_, *reservation_poll_,
-                                       session_queries_},
+                                       *epoch_, session_queries_},
                                       this);
-    session_end_ = new SessionEnd(*session_, *session_tick_, *charges_, *hand_over_, this);
+    session_end_ = new SessionEnd(session_->session(), *session_tick_, *charges_, *hand_over_, this);
     login_ = new Login({platform_, *worker_, *window_, *login_screen_, *state_, *session_, *session_start_,
                         *desktop_lock_, *hand_over_, *reservation_poll_, *epoch_},
                        this);
-    workshop_watch_ = new WorkshopWatch(
-        {*worker_, *window_, *desktop_lock_, *hand_over_, *session_end_, *session_, session_queries_}, this);
+    workshop_watch_ = new WorkshopWatch({*worker_, *window_, *desktop_lock_, *hand_over_, *session_end_,
+                                         *session_, *epoch_, session_queries_},
+                                        this);
     start_up_->stop_at_start_up(workshop_watch_);
     registration_ = new Registration(
-        {platform_, *worker_, *window_, *login_screen_, *registration_screen_, *state_}, this);
-    setup_ = new Setup(
-        {platform_, *worker_, *window_, *setup_screen_, *state_, *session_, *hand_over_, *charges_, *epoch_},
-        this);
+        {platform_, *worker_, *window_, *login_screen_, *registration_screen_, *state_, *epoch_}, this);
+    setup_ = new Setup({platform_, *worker_, *window_, *setup_screen_, *state_, session_->session(),
+                        *hand_over_, *charges_, *epoch_},
+                       this);
 }
 
 void Kiosk::wire() {
@@ -203,6 +204,10 @@ void Kiosk::wire() {
         reservation_poll_->stop();
         workshop_watch_->start_workshop(id_atelier);
     });
+}
+
+const Session &Kiosk::session() const {
+    return session_->session();
 }
 
 void Kiosk::show_waiting_screen() {

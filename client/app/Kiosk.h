@@ -43,8 +43,9 @@ class UpdateCheck;
 class VisitorCleanup;
 class WaitingScreen;
 class Session;
+class SessionKeeper;
 struct WorkstationIdentity;
-struct WorkstationState;
+class WorkstationState;
 
 namespace platform {
 class CommandWorker;
@@ -71,7 +72,7 @@ public:
 
     KioskWindow &window() { return *window_; }
     // The state the duties share, for a look from outside at what they hold.
-    Session &session() { return *session_; }
+    const Session &session() const;
     const StateEpoch &epoch() const { return *epoch_; }
     const WorkstationState &state() const { return *state_; }
 
@@ -119,7 +120,8 @@ private:
     std::unique_ptr<ChargeKeeper> charges_;
     std::shared_ptr<const SessionQueries> session_queries_;
     std::unique_ptr<StateEpoch> epoch_;
-    std::unique_ptr<Session> session_;
+    // The session's one writer; the parts told what happens to it hold it.
+    std::unique_ptr<SessionKeeper> session_;
     Heartbeat *heartbeat_;
     DesktopLock *desktop_lock_;
     VisitorCleanup *visitor_cleanup_;

@@ -6,7 +6,7 @@
 #include "client/login/LoginScreen.h"
 #include "client/sessions/HandOver.h"
 #include "client/sessions/ReservationQueries.h"
-#include "client/sessions/Session.h"
+#include "client/sessions/SessionKeeper.h"
 #include "client/sessions/SessionStart.h"
 #include "client/workstation/DesktopLock.h"
 #include "client/workstation/WorkstationState.h"
@@ -39,9 +39,9 @@ void Login::log_in(const QString &login, const QString &password) {
     const StateEpoch::Token token = parts_.epoch.token();
     parts_.worker.run(
         this,
-        [login, hash = password_hash(password), id_computer = state.identity.id_computer,
-         nom_espace = state.identity.nom_espace, setup_required = state.setup_required,
-         staff_only = state.staff_only_login, now, epoch = parts_.epoch, token](Database &db) {
+        [login, hash = password_hash(password), id_computer = state.identity().id_computer,
+         nom_espace = state.identity().nom_espace, setup_required = state.setup_required(),
+         staff_only = state.staff_only_login(), now, &epoch = parts_.epoch, token](Database &db) {
             Answer answer;
             answer.check = check_login(db, login, hash, id_computer, setup_required);
             if (!std::holds_alternative<SessionAccount>(answer.check))
@@ -80,7 +80,7 @@ void Login::log_in(const QString &login, const QString &password) {
 
 void Login::apply(const Answer &answer) {
     if (std::holds_alternative<SessionAccount>(answer.check)) {
-        if (parts_.state.staff_only_login)
+        if (parts_.state.staff_only_login())
             accept_on_staff_only_screen(answer);
         else
             accept_on_visitor_screen(answer);
@@ -110,10 +110,10 @@ void Login::accept_on_staff_only_screen(const Answer &answer) {
     take_account(answer.account());
     emit staff_only_login_left();
     parts_.login_screen.clear_fields();
-    if (parts_.state.setup_required)
+    if (parts_.state.setup_required())
         emit setup_requested();
     else
-        start_staff_session(answer, false);
+        start_staff_session(answer);
 }
 
 void Login::accept_on_visitor_screen(const Answer &answer) {
@@ -126,7 +126,7 @@ void Login::accept_on_visitor_screen(const Answer &answer) {
         parts_.desktop_lock.stop();
         parts_.desktop_lock.ensure_shell_running();
         parts_.login_screen.clear_fields();
-        start_staff_session(answer, true);
+        start_staff_session(answer);
     } else if (kind == AccountKind::visitor) {
         take_account(answer.account());
         start_visitor_session(*answer.credit);
@@ -136,20 +136,20 @@ void Login::accept_on_visitor_screen(const Answer &answer) {
     // Any other kind of account: nothing at all happens.
 }
 
-void Login::start_staff_session(const Answer &answer, bool over_visitor_login) {
-    parts_.session.begin_staff(answer.staff_id_resa, over_visitor_login);
+void Login::start_staff_session(const Answer &answer) {
+    parts_.keeper.begin_staff(answer.staff_id_resa);
     parts_.hand_over.withdraw(staff_hint, true);
 }
 
 void Login::start_visitor_session(const TimeCredit &credit) {
-    if (!parts_.session.grant_credit(credit)) {
+    if (!parts_.keeper.grant_credit(credit)) {
         refuse("Crédit temps épuisé");
         return;
     }
     // Emptied first: emptying puts the focus in the login field, and the
     // survey that follows takes it for its first purpose.
     parts_.login_screen.clear_fields();
-    if (parts_.state.settings.page_renseignement_logiciel)
+    if (parts_.state.settings().page_renseignement_logiciel)
         parts_.session_start.show_survey();
     else
         parts_.session_start.start_session();
@@ -157,7 +157,7 @@ void Login::start_visitor_session(const TimeCredit &credit) {
 
 void Login::show_login_again() {
     parts_.window.show_screen(&parts_.login_screen);
-    parts_.login_screen.set_registration_visible(parts_.state.settings.page_inscription_logiciel);
+    parts_.login_screen.set_registration_visible(parts_.state.settings().page_inscription_logiciel);
     parts_.login_screen.clear_fields();
 }
 
@@ -172,5 +172,5 @@ void Login::refuse(const QString &message) {
 }
 
 void Login::take_account(const SessionAccount &account) {
-    parts_.session.take_account(account);
+    parts_.keeper.take_account(account);
 }

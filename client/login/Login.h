@@ -15,8 +15,8 @@ class HandOver;
 class KioskWindow;
 class LoginScreen;
 class SessionStart;
-struct WorkstationState;
-class Session;
+class WorkstationState;
+class SessionKeeper;
 
 namespace platform {
 struct Platform;
@@ -36,7 +36,7 @@ public:
         KioskWindow &window;
         LoginScreen &login_screen;
         const WorkstationState &state;
-        Session &session;
+        SessionKeeper &keeper; // told of the account accepted and the session it begins
         SessionStart &session_start;
         DesktopLock &desktop_lock;
         HandOver &hand_over;
@@ -76,7 +76,7 @@ private:
     void apply(const Answer &answer);
     void accept_on_staff_only_screen(const Answer &answer);
     void accept_on_visitor_screen(const Answer &answer);
-    void start_staff_session(const Answer &answer, bool over_visitor_login);
+    void start_staff_session(const Answer &answer);
     void start_visitor_session(const TimeCredit &credit);
     // A message box, then both fields emptied and the focus back in the login field.
     void refuse(const QString &message);

@@ -1,6 +1,5 @@
 #include "client/registration/Registration.h"
 
-#include "client/database/DatabaseWorker.h"
 #include "client/frame/KioskWindow.h"
 #include "client/login/LoginScreen.h"
 #include "client/plans/PlanCatalogue.h"
@@ -15,7 +14,13 @@
 
 #include <variant>
 
-Registration::Registration(Parts parts, QObject *parent) : QObject(parent), parts_(parts) {
+Registration::Registration(Parts parts, QObject *parent)
+    : QObject(parent), parts_(parts), opening_(parts_.worker, parts_.epoch,
+                                               [this] {
+                                                   parts_.login_screen.set_waiting(opening_.pending());
+                                                   show_waiting();
+                                               }),
+      form_work_(parts_.worker, parts_.epoch, [this] { show_waiting(); }) {
     connect(&parts_.login_screen, &LoginScreen::registration_requested, this, &Registration::open);
     connect(&parts_.screen, &RegistrationScreen::validate_requested, this, &Registration::validate);
     connect(&parts_.screen, &RegistrationScreen::return_requested, this, &Registration::back_to_login);
@@ -23,14 +28,11 @@ Registration::Registration(Parts parts, QObject *parent) : QObject(parent), part
 }
 
 void Registration::open() {
-    if (opening_)
+    if (opening_.pending())
         return;
-    opening_ = true;
-    parts_.login_screen.set_waiting(true);
-    show_waiting();
-    parts_.worker.run(
+    opening_.run(
         this,
-        [nom_espace = parts_.state.identity.nom_espace,
+        [nom_espace = parts_.state.identity().nom_espace,
          today = parts_.platform.clock->now().date()](Database &db) {
             Lists lists;
             lists.cities = read_city_names(db);
@@ -40,14 +42,7 @@ void Registration::open() {
                 lists.plans = read_offered_plan_names(db, *id_espace);
             return lists;
         },
-        [this](const Outcome<Lists> &lists) {
-            opening_ = false;
-            parts_.login_screen.set_waiting(false);
-            show_waiting();
-            // A session or a start-up has taken the login screen's place meanwhile.
-            if (lists.ok() && parts_.window.visible_screen() == &parts_.login_screen)
-                show_form(lists.value());
-        });
+        [this](const Lists &lists) { show_form(lists); });
 }
 
 void Registration::show_form(const Lists &lists) {
@@ -64,16 +59,9 @@ void Registration::back_to_login() {
 }
 
 void Registration::choose_plan(const QString &nom_forfait) {
-    ++plan_reads_;
-    show_waiting();
-    parts_.worker.run(
+    form_work_.run(
         this, [nom_forfait](Database &db) { return read_plan_details(db, nom_forfait); },
-        [this, nom_forfait](const Outcome<PlanDetails> &details) {
-            --plan_reads_;
-            show_waiting();
-            if (details.ok() && form_shown())
-                parts_.screen.show_plan(nom_forfait, details.value());
-        });
+        [this, nom_forfait](const PlanDetails &details) { parts_.screen.show_plan(nom_forfait, details); });
 }
 
 void Registration::validate() {
@@ -95,21 +83,14 @@ void Registration::check_and_store() {
         return;
     }
     RegistrationRow row = std::get<RegistrationRow>(std::move(values));
-    row.nom_espace = parts_.state.identity.nom_espace;
-    row.id_computer = parts_.state.identity.id_computer;
-    storing_ = true;
-    show_waiting();
-    parts_.worker.run(
+    row.nom_espace = parts_.state.identity().nom_espace;
+    row.id_computer = parts_.state.identity().id_computer;
+    form_work_.run(
         this,
         [validation, row = std::move(row), now = parts_.platform.clock->now()](Database &db) {
             return validation.store(db, row, now);
         },
-        [this](const Outcome<RegistrationStore> &store) {
-            storing_ = false;
-            show_waiting();
-            if (store.ok() && form_shown())
-                apply(store.value());
-        });
+        [this](const RegistrationStore &store) { apply(store); });
 }
 
 void Registration::apply(const RegistrationStore &store) {
@@ -123,9 +104,5 @@ void Registration::apply(const RegistrationStore &store) {
 
 void Registration::show_waiting() {
     parts_.window.set_busy(pending());
-    parts_.screen.set_waiting(storing_ || plan_reads_ > 0);
-}
-
-bool Registration::form_shown() const {
-    return parts_.window.visible_screen() == &parts_.screen;
+    parts_.screen.set_waiting(form_work_.pending());
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "client/database/ScreenWork.h"
+
 #include <QObject>
 #include <QStringList>
 
@@ -7,7 +9,8 @@ class DatabaseWorker;
 class KioskWindow;
 class LoginScreen;
 class RegistrationScreen;
-struct WorkstationState;
+class StateEpoch;
+class WorkstationState;
 struct RegistrationStore;
 
 namespace platform {
@@ -18,8 +21,9 @@ struct Platform;
 // and the plans the espace offers, a chosen plan's details, "Valider" that
 // checks and stores the registration, and "Retour" to the login screen. The
 // database work runs on the worker; while it waits, the action that asked for
-// it cannot be sent again, and an answer that comes back after its screen
-// has given way is dropped.
+// it cannot be sent again, nor "Retour" pressed. Its screen then gives way only
+// to a session or a start-up, which move the state token on: an answer that
+// comes back after that is dropped.
 class Registration : public QObject {
     Q_OBJECT
 
@@ -31,6 +35,7 @@ public:
         LoginScreen &login_screen;
         RegistrationScreen &screen;
         const WorkstationState &state;
+        const StateEpoch &epoch;
     };
 
     explicit Registration(Parts parts, QObject *parent = nullptr);
@@ -45,7 +50,7 @@ public:
 
     // Whether the form, as last opened, asks for a plan.
     bool plans_offered() const { return plans_offered_; }
-    bool pending() const { return opening_ || storing_ || plan_reads_ > 0; }
+    bool pending() const { return opening_.pending() || form_work_.pending(); }
 
 private:
     // What the opening reads.
@@ -58,11 +63,9 @@ private:
     void check_and_store();
     void apply(const RegistrationStore &store);
     void show_waiting();
-    bool form_shown() const;
 
     Parts parts_;
     bool plans_offered_ = false;
-    bool opening_ = false;
-    bool storing_ = false;
-    int plan_reads_ = 0;
+    ScreenWork opening_;   // the lists, while the login screen waits
+    ScreenWork form_work_; // a plan's details and the store, while the form waits
 };

@@ -29,7 +29,7 @@ void ReservationPoll::tick() {
     worker_.run(
         this,
         [queries = queries_, id_computer = identity_.id_computer, nom_espace = identity_.nom_espace,
-         now = clock_.now(), epoch = epoch_, held = charges_.held(), token](Database &db) {
+         now = clock_.now(), &epoch = epoch_, held = charges_.held(), token](Database &db) {
             Findings found;
             found.reservation = queries->find_open_reservation(db, id_computer, nom_espace, now);
             if (found.reservation && held.names(found.reservation->id_resa))

@@ -6,7 +6,7 @@
 #include "client/sessions/Session.h"
 #include "client/sessions/SessionTick.h"
 
-SessionEnd::SessionEnd(Session &session, SessionTick &session_tick, ChargeKeeper &charges,
+SessionEnd::SessionEnd(const Session &session, SessionTick &session_tick, ChargeKeeper &charges,
                        HandOver &hand_over, QObject *parent)
     : QObject(parent), session_(session), session_tick_(session_tick), charges_(charges),
       hand_over_(hand_over) {

@@ -19,7 +19,7 @@ class SessionEnd : public QObject {
     Q_OBJECT
 
 public:
-    SessionEnd(Session &session, SessionTick &session_tick, ChargeKeeper &charges, HandOver &hand_over,
+    SessionEnd(const Session &session, SessionTick &session_tick, ChargeKeeper &charges, HandOver &hand_over,
                QObject *parent = nullptr);
 
     void end_session();
@@ -31,7 +31,7 @@ signals:
     void session_closed();
 
 private:
-    Session &session_;
+    const Session &session_;
     SessionTick &session_tick_;
     ChargeKeeper &charges_;
     HandOver &hand_over_;

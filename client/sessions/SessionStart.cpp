@@ -1,10 +1,11 @@
 #include "client/sessions/SessionStart.h"
 
 #include "client/database/DatabaseWorker.h"
+#include "client/database/StateEpoch.h"
 #include "client/frame/KioskWindow.h"
 #include "client/sessions/CounterStrip.h"
 #include "client/sessions/PickUpQueries.h"
-#include "client/sessions/Session.h"
+#include "client/sessions/SessionKeeper.h"
 #include "client/sessions/SessionTick.h"
 #include "client/sessions/SurveyScreen.h"
 #include "client/workstation/DesktopLock.h"
@@ -28,10 +29,11 @@ void SessionStart::start_session() {
     pending_ = true;
     parts_.window.set_busy(true);
     parts_.survey.set_waiting(true);
-    const Session &s = parts_.session;
+    const Session &s = parts_.keeper.session();
+    const StateEpoch::Token asked_at = parts_.epoch.token();
     parts_.worker.run(
         this,
-        [queries = parts_.queries, id_computer = parts_.state.identity.id_computer, id_user = s.id_user(),
+        [queries = parts_.queries, id_computer = parts_.state.identity().id_computer, id_user = s.id_user(),
          duree_resa = s.duree_resa(), now = parts_.clock.now(),
          purposes = parts_.survey.take_ticked_purposes()](Database &db) {
             Opened opened;
@@ -45,32 +47,31 @@ void SessionStart::start_session() {
                 queries->record_purpose(db, purpose, id_user, now.date());
             return opened;
         },
-        [this](const Outcome<Opened> &opened) {
+        [this, asked_at](const Outcome<Opened> &opened) {
             pending_ = false;
             parts_.window.set_busy(false);
             parts_.survey.set_waiting(false);
+            // A start-up or the end of the session came first.
+            if (!parts_.epoch.is_current(asked_at))
+                return;
             if (opened.ok() && opened->gave_way) {
                 emit account_in_use();
                 return;
             }
-            const std::optional<std::uint32_t> id_resa =
-                opened.ok() ? opened->id_resa : std::optional<std::uint32_t>();
             // A row that could not be opened leaves id_resa as it was: the session runs all the same.
-            if (id_resa)
-                parts_.session.attach_reservation(*id_resa);
-            show_counter_strip();
+            show_counter_strip(opened.ok() ? opened->id_resa : std::optional<std::uint32_t>());
         });
 }
 
-void SessionStart::show_counter_strip() {
-    Session &s = parts_.session;
-    s.begin_visitor();
+void SessionStart::show_counter_strip(std::optional<std::uint32_t> id_resa) {
+    parts_.keeper.begin_visitor(id_resa);
     unlock_with_counter_strip();
+    const Session &s = parts_.keeper.session();
     parts_.counter_strip.start(s.nom_user(), s.prenom_user(), parts_.window.width());
 }
 
 void SessionStart::start_reserved_session(const OpenReservation &reservation) {
-    parts_.session.pick_up(reservation);
+    parts_.keeper.pick_up(reservation);
     parts_.reservation_poll.stop();
     unlock_with_counter_strip();
     // The name of whoever had the workstation before is not shown.

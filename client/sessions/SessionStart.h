@@ -14,9 +14,10 @@ class DatabaseWorker;
 class DesktopLock;
 class KioskWindow;
 class SessionTick;
-struct WorkstationState;
+class WorkstationState;
 class SurveyScreen;
-class Session;
+class SessionKeeper;
+class StateEpoch;
 
 namespace platform {
 class Clock;
@@ -38,8 +39,9 @@ public:
         DesktopLock &desktop_lock;
         SessionTick &session_tick;
         const WorkstationState &state;
-        Session &session;
+        SessionKeeper &keeper; // told of the session's start
         Duty &reservation_poll;
+        const StateEpoch &epoch;
         SharedSessionQueries queries;
     };
 
@@ -65,7 +67,8 @@ private:
 
     // The window turned into the counter strip, the desktop unlocked, the tick running.
     void unlock_with_counter_strip();
-    void show_counter_strip();
+    // The visitor's count begins, on the row opened for it if any.
+    void show_counter_strip(std::optional<std::uint32_t> id_resa);
 
     Parts parts_;
     bool pending_ = false;

@@ -4,10 +4,12 @@
 #include "client/database/StateEpoch.h"
 #include "client/frame/KioskWindow.h"
 #include "client/sessions/CounterStrip.h"
-#include "client/sessions/Session.h"
+#include "client/sessions/SessionKeeper.h"
 #include "client/workstation/WorkstationState.h"
 #include "platform/Clock.h"
 #include "platform/LocalSettings.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -27,7 +29,7 @@ void SessionTick::begin() {
 }
 
 void SessionTick::tick() {
-    Session &s = parts_.session;
+    const Session &s = parts_.keeper.session();
     // Seconds passed while the row was not open are not counted, nor later.
     const std::uint32_t due = seconds_due();
     if (is_closed(s.resa_status_check())) {
@@ -61,11 +63,12 @@ bool SessionTick::count(std::uint32_t seconds) {
 }
 
 bool SessionTick::count_second(std::optional<std::uint32_t> &shown) {
-    Session &s = parts_.session;
-    const SpaceSettings &settings = parts_.state.settings;
+    const Session &s = parts_.keeper.session();
+    const SpaceSettings &settings = parts_.state.settings();
     const bool automatic_end = settings.deconnexion_auto_logiciel;
+    const bool counting_down = settings.affichage_temps_logiciel && !s.unlimited_credit();
     std::uint32_t seconds_left = 0;
-    if (settings.affichage_temps_logiciel && !s.unlimited_credit()) {
+    if (counting_down) {
         if (s.remaining_seconds() == 0) {
             if (automatic_end) {
                 emit session_over();
@@ -75,9 +78,9 @@ bool SessionTick::count_second(std::optional<std::uint32_t> &shown) {
             shown = 0;
         } else {
             shown = s.remaining_seconds();
-            s.count_down_second();
         }
-        seconds_left = s.remaining_seconds() + 1;
+        // What is left once this second is counted, and this second.
+        seconds_left = std::max<std::uint32_t>(s.remaining_seconds(), 1);
     } else {
         if (s.elapsed_seconds() == s.remaining_seconds() && !s.unlimited_credit()) {
             if (automatic_end) {
@@ -90,7 +93,7 @@ bool SessionTick::count_second(std::optional<std::uint32_t> &shown) {
         seconds_left =
             s.remaining_seconds() > s.elapsed_seconds() ? s.remaining_seconds() - s.elapsed_seconds() : 0;
     }
-    s.count_second();
+    parts_.keeper.count_second(counting_down);
     if (automatic_end && !s.unlimited_credit())
         warn_before_the_end(seconds_left);
     return true;
@@ -111,7 +114,7 @@ void SessionTick::poll_reservation_status(std::uint32_t counted_before) {
     if (pending_)
         return;
     pending_ = true;
-    const Session &s = parts_.session;
+    const Session &s = parts_.keeper.session();
     const StateEpoch::Token asked_at = parts_.epoch.token();
     parts_.worker.run(
         this,
@@ -122,16 +125,12 @@ void SessionTick::poll_reservation_status(std::uint32_t counted_before) {
             pending_ = false;
             // An answer about a session that has ended since, or no answer:
             // the status last known stays.
-            if (!parts_.epoch.is_current(asked_at) || !is_running() || !status.ok() || !status.value())
+            if (!parts_.epoch.is_current(asked_at) || !status.ok() || !status.value())
                 return;
-            parts_.session.note_reservation_status(*status.value());
-            // The status read comes before this tick's count: a row found
-            // closed charges the seconds counted until then, not the ones
-            // counted since the question was asked.
-            if (is_closed(*status.value())) {
-                parts_.session.charge_until(counted_before);
+            // The status read comes before this tick's count.
+            parts_.keeper.read_reservation_status(*status.value(), counted_before);
+            if (is_closed(*status.value()))
                 emit session_over();
-            }
         });
 }
 

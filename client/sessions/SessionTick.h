@@ -11,8 +11,8 @@ class CounterStrip;
 class StateEpoch;
 class DatabaseWorker;
 class KioskWindow;
-struct WorkstationState;
-class Session;
+class WorkstationState;
+class SessionKeeper;
 
 namespace platform {
 class Clock;
@@ -36,7 +36,7 @@ class SessionTick : public Duty {
 public:
     struct Parts {
         DatabaseWorker &worker;
-        Session &session;
+        SessionKeeper &keeper; // told each second counted and each status read
         const WorkstationState &state;
         CounterStrip &counter_strip;
         KioskWindow &window;

@@ -10,7 +10,8 @@ class DesktopLock;
 class HandOver;
 class KioskWindow;
 class SessionEnd;
-class Session;
+class SessionKeeper;
+class StateEpoch;
 
 // A workshop booked on the workstation: while it runs, the workstation is
 // unlocked and the window withdrawn ("Atelier en cours", no way back through
@@ -26,7 +27,8 @@ public:
         DesktopLock &desktop_lock;
         HandOver &hand_over;
         SessionEnd &session_end;
-        Session &session;
+        SessionKeeper &keeper; // told of the workshop
+        const StateEpoch &epoch;
         SharedSessionQueries queries;
     };
 

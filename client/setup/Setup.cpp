@@ -267,7 +267,8 @@ QString refusal_of_db_settings(const DbConfig &typed) {
     return {};
 }
 
-Setup::Setup(Parts parts, QObject *parent) : QObject(parent), parts_(parts) {
+Setup::Setup(Parts parts, QObject *parent)
+    : QObject(parent), parts_(parts), work_(parts_.worker, parts_.epoch, [this] { show_waiting(); }) {
     SetupScreen &screen = parts_.screen;
     connect(&screen, &SetupScreen::name_picked, this, &Setup::pick_name);
     connect(&screen, &SetupScreen::mac_picked, this, &Setup::pick_mac);
@@ -277,34 +278,26 @@ Setup::Setup(Parts parts, QObject *parent) : QObject(parent), parts_(parts) {
     connect(&screen, &SetupScreen::validate_requested, this, &Setup::validate);
 }
 
-template <typename Work, typename Apply> void Setup::run_for_screen(Work work, Apply apply) {
-    ++pending_;
-    parts_.screen.set_waiting(true);
-    parts_.window.set_busy(true);
-    parts_.worker.run(this, std::move(work),
-                      [this, asked_at = parts_.epoch.token(), apply = std::move(apply)](const auto &outcome) {
-                          if (--pending_ == 0) {
-                              parts_.screen.set_waiting(false);
-                              parts_.window.set_busy(false);
-                          }
-                          if (outcome.ok() && parts_.epoch.is_current(asked_at) && !parts_.screen.isHidden())
-                              apply(outcome.value());
-                      });
+void Setup::show_waiting() {
+    parts_.screen.set_waiting(busy());
+    parts_.window.set_busy(busy());
 }
 
 void Setup::fill_setup_screen() {
     // Whatever the screen was waiting for belongs to an earlier fill.
     parts_.epoch.advance();
     parts_.window.set_form_style_normal();
-    const WorkstationIdentity &identity = parts_.state.identity;
+    const WorkstationIdentity &identity = parts_.state.identity();
     const SetupForm &form = parts_.screen.form();
     const Variant variant = identity.configurer_kiolan_computer != 0 ? Variant::configured
-                            : parts_.state.db_unreachable            ? Variant::no_database
+                            : parts_.state.db_unreachable()          ? Variant::no_database
                                                                      : Variant::new_workstation;
     const LookUpStart start = look_up_start(identity, form);
-    run_for_screen([&network = *parts_.platform.network, variant, start, usage_read = form.setup_usage_read](
-                       Database &db) { return look_up_fill(db, network, variant, start, usage_read); },
-                   [this](const Fill &fill) { show_fill(parts_.screen, fill); });
+    work_.run(
+        this,
+        [&network = *parts_.platform.network, variant, start, usage_read = form.setup_usage_read](
+            Database &db) { return look_up_fill(db, network, variant, start, usage_read); },
+        [this](const Fill &fill) { show_fill(parts_.screen, fill); });
 }
 
 void Setup::pick_name(const QString &nom_computer) {
@@ -312,8 +305,9 @@ void Setup::pick_name(const QString &nom_computer) {
         return;
     SetupForm &form = parts_.screen.form();
     form.setup_nom_computer = nom_computer;
-    run_for_screen(
-        [nom_computer, nom_espace = parts_.state.identity.nom_espace, status = form.setup_query_status](
+    work_.run(
+        this,
+        [nom_computer, nom_espace = parts_.state.identity().nom_espace, status = form.setup_query_status](
             Database &db) { return espace_label(db, nom_computer, nom_espace, status); },
         [this](const EspaceLabel &espace) {
             parts_.screen.set_espace_text(espace.text);
@@ -324,20 +318,26 @@ void Setup::pick_name(const QString &nom_computer) {
 void Setup::pick_mac(const QString &adresse_mac) {
     if (busy())
         return;
-    run_for_screen([&network = *parts_.platform.network,
-                    adresse_mac](Database &) { return get_host_identity(network, adresse_mac).adresse_ip; },
-                   [this](const QString &adresse_ip) { parts_.screen.set_ip_text(adresse_ip); });
+    work_.run(
+        this,
+        [&network = *parts_.platform.network, adresse_mac](Database &) {
+            return get_host_identity(network, adresse_mac).adresse_ip;
+        },
+        [this](const QString &adresse_ip) { parts_.screen.set_ip_text(adresse_ip); });
 }
 
 void Setup::refresh_names() {
     if (busy())
         return;
-    run_for_screen([start = look_up_start(parts_.state.identity, parts_.screen.form())](
-                       Database &db) { return look_up_refresh(db, start); },
-                   [this](const NameChoice &choice) {
-                       show_name_choice(parts_.screen, choice);
-                       parts_.screen.form().setup_query_status = choice.espace.status;
-                   });
+    work_.run(
+        this,
+        [start = look_up_start(parts_.state.identity(), parts_.screen.form())](Database &db) {
+            return look_up_refresh(db, start);
+        },
+        [this](const NameChoice &choice) {
+            show_name_choice(parts_.screen, choice);
+            parts_.screen.form().setup_query_status = choice.espace.status;
+        });
 }
 
 void Setup::show_mac_help() {
@@ -358,9 +358,12 @@ void Setup::validate() {
         parts_.platform.messages->show_message(refusal);
         return;
     }
-    run_for_screen([&network = *parts_.platform.network, choice = take_choice(parts_.screen, typed)](
-                       Database &db) { return store_choice(db, network, choice); },
-                   [this](const Validation &validation) { conclude(validation); });
+    work_.run(
+        this,
+        [&network = *parts_.platform.network, choice = take_choice(parts_.screen, typed)](Database &db) {
+            return store_choice(db, network, choice);
+        },
+        [this](const Validation &validation) { conclude(validation); });
 }
 
 void Setup::conclude(const Validation &validation) {

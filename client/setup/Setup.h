@@ -1,5 +1,6 @@
 #pragma once
 
+#include "client/database/ScreenWork.h"
 #include "client/setup/WorkstationRecords.h"
 
 #include <QObject>
@@ -13,7 +14,7 @@ class HandOver;
 class KioskWindow;
 class SetupScreen;
 class StateEpoch;
-struct WorkstationState;
+class WorkstationState;
 struct DbConfig;
 class Session;
 
@@ -43,7 +44,7 @@ public:
         KioskWindow &window;
         SetupScreen &screen;
         const WorkstationState &state;
-        Session &session;
+        const Session &session; // read to close a staff session's row
         HandOver &hand_over;
         ChargeKeeper &charges;
         StateEpoch &epoch;
@@ -74,11 +75,10 @@ signals:
     void reopening_setup_screen();
 
 private:
-    // Runs work on the worker with the screen waiting, then apply on the
-    // window's thread unless the screen was filled again or left meanwhile.
-    template <typename Work, typename Apply> void run_for_screen(Work work, Apply apply);
+    // The screen waits while its work runs.
+    void show_waiting();
     // A person's action: not while other work of the screen runs.
-    bool busy() const { return pending_ > 0; }
+    bool busy() const { return work_.pending(); }
 
     void pick_name(const QString &nom_computer);
     void pick_mac(const QString &adresse_mac);
@@ -90,5 +90,6 @@ private:
     void close_staff_reservation();
 
     Parts parts_;
-    int pending_ = 0;
+    // Its answers are dropped once the screen was filled again or left.
+    ScreenWork work_;
 };

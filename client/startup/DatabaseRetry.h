@@ -3,6 +3,7 @@
 #include "client/frame/Duty.h"
 
 class DatabaseWorker;
+class StateEpoch;
 
 // While the set-up screen is up because the database could not be reached,
 // tries every 7 seconds to connect; once it answers, the retry stops and says so.
@@ -10,7 +11,7 @@ class DatabaseRetry : public Duty {
     Q_OBJECT
 
 public:
-    explicit DatabaseRetry(DatabaseWorker &worker, QObject *parent = nullptr);
+    DatabaseRetry(DatabaseWorker &worker, const StateEpoch &epoch, QObject *parent = nullptr);
 
     void tick() override { try_to_connect(); }
     void try_to_connect();
@@ -20,5 +21,6 @@ signals:
 
 private:
     DatabaseWorker &worker_;
+    const StateEpoch &epoch_;
     bool pending_ = false;
 };

@@ -7,7 +7,7 @@
 #include "client/frame/WaitingScreen.h"
 #include "client/login/LoginScreen.h"
 #include "client/sessions/ChargeKeeper.h"
-#include "client/sessions/Session.h"
+#include "client/sessions/SessionKeeper.h"
 #include "client/setup/SetupScreen.h"
 #include "client/startup/DatabaseRetry.h"
 #include "client/startup/StartUpQueries.h"
@@ -73,7 +73,7 @@ void StartUp::start_up_sequence() {
     const platform::Network &network = *parts_.platform.network;
     parts_.worker.run(
         this,
-        [&network, replay = parts_.charges.take_replay(), identity = parts_.state.identity,
+        [&network, replay = parts_.charges.take_replay(), identity = parts_.state.identity(),
          app_dir = client_app_dir(),
          update_server = parts_.platform.settings.update_server](Database &db) mutable {
             Attempt attempt;
@@ -123,21 +123,15 @@ void StartUp::wait_for_cleanup() {
 
 void StartUp::reopen_setup_screen() {
     enter_setup_window();
-    parts_.state.staff_only_login = true;
+    parts_.state.put_up_login(true);
     parts_.window.show_screen(&parts_.setup_screen);
 }
 
 void StartUp::reset() {
-    parts_.state.staff_only_login = false;
-    parts_.state.setup_required = false;
-    parts_.state.db_unreachable = false;
-    parts_.state.identity.id_computer = 0;
-    parts_.state.identity.configurer_kiolan_computer = 0;
-    parts_.state.identity.usage_computer = Usage::not_set;
-    parts_.session.reset();
+    parts_.state.start_over();
+    parts_.keeper.start_over();
     parts_.setup_screen.form().reset();
     message_present_ = false;
-    parts_.state.settings = SpaceSettings();
     parts_.login_screen.set_power_menu_allowed(false);
 }
 
@@ -150,27 +144,26 @@ void StartUp::stop_duties() {
 
 void StartUp::apply(const StartUpFindings &found) {
     last_error_.clear();
-    parts_.state.identity = found.identity;
-    parts_.state.setup_required = found.setup_required;
+    parts_.state.identify(found.identity, found.setup_required);
     if (found.name_found)
-        parts_.login_screen.set_workstation_name(parts_.state.identity.nom_poste);
+        parts_.login_screen.set_workstation_name(found.identity.nom_poste);
     if (found.settings_read) {
-        parts_.state.settings = found.settings;
-        parts_.login_screen.set_power_menu_allowed(parts_.state.settings.config_menu_logiciel);
-        parts_.login_screen.set_registration_visible(parts_.state.settings.page_inscription_logiciel);
-        parts_.login_screen.set_espace_name(parts_.state.identity.nom_espace);
+        parts_.state.read_settings(found.settings);
+        parts_.login_screen.set_power_menu_allowed(found.settings.config_menu_logiciel);
+        parts_.login_screen.set_registration_visible(found.settings.page_inscription_logiciel);
+        parts_.login_screen.set_espace_name(found.identity.nom_espace);
     }
-    if (parts_.state.setup_required) {
+    if (found.setup_required) {
         enter_setup_path(found.db_unreachable);
         return;
     }
-    if (parts_.state.identity.usage_computer == Usage::visitor) {
+    if (found.identity.usage_computer == Usage::visitor) {
         // Never over what a visitor's session may have left.
         if (parts_.visitor_cleanup.clean())
             show_visitor_login(found.message.text, found.message.message_present);
         else
             wait_for_cleanup();
-    } else if (parts_.state.identity.usage_computer == Usage::staff)
+    } else if (found.identity.usage_computer == Usage::staff)
         show_staff_login();
     // Any other usage leaves no screen up.
 }
@@ -187,7 +180,7 @@ void StartUp::fail(const QString &error) {
 void StartUp::enter_setup_path(bool db_unreachable) {
     parts_.database_retry.stop();
     stop_duties();
-    parts_.state.db_unreachable = db_unreachable;
+    parts_.state.take_setup_path(db_unreachable);
     if (!db_unreachable) {
         show_setup_login();
     } else {
@@ -198,13 +191,13 @@ void StartUp::enter_setup_path(bool db_unreachable) {
 
 void StartUp::enter_setup_window() {
     parts_.window.set_window_mode(WindowMode::staff);
-    parts_.state.setup_required = true;
+    parts_.state.open_setup_window();
     parts_.window.setWindowTitle("Kiolan - Paramétrage");
 }
 
 void StartUp::show_setup_login() {
     enter_setup_window();
-    parts_.state.staff_only_login = true;
+    parts_.state.put_up_login(true);
     show_staff_only_login();
 }
 
@@ -220,7 +213,7 @@ void StartUp::show_staff_login() {
     parts_.window.set_form_style_normal();
     parts_.window.set_window_mode(WindowMode::staff);
     parts_.window.setWindowTitle("Kiolan - Animateur");
-    parts_.state.staff_only_login = true;
+    parts_.state.put_up_login(true);
     show_staff_only_login();
 }
 
@@ -237,11 +230,11 @@ void StartUp::show_visitor_login(const QString &message, bool message_present) {
     parts_.desktop_lock.start();
     parts_.window.set_window_mode(WindowMode::visitor_login);
     parts_.window.setWindowTitle("Kiolan");
-    parts_.state.staff_only_login = false;
+    parts_.state.put_up_login(false);
     clear_selections();
     parts_.window.show_screen(&parts_.login_screen);
     parts_.login_screen.show_for_visitors(parts_.platform.screen->primary_size(), parts_.window.height(),
-                                          parts_.state.settings.page_inscription_logiciel);
+                                          parts_.state.settings().page_inscription_logiciel);
     message_text_ = message;
     message_present_ = message_present;
     parts_.login_screen.set_space_message(message, message_present);

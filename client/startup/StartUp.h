@@ -19,7 +19,7 @@ class SetupScreen;
 class StateEpoch;
 class VisitorCleanup;
 class WaitingScreen;
-class Session;
+class SessionKeeper;
 struct StartUpFindings;
 
 namespace platform {
@@ -56,7 +56,7 @@ public:
         DesktopLock &desktop_lock;
         VisitorCleanup &visitor_cleanup; // no visitor login until the workstation is clean
         DatabaseRetry &database_retry;
-        Session &session;
+        SessionKeeper &keeper; // the session, started over by every start-up
     };
 
     // The build's project version.
@@ -82,14 +82,14 @@ public:
     // window, and the staff-only login for whatever follows it.
     void reopen_setup_screen();
     // An accepted staff login leaves the staff-only login screen.
-    void leave_staff_only_login() { parts_.state.staff_only_login = false; }
+    void leave_staff_only_login() { parts_.state.leave_staff_only_login(); }
     // True while the look-ups of a start-up are running.
     bool pending() const { return pending_; }
 
-    const WorkstationIdentity &identity() const { return parts_.state.identity; }
-    const SpaceSettings &settings() const { return parts_.state.settings; }
-    bool setup_required() const { return parts_.state.setup_required; }
-    bool staff_only_login() const { return parts_.state.staff_only_login; }
+    const WorkstationIdentity &identity() const { return parts_.state.identity(); }
+    const SpaceSettings &settings() const { return parts_.state.settings(); }
+    bool setup_required() const { return parts_.state.setup_required(); }
+    bool staff_only_login() const { return parts_.state.staff_only_login(); }
     bool message_present() const { return message_present_; }
 
 signals:

@@ -1,6 +1,7 @@
 #include "client/update/UpdateCheck.h"
 
 #include "client/database/DatabaseWorker.h"
+#include "client/database/StateEpoch.h"
 #include "client/frame/WaitingScreen.h"
 #include "client/update/UpdaterFileWriter.h"
 #include "formats/UpdateDescription.h"
@@ -31,9 +32,9 @@ bool update_offered(platform::Downloader &downloader, int timeout) {
 
 } // namespace
 
-UpdateCheck::UpdateCheck(const platform::Platform &platform, DatabaseWorker &worker,
+UpdateCheck::UpdateCheck(const platform::Platform &platform, DatabaseWorker &worker, const StateEpoch &epoch,
                          platform::CommandWorker &commands, WaitingScreen &screen, QObject *parent)
-    : Duty("Timer7", 1000, parent), platform_(platform), worker_(worker), commands_(commands),
+    : Duty("Timer7", 1000, parent), platform_(platform), worker_(worker), epoch_(epoch), commands_(commands),
       screen_(screen) {}
 
 void UpdateCheck::begin() {
@@ -71,8 +72,10 @@ void UpdateCheck::check_for_update() {
         [&downloader = *platform_.downloader, timeout = platform_.settings.download_timeout] {
             return update_offered(downloader, timeout);
         },
-        [this](bool offered) {
+        [this, asked_at = epoch_.token()](bool offered) {
             pending_ = false;
+            if (!epoch_.is_current(asked_at))
+                return;
             update_available_ = offered;
             update_check_done_ = true;
         });
@@ -80,9 +83,10 @@ void UpdateCheck::check_for_update() {
 
 void UpdateCheck::probe_database() {
     pending_ = true;
-    worker_.run(this, ::database_answers, [this](const Outcome<bool> &connected) {
+    worker_.run(this, ::database_answers, [this, asked_at = epoch_.token()](const Outcome<bool> &connected) {
         pending_ = false;
-        if (is_running() && connected.ok() && connected.value())
+        // The start-up that ends the waiting screen came meanwhile.
+        if (epoch_.is_current(asked_at) && connected.ok() && connected.value())
             skip_to_last_tick();
     });
 }

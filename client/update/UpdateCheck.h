@@ -3,6 +3,7 @@
 #include "client/frame/Duty.h"
 
 class DatabaseWorker;
+class StateEpoch;
 class WaitingScreen;
 
 namespace platform {
@@ -19,8 +20,8 @@ class UpdateCheck : public Duty {
     Q_OBJECT
 
 public:
-    UpdateCheck(const platform::Platform &platform, DatabaseWorker &worker, platform::CommandWorker &commands,
-                WaitingScreen &screen, QObject *parent = nullptr);
+    UpdateCheck(const platform::Platform &platform, DatabaseWorker &worker, const StateEpoch &epoch,
+                platform::CommandWorker &commands, WaitingScreen &screen, QObject *parent = nullptr);
 
     // From the first tick again, nothing checked yet.
     void begin();
@@ -39,6 +40,7 @@ private:
 
     const platform::Platform &platform_;
     DatabaseWorker &worker_;
+    const StateEpoch &epoch_;
     platform::CommandWorker &commands_;
     WaitingScreen &screen_;
     int update_ticks_ = 0;

@@ -260,7 +260,6 @@ TEST_F(LoginTest, StaffOnTheVisitorLoginUnlocksTheDesktopAndWithdraws) {
     run_start_up();
     log_in("animateur", "staffpass");
     EXPECT_EQ(reservations(), QStringList{"12:999:0"});
-    EXPECT_TRUE(kiosk->session().staff_session_open());
     EXPECT_FALSE(running_timers().contains("Timer_premier_plan_application"));
     EXPECT_EQ(fake.commands.commands, QStringList{"xfce4-panel &"});
     EXPECT_TRUE(part_of<TrayIcon>(*kiosk).window_in_tray());

@@ -4,6 +4,7 @@
 // folders, while the client goes on with its login screen.
 #include "client/frame/KioskWindow.h"
 #include "client/sessions/Session.h"
+#include "client/startup/StartUp.h"
 #include "client/workstation/DesktopLock.h"
 #include "client/workstation/TrayIcon.h"
 #include "platform/CommandInterpreter.h"
@@ -245,5 +246,23 @@ INSTANTIATE_TEST_SUITE_P(OtherWorkstation, SameAccountTest,
                          ::testing::Values(SameAccountCase{"its session running", 0, false},
                                            SameAccountCase{"its session ended", 1, true}),
                          CaseLabelName());
+
+using LateSessionStartTest = SessionFixture;
+
+// The survey's "Valider" is answered after a start-up came: the start-up's
+// login stays up, and no session counts on the row opened meanwhile.
+TEST_F(LateSessionStartTest, ARowOpenedAfterAStartUpCameStartsNoSession) {
+    add_user(visitor, "cmartin", "secret", 1, "Martin", "Claire");
+    set_settings(true, false, true);
+    run_start_up();
+    log_in("cmartin", "secret");
+    ASSERT_EQ(visible_screens(), QStringList{"Renseignement"});
+    QTest::mouseClick(kiosk->window().findChild<QAbstractButton *>("Bouton_valider"), Qt::LeftButton);
+    part_of<StartUp>(*kiosk).start_up_sequence();
+    settle();
+    EXPECT_EQ(visible_screens(), QStringList{"Identification"});
+    EXPECT_FALSE(running_timers().contains("Timer1"));
+    EXPECT_EQ(kiosk->session().id_resa(), 0u);
+}
 
 } // namespace

@@ -9,8 +9,8 @@
 #include "client/plans/TimeCredit.h"
 #include "client/sessions/ChargeJournal.h"
 #include "client/sessions/CounterStrip.h"
-#include "client/sessions/Session.h"
 #include "client/sessions/SessionEnd.h"
+#include "client/sessions/SessionKeeper.h"
 #include "client/sessions/SessionQueries.h"
 #include "client/startup/DatabaseRetry.h"
 #include "client/startup/StartUp.h"
@@ -431,10 +431,9 @@ class SessionTickScriptedTest : public ::testing::Test {
 protected:
     void SetUp() override {
         QObject::connect(&tick, &SessionTick::session_over, [this] { ++overs; });
-        session.take_account({5, AccountKind::visitor, "Durand", "Ana"});
-        session.attach_reservation(12);
-        session.grant_credit(TimeCredit{10, false});
-        session.begin_visitor();
+        keeper.take_account({5, AccountKind::visitor, "Durand", "Ana"});
+        keeper.grant_credit(TimeCredit{10, false});
+        keeper.begin_visitor(12);
         tick.begin();
     }
     // After that much time, one beat, its poll answered and applied before the next.
@@ -452,13 +451,14 @@ protected:
     CounterStrip strip;
     // No configuration file: no connection is made, the scripted answers stand in.
     DatabaseWorker worker{DatabaseSettings{}, nullptr};
-    Session session;
+    SessionKeeper keeper;
+    const Session &session = keeper.session();
     WorkstationState state;
     platform::LocalSettings settings;
     FakeClock clock;
     StateEpoch epoch;
     std::shared_ptr<ScriptedStatuses> queries = std::make_shared<ScriptedStatuses>();
-    SessionTick tick{{worker, session, state, strip, window, settings, clock, epoch, queries}};
+    SessionTick tick{{worker, keeper, state, strip, window, settings, clock, epoch, queries}};
     int overs = 0;
 };
 
@@ -549,8 +549,10 @@ INSTANTIATE_TEST_SUITE_P(
 class SessionTickWarningTest : public SessionTickScriptedTest {
 protected:
     void SetUp() override {
-        state.settings.affichage_temps_logiciel = true;
-        state.settings.deconnexion_auto_logiciel = true;
+        SpaceSettings counting_down;
+        counting_down.affichage_temps_logiciel = true;
+        counting_down.deconnexion_auto_logiciel = true;
+        state.read_settings(counting_down);
         SessionTickScriptedTest::SetUp();
         notice = strip.findChild<QLabel *>("Compteur_avertissement");
         ASSERT_NE(notice, nullptr);

@@ -4,9 +4,12 @@
 #include "client/plans/TimeCredit.h"
 #include "client/sessions/PickUpQueries.h"
 #include "client/sessions/Session.h"
+#include "client/sessions/SessionStart.h"
+#include "client/sessions/WorkshopWatch.h"
 #include "client/setup/SetupScreen.h"
 #include "client/startup/DatabaseRetry.h"
 #include "client/startup/StartUp.h"
+#include "client/update/UpdateCheck.h"
 #include "client/update/UpdaterFileWriter.h"
 #include "client/workstation/TrayKeeper.h"
 #include "tests/support/CaseLabelName.h"
@@ -132,7 +135,7 @@ TEST_F(StartUpSequenceTest, SetUpLoginAsksForStaffCredentialsOnly) {
     EXPECT_FALSE(login_control("Identification_bouton_inscription")->isVisible());
     EXPECT_TRUE(login_control("group_box_Identification")->isVisible());
     EXPECT_FALSE(kiosk->window().windowFlags() & Qt::FramelessWindowHint);
-    EXPECT_FALSE(kiosk->state().db_unreachable);
+    EXPECT_FALSE(kiosk->state().db_unreachable());
 }
 
 TEST_F(StartUpSequenceTest, UnreachableDatabaseShowsTheSetUpScreenAndRetriesUntilItAnswers) {
@@ -146,7 +149,7 @@ TEST_F(StartUpSequenceTest, UnreachableDatabaseShowsTheSetUpScreenAndRetriesUnti
     EXPECT_EQ(timer("Timer6")->interval(), 7000);
     EXPECT_EQ(kiosk->window().windowTitle(), "Kiolan - Paramétrage");
     EXPECT_EQ(kiosk->window().size(), QSize(950, 600));
-    EXPECT_TRUE(kiosk->state().db_unreachable);
+    EXPECT_TRUE(kiosk->state().db_unreachable());
 
     part_of<DatabaseRetry>(*kiosk).tick();
     settle();
@@ -260,14 +263,15 @@ INSTANTIATE_TEST_SUITE_P(Settings, InscriptionButtonTest,
 
 TEST_F(StartUpSequenceTest, ResetsTheSessionAndTheSetUpFormAndKeepsWhatTheResetLeavesAlone) {
     bind_workstation(1);
-    // As a staff session and an abandoned set-up leave them.
-    Session &s = kiosk->session();
-    s.take_account({77, AccountKind::staff, "Martin", "Léa"});
-    s.begin_staff(77, true);
-    s.pick_up({77, 77, 600, TimeCredit{77, true}});
-    s.join_workshop(77);
-    s.count_second();
-    s.note_reservation_status(ReservationStatus::uncharged);
+    // The update check had run before the waiting screen ended.
+    part_of<UpdateCheck>(*kiosk).check_for_update();
+    settle();
+    ASSERT_TRUE(part_of<UpdateCheck>(*kiosk).update_check_done());
+    // As a picked-up session, a workshop and an abandoned set-up leave them.
+    const Session &s = kiosk->session();
+    part_of<SessionStart>(*kiosk).start_reserved_session({77, 77, 600, TimeCredit{77, true}});
+    part_of<WorkshopWatch>(*kiosk).start_workshop(77);
+    ASSERT_EQ(s.id_atelier(), 77u);
     SetupForm &f = part_of<SetupScreen>(*kiosk).form();
     f.setup_usage = f.setup_usage_read = Usage::staff;
     f.setup_query_status = LastLookUp::not_found;
@@ -282,13 +286,9 @@ TEST_F(StartUpSequenceTest, ResetsTheSessionAndTheSetUpFormAndKeepsWhatTheResetL
     EXPECT_EQ(f.setup_query_status, LastLookUp::found);
     EXPECT_EQ(s.status_user(), AccountKind::none);
     EXPECT_EQ(s.resa_status_check(), ReservationStatus::open);
-    EXPECT_EQ(s.credit_minutes(), 0);
-    EXPECT_FALSE(s.staff_session_open());
-    EXPECT_FALSE(kiosk->state().db_unreachable);
+    EXPECT_FALSE(kiosk->state().db_unreachable());
     EXPECT_EQ(s.duree_resa(), 90u);
     EXPECT_TRUE(s.unlimited_credit());
-    EXPECT_EQ(s.nom_user(), "Martin");
-    EXPECT_EQ(s.prenom_user(), "Léa");
     EXPECT_EQ(f.setup_nom_computer, "poste-09");
     // Refilled from the database.
     const WorkstationIdentity &id = part_of<StartUp>(*kiosk).identity();

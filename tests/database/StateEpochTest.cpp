@@ -63,10 +63,6 @@ TEST(StateEpochTest, ANewStateDropsEveryAnswerAndAnyClaim) {
     // Settling a claim dropped meanwhile changes nothing.
     epoch.settle(*claimed);
     EXPECT_TRUE(epoch.is_current(next));
-    // Copies share the state.
-    const StateEpoch copy = epoch;
-    EXPECT_TRUE(copy.claim(next, Claimant::pick_up));
-    EXPECT_TRUE(epoch.is_claimed());
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "client/sessions/Session.h"
 #include "client/plans/TimeCredit.h"
 #include "client/sessions/PickUpQueries.h"
+#include "client/sessions/SessionKeeper.h"
 
 #include <gtest/gtest.h>
 
@@ -16,43 +17,59 @@ TEST(ChargedMinutes, EveryMinuteBegunPlusOneButWholeHoursAsTheyAre) {
         EXPECT_EQ(charged_minutes(seconds), minutes) << seconds << " s";
 }
 
-// A session as a staff login over the visitors' login, a picked-up row and a
-// workshop leave it.
-Session used_session() {
-    Session s;
-    s.take_account({77, AccountKind::staff, "Dupont", "Zoé"});
-    s.begin_staff(77, true);
-    s.pick_up({77, 77, 600, TimeCredit{-5, true}});
-    s.join_workshop(77);
-    s.count_second();
-    s.note_reservation_status(ReservationStatus::charged);
-    return s;
+// A session as a staff login, a picked-up row and a workshop leave it.
+void use(SessionKeeper &keeper) {
+    keeper.take_account({77, AccountKind::staff, "Dupont", "Zoé"});
+    keeper.begin_staff(77);
+    keeper.pick_up({77, 77, 600, TimeCredit{5, true}});
+    keeper.join_workshop(77);
+    keeper.count_second(true);
+    keeper.read_reservation_status(reservation_status_of(7), 0);
 }
 
-TEST(SessionResetTest, ClearsTheSessionAndKeepsTheLastNamesAndTheUnlimitedCredit) {
-    Session s = used_session();
-    ASSERT_TRUE(s.staff_session_open());
+TEST(SessionStartOverTest, ClearsTheSessionAndKeepsTheLastNamesAndTheUnlimitedCredit) {
+    SessionKeeper keeper;
+    const Session &s = keeper.session();
+    use(keeper);
     ASSERT_EQ(s.elapsed_seconds(), 601u);
+    ASSERT_EQ(s.remaining_seconds(), 299u);
 
-    s.reset();
+    keeper.start_over();
 
     for (auto v : {s.id_user(), s.id_resa(), s.elapsed_seconds(), s.remaining_seconds(), s.id_atelier()})
         EXPECT_EQ(v, 0u);
     EXPECT_EQ(s.status_user(), AccountKind::none);
     EXPECT_EQ(s.resa_status_check(), ReservationStatus::open);
-    EXPECT_EQ(s.credit_minutes(), 0);
-    EXPECT_FALSE(s.staff_session_open());
     EXPECT_EQ(s.duree_resa(), 90u);
     EXPECT_EQ(s.nom_user(), "Dupont");
     EXPECT_EQ(s.prenom_user(), "Zoé");
     EXPECT_TRUE(s.unlimited_credit());
+    // The credit is gone with the rest: a count begun now has nothing left.
+    keeper.begin_visitor(std::nullopt);
+    EXPECT_EQ(s.remaining_seconds(), 0u);
 }
 
-TEST(SessionResetTest, KeepsALimitedCreditLimited) {
-    Session s;
-    s.reset();
-    EXPECT_FALSE(s.unlimited_credit());
-    EXPECT_EQ(s.duree_resa(), Session::visitor_duree_resa);
+TEST(SessionStartOverTest, KeepsALimitedCreditLimited) {
+    SessionKeeper keeper;
+    keeper.start_over();
+    EXPECT_FALSE(keeper.session().unlimited_credit());
+    EXPECT_EQ(keeper.session().duree_resa(), Session::visitor_duree_resa);
+}
+
+// A row found closed from outside is charged the seconds counted when its
+// status was asked for; any other status leaves the count alone.
+TEST(SessionStatusTest, ARowClosedFromOutsideIsChargedUntilTheQuestion) {
+    SessionKeeper keeper;
+    keeper.take_account({5, AccountKind::visitor, "N", "P"});
+    keeper.grant_credit(TimeCredit{10, false});
+    keeper.begin_visitor(12);
+    for (int i = 0; i < 61; ++i)
+        keeper.count_second(false);
+    keeper.read_reservation_status(ReservationStatus::open, 59);
+    EXPECT_EQ(keeper.session().elapsed_seconds(), 61u);
+    keeper.read_reservation_status(ReservationStatus::uncharged, 59);
+    EXPECT_EQ(keeper.session().resa_status_check(), ReservationStatus::uncharged);
+    EXPECT_EQ(keeper.session().close(), (ReservationClose{12, 1, ReservationStatus::charged}));
 }
 
 // The values a session's row is closed with, for each kind of account.
@@ -72,12 +89,13 @@ TEST(SessionCloseTest, ChargesVisitorsTheMinutesBegunAndStaffNothing) {
         {account_kind_of(9), 45, {12, 45, ReservationStatus::open}},
     };
     for (const Case &c : cases) {
-        Session s;
-        s.take_account({5, c.kind, "N", "P"});
-        s.attach_reservation(12);
+        SessionKeeper keeper;
+        keeper.take_account({5, c.kind, "N", "P"});
+        keeper.begin_visitor(12);
         for (std::uint32_t i = 0; i < c.counted; ++i)
-            s.count_second();
-        EXPECT_EQ(s.close(), c.expected) << static_cast<int>(c.kind) << ", " << c.counted << " s";
+            keeper.count_second(false);
+        EXPECT_EQ(keeper.session().close(), c.expected)
+            << static_cast<int>(c.kind) << ", " << c.counted << " s";
     }
 }
 
