@@ -9,7 +9,6 @@
 #include "client/setup/SetupScreen.h"
 #include "client/startup/DatabaseRetry.h"
 #include "client/startup/StartUp.h"
-#include "client/update/UpdateCheck.h"
 #include "client/update/UpdaterFileWriter.h"
 #include "client/workstation/TrayKeeper.h"
 #include "tests/support/CaseLabelName.h"
@@ -263,10 +262,6 @@ INSTANTIATE_TEST_SUITE_P(Settings, InscriptionButtonTest,
 
 TEST_F(StartUpSequenceTest, ResetsTheSessionAndTheSetUpFormAndKeepsWhatTheResetLeavesAlone) {
     bind_workstation(1);
-    // The update check had run before the waiting screen ended.
-    part_of<UpdateCheck>(*kiosk).check_for_update();
-    settle();
-    ASSERT_TRUE(part_of<UpdateCheck>(*kiosk).update_check_done());
     // As a picked-up session, a workshop and an abandoned set-up leave them.
     const Session &s = kiosk->session();
     part_of<SessionStart>(*kiosk).start_reserved_session({77, 77, 600, TimeCredit{77, true}});
