@@ -43,7 +43,6 @@ class UpdateCheck;
 class VisitorCleanup;
 class WaitingScreen;
 class Session;
-struct WorkstationIdentity;
 struct WorkstationState;
 
 namespace platform {
