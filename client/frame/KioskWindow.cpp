@@ -121,6 +121,10 @@ void KioskWindow::set_form_style_normal() {
         show();
 }
 
+KioskWindow::~KioskWindow() {
+    set_busy(false);
+}
+
 void KioskWindow::set_busy(bool busy) {
     if (busy == busy_)
         return;

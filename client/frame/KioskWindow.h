@@ -26,6 +26,8 @@ class KioskWindow : public QWidget {
 public:
     KioskWindow(const platform::ScreenInfo &screen, platform::PowerSaving &power,
                 platform::MessageBoxes &messages, QWidget *parent = nullptr);
+    // Gives back the busy cursor of an answer it no longer waits for.
+    ~KioskWindow() override;
 
     // Screens share the whole client area; each starts hidden.
     void add_screen(QWidget *screen);

@@ -24,7 +24,7 @@ void KioskFixture::SetUp() {
 void KioskFixture::remake_client() {
     kiosk.reset();
     kiosk = std::make_unique<Kiosk>(fake.platform());
-    // The waiting screen is over; its own tests are in tests/update.
+    // The waiting screen is over; its own tests are UpdateCheckTest.cpp.
     part_of<UpdateCheck>(*kiosk).stop();
     kiosk->window().show();
 }
