@@ -23,7 +23,7 @@
 // ID_USER ID_RESA; switch KIND KIND; live KIND ID_USER ID_RESA SECONDS; stuck
 // SCREEN; stop.
 
-#include "bench/CampaignConductor.h"
+#include "bench/InjectedFault.h"
 
 #include <mysql.h>
 

@@ -7,7 +7,8 @@
 // and the fault schedule, stops everything after the run and its settle time,
 // and hands the result to the checker.
 
-#include <cstdint>
+#include "bench/InjectedFault.h"
+
 #include <string>
 #include <vector>
 
@@ -20,13 +21,6 @@ struct CampaignOptions {
     std::string folder;   // the run's folder: the workstations' folders, the records
     std::string program;  // this program, started again for each workstation
     std::string source;   // the project's folder, for its scripts and schema
-};
-
-// One fault put on the database or its path: when, what, for how long.
-struct InjectedFault {
-    std::int64_t begin_ms = 0, end_ms = 0;
-    std::string kind;
-    std::string detail;
 };
 
 // The seconds at the end of a run without faults, for the workstations to settle.

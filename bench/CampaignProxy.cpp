@@ -37,7 +37,7 @@ sockaddr_in loopback(std::uint16_t port) {
     return a;
 }
 
-bool write_all(int fd, const char *data, ssize_t size) {
+bool send_all(int fd, const char *data, ssize_t size) {
     while (size > 0) {
         const ssize_t n = ::send(fd, data, static_cast<size_t>(size), MSG_NOSIGNAL);
         if (n <= 0)
@@ -118,7 +118,7 @@ void CampaignProxy::pump(const std::shared_ptr<Link> &link, int from, int to) {
         std::this_thread::sleep_until(arrived + std::chrono::milliseconds(delay_ms_.load()));
         while (held_ && !link->over)
             std::this_thread::sleep_for(20ms);
-        if (link->over || !write_all(to, buffer, n))
+        if (link->over || !send_all(to, buffer, n))
             break;
     }
     link->end();

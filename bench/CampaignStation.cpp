@@ -188,7 +188,7 @@ private:
         stuck_seconds_ = 0;
     }
 
-    const Session &session() const { return kiosk_->session(); }
+    const Session &session() const { return session_of(*kiosk_); }
 
     // The answers of the database and command workers, as the event loop would apply them.
     void apply_answers() { QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall); }

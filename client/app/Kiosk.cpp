@@ -206,10 +206,6 @@ void Kiosk::wire() {
     });
 }
 
-const Session &Kiosk::session() const {
-    return session_->session();
-}
-
 void Kiosk::show_waiting_screen() {
     window_->set_window_mode(WindowMode::waiting);
     for (Duty *duty : std::initializer_list<Duty *>{heartbeat_, desktop_lock_, visitor_cleanup_, tray_keeper_,

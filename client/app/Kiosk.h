@@ -44,7 +44,6 @@ class VisitorCleanup;
 class WaitingScreen;
 class Session;
 class SessionKeeper;
-struct WorkstationIdentity;
 class WorkstationState;
 
 namespace platform {
@@ -71,12 +70,11 @@ public:
     ~Kiosk() override;
 
     KioskWindow &window() { return *window_; }
-    // The state the duties share, for a look from outside at what they hold.
-    const Session &session() const;
-    const StateEpoch &epoch() const { return *epoch_; }
-    const WorkstationState &state() const { return *state_; }
 
 private:
+    // The tests read the state the parts share through a probe of their own.
+    friend struct KioskProbe;
+
     static constexpr int focus_ring_thickness = 3;
 
     // The 900 x 400 waiting window with its progress bar, the update check running.

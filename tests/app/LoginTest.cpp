@@ -108,7 +108,7 @@ TEST_F(LoginTest, ADatabaseOutOfReachIsSaidSoAndNotTakenForAWrongPassword) {
     EXPECT_EQ(login_field()->text(), "");
     EXPECT_EQ(password_field()->text(), "");
     EXPECT_EQ(screen_after_login(), "Identification");
-    EXPECT_EQ(kiosk->session().id_user(), 0u);
+    EXPECT_EQ(session_of(*kiosk).id_user(), 0u);
 }
 
 TEST_F(LoginTest, ARowOfNobodyOnThisWorkstationStillMakesItOccupied) {
@@ -185,7 +185,7 @@ TEST_P(LiteralLoginTest, MatchesItsAccountOnly) {
     log_in(login, password);
 
     EXPECT_TRUE(fake.messages.messages.isEmpty()) << fake.messages.messages.join("|").toStdString();
-    EXPECT_EQ(kiosk->session().id_user(), 30u);
+    EXPECT_EQ(session_of(*kiosk).id_user(), 30u);
     EXPECT_EQ(screen_after_login(), "Compteur_temps");
 }
 
@@ -203,7 +203,7 @@ TEST_F(LoginTest, PasswordHashIsTheMd5OfItsWindows1252Bytes) {
              "(40, 'cp1252', MD5(UNHEX('E980')), 1)");
     run_start_up();
     log_in("cp1252", QString::fromUtf8("é€"));
-    EXPECT_EQ(kiosk->session().id_user(), 40u);
+    EXPECT_EQ(session_of(*kiosk).id_user(), 40u);
 }
 
 class StaffOnlyLoginTest : public LoginTest {

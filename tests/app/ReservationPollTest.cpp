@@ -112,7 +112,7 @@ TEST_P(PickedUpElapsedTest, StartsTheCounterAtTheTimeSinceTheRowsStart) {
     run_start_up();
     poll();
     EXPECT_EQ(visible_screens(), QStringList{"Compteur_temps"});
-    EXPECT_EQ(kiosk->session().elapsed_seconds(), c.elapsed);
+    EXPECT_EQ(session_of(*kiosk).elapsed_seconds(), c.elapsed);
     EXPECT_FALSE(running_timers().contains("Timer2"));
     EXPECT_EQ(kiosk->window().windowTitle(), "Kiolan - Compteur Temps");
     // No name of an earlier visitor on the strip.
@@ -246,9 +246,9 @@ protected:
     // Waits, without applying any answer, until the poll's work has claimed the workstation.
     bool wait_for_the_polls_claim() const {
         const QDeadlineTimer deadline(10000);
-        while (!kiosk->epoch().is_claimed() && !deadline.hasExpired())
+        while (!epoch_of(*kiosk).is_claimed() && !deadline.hasExpired())
             QThread::msleep(1);
-        return kiosk->epoch().is_claimed();
+        return epoch_of(*kiosk).is_claimed();
     }
     QSemaphore gate;
 };

@@ -82,7 +82,7 @@ TEST_F(SessionEndFaultTest, CloseAfterTheKeptConnectionWasDroppedIsWrittenBefore
     EXPECT_TRUE(ChargeJournal().entries().empty());
     poll();
     EXPECT_TRUE(on_login_screen());
-    EXPECT_EQ(kiosk->session().id_user(), 0u);
+    EXPECT_EQ(session_of(*kiosk).id_user(), 0u);
     EXPECT_EQ(closes(), QStringList{"2:1"});
 }
 
@@ -128,12 +128,12 @@ TEST_F(SessionEndFaultTest, PickUpNeverTakesUpARowWhoseCloseIsKept) {
     ASSERT_TRUE(ChargeJournal().append({id_resa, 4, ReservationStatus::charged}));
     poll();
     EXPECT_TRUE(on_login_screen());
-    EXPECT_EQ(kiosk->session().id_resa(), 0u);
+    EXPECT_EQ(session_of(*kiosk).id_resa(), 0u);
 
     ASSERT_TRUE(ChargeJournal().remove_first(1));
     poll();
     EXPECT_EQ(visible_screens(), QStringList{"Compteur_temps"});
-    EXPECT_EQ(kiosk->session().id_resa(), id_resa);
+    EXPECT_EQ(session_of(*kiosk).id_resa(), id_resa);
 }
 
 } // namespace

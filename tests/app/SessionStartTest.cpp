@@ -175,10 +175,10 @@ TEST_F(SessionRowInsertTest, InsertHeldPastTheReadTimeOutLeavesNoRowBehindTheSes
     const int rows = sql.count("SELECT COUNT(*) FROM tab_resa");
     // Whatever the server made of it, the session and the table agree.
     if (rows == 0) {
-        EXPECT_EQ(kiosk->session().id_resa(), 0u);
+        EXPECT_EQ(session_of(*kiosk).id_resa(), 0u);
     } else {
         EXPECT_EQ(rows, 1);
-        EXPECT_EQ(kiosk->session().id_resa(), static_cast<std::uint32_t>(sql.count(
+        EXPECT_EQ(session_of(*kiosk).id_resa(), static_cast<std::uint32_t>(sql.count(
                                                   "SELECT id_resa FROM tab_resa WHERE status_resa = 0")));
     }
     // Later work of the client carries nothing out that the session does not know of.
@@ -262,7 +262,7 @@ TEST_F(LateSessionStartTest, ARowOpenedAfterAStartUpCameStartsNoSession) {
     settle();
     EXPECT_EQ(visible_screens(), QStringList{"Identification"});
     EXPECT_FALSE(running_timers().contains("Timer1"));
-    EXPECT_EQ(kiosk->session().id_resa(), 0u);
+    EXPECT_EQ(session_of(*kiosk).id_resa(), 0u);
 }
 
 } // namespace

@@ -153,7 +153,7 @@ INSTANTIATE_TEST_SUITE_P(Modes, OneMinuteCreditTest,
 
 TEST_F(SessionFlowTest, UnlimitedCreditCountsUpAndNeverEndsByItself) {
     start_visitor_session(-1, true, true);
-    ASSERT_TRUE(kiosk->session().unlimited_credit());
+    ASSERT_TRUE(session_of(*kiosk).unlimited_credit());
     for (int i = 0; i < 125; ++i)
         tick();
     EXPECT_EQ(counter_text(), "2 min 4 s");
@@ -205,7 +205,7 @@ TEST_F(SessionFlowTest, DeconnexionChargesTheSessionAndResetsTheState) {
     settle();
     EXPECT_TRUE(on_login_screen());
     EXPECT_EQ(reservations(), QStringList{"11:62:1"});
-    const Session &s = kiosk->session();
+    const Session &s = session_of(*kiosk);
     EXPECT_EQ(s.id_user(), 0u);
     EXPECT_EQ(s.id_resa(), 0u);
     EXPECT_EQ(s.elapsed_seconds(), 0u);

@@ -134,7 +134,7 @@ TEST_F(StartUpSequenceTest, SetUpLoginAsksForStaffCredentialsOnly) {
     EXPECT_FALSE(login_control("Identification_bouton_inscription")->isVisible());
     EXPECT_TRUE(login_control("group_box_Identification")->isVisible());
     EXPECT_FALSE(kiosk->window().windowFlags() & Qt::FramelessWindowHint);
-    EXPECT_FALSE(kiosk->state().db_unreachable());
+    EXPECT_FALSE(state_of(*kiosk).db_unreachable());
 }
 
 TEST_F(StartUpSequenceTest, UnreachableDatabaseShowsTheSetUpScreenAndRetriesUntilItAnswers) {
@@ -148,7 +148,7 @@ TEST_F(StartUpSequenceTest, UnreachableDatabaseShowsTheSetUpScreenAndRetriesUnti
     EXPECT_EQ(timer("Timer6")->interval(), 7000);
     EXPECT_EQ(kiosk->window().windowTitle(), "Kiolan - Paramétrage");
     EXPECT_EQ(kiosk->window().size(), QSize(950, 600));
-    EXPECT_TRUE(kiosk->state().db_unreachable());
+    EXPECT_TRUE(state_of(*kiosk).db_unreachable());
 
     part_of<DatabaseRetry>(*kiosk).tick();
     settle();
@@ -263,7 +263,7 @@ INSTANTIATE_TEST_SUITE_P(Settings, InscriptionButtonTest,
 TEST_F(StartUpSequenceTest, ResetsTheSessionAndTheSetUpFormAndKeepsWhatTheResetLeavesAlone) {
     bind_workstation(1);
     // As a picked-up session, a workshop and an abandoned set-up leave them.
-    const Session &s = kiosk->session();
+    const Session &s = session_of(*kiosk);
     part_of<SessionStart>(*kiosk).start_reserved_session({77, 77, 600, TimeCredit{77, true}});
     part_of<WorkshopWatch>(*kiosk).start_workshop(77);
     ASSERT_EQ(s.id_atelier(), 77u);
@@ -281,7 +281,7 @@ TEST_F(StartUpSequenceTest, ResetsTheSessionAndTheSetUpFormAndKeepsWhatTheResetL
     EXPECT_EQ(f.setup_query_status, LastLookUp::found);
     EXPECT_EQ(s.status_user(), AccountKind::none);
     EXPECT_EQ(s.resa_status_check(), ReservationStatus::open);
-    EXPECT_FALSE(kiosk->state().db_unreachable());
+    EXPECT_FALSE(state_of(*kiosk).db_unreachable());
     EXPECT_EQ(s.duree_resa(), 90u);
     EXPECT_TRUE(s.unlimited_credit());
     EXPECT_EQ(f.setup_nom_computer, "poste-09");

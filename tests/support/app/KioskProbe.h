@@ -1,7 +1,10 @@
 #pragma once
 
 #include "client/app/Kiosk.h"
+#include "client/database/StateEpoch.h"
 #include "client/frame/KioskWindow.h"
+#include "client/sessions/SessionKeeper.h"
+#include "client/workstation/WorkstationState.h"
 
 #include <stdexcept>
 #include <string>
@@ -17,4 +20,22 @@ template <typename T> T &part_of(Kiosk &kiosk) {
         throw std::runtime_error(std::string("no part of the client of type ") +
                                  T::staticMetaObject.className());
     return *part;
+}
+
+// The state the client's parts share, which are no objects to find: the
+// session, the workstation's state and the state token.
+struct KioskProbe {
+    static const Session &session(const Kiosk &kiosk) { return kiosk.session_->session(); }
+    static const WorkstationState &state(const Kiosk &kiosk) { return *kiosk.state_; }
+    static const StateEpoch &epoch(const Kiosk &kiosk) { return *kiosk.epoch_; }
+};
+
+inline const Session &session_of(const Kiosk &kiosk) {
+    return KioskProbe::session(kiosk);
+}
+inline const WorkstationState &state_of(const Kiosk &kiosk) {
+    return KioskProbe::state(kiosk);
+}
+inline const StateEpoch &epoch_of(const Kiosk &kiosk) {
+    return KioskProbe::epoch(kiosk);
 }
