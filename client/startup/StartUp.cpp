@@ -131,7 +131,6 @@ void StartUp::reset() {
     parts_.state.start_over();
     parts_.keeper.start_over();
     parts_.setup_screen.form().reset();
-    message_present_ = false;
     parts_.login_screen.set_power_menu_allowed(false);
 }
 
@@ -235,7 +234,5 @@ void StartUp::show_visitor_login(const QString &message, bool message_present) {
     parts_.window.show_screen(&parts_.login_screen);
     parts_.login_screen.show_for_visitors(parts_.platform.screen->primary_size(), parts_.window.height(),
                                           parts_.state.settings().page_inscription_logiciel);
-    message_text_ = message;
-    message_present_ = message_present;
     parts_.login_screen.set_space_message(message, message_present);
 }

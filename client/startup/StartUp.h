@@ -86,12 +86,6 @@ public:
     // True while the look-ups of a start-up are running.
     bool pending() const { return pending_; }
 
-    const WorkstationIdentity &identity() const { return parts_.state.identity(); }
-    const SpaceSettings &settings() const { return parts_.state.settings(); }
-    bool setup_required() const { return parts_.state.setup_required(); }
-    bool staff_only_login() const { return parts_.state.staff_only_login(); }
-    bool message_present() const { return message_present_; }
-
 signals:
     // A start-up has put up its screen (or none, for a workstation of unknown usage).
     void finished();
@@ -120,8 +114,6 @@ private:
     Parts parts_;
     std::vector<Duty *> other_duties_;
     std::vector<Duty *> visitor_login_duties_;
-    QString message_text_;
-    bool message_present_ = false;
     bool pending_ = false;
     QString last_error_;
 };

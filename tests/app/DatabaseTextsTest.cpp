@@ -42,8 +42,8 @@ TEST_P(LongComputerNameTest, IdentifiesItsWorkstationAndIsShownWhole) {
 
     EXPECT_EQ(visible_screens(), QStringList{"Identification"});
     EXPECT_EQ(kiosk->window().windowTitle(), c.title);
-    EXPECT_EQ(part_of<StartUp>(*kiosk).identity().nom_poste, name);
-    EXPECT_EQ(part_of<StartUp>(*kiosk).identity().nom_espace, "Espace Jean Jaurès");
+    EXPECT_EQ(state_of(*kiosk).identity().nom_poste, name);
+    EXPECT_EQ(state_of(*kiosk).identity().nom_espace, "Espace Jean Jaurès");
     EXPECT_EQ(part_of<LoginScreen>(*kiosk).workstation_name(), name);
     EXPECT_TRUE(fake.messages.errors.isEmpty());
     // Cut where it would run off the window, the whole name then in the tooltip.

@@ -212,7 +212,7 @@ protected:
         LoginTest::SetUp();
         sql.exec("UPDATE tab_computer SET usage_computer = 2 WHERE id_computer = 7");
         run_start_up();
-        ASSERT_TRUE(part_of<StartUp>(*kiosk).staff_only_login());
+        ASSERT_TRUE(state_of(*kiosk).staff_only_login());
     }
 };
 
@@ -228,7 +228,7 @@ TEST_F(StaffOnlyLoginTest, StaffStartsASessionInTheTray) {
     EXPECT_EQ(reservations(), QStringList{"12:999:0"});
     EXPECT_TRUE(part_of<TrayIcon>(*kiosk).window_in_tray());
     EXPECT_EQ(part_of<TrayIcon>(*kiosk).hint(), "Kiolan Animateur");
-    EXPECT_FALSE(part_of<StartUp>(*kiosk).staff_only_login());
+    EXPECT_FALSE(state_of(*kiosk).staff_only_login());
     EXPECT_TRUE(running_timers().contains("Timer4"));
 }
 
@@ -242,7 +242,7 @@ TEST_F(LoginTest, SetUpLoginLetsStaffThroughEvenWhenOpenElsewhere) {
     sql.exec("UPDATE tab_computer SET usage_computer = 0 WHERE id_computer = 7");
     open_row(staff, 9);
     run_start_up();
-    ASSERT_TRUE(part_of<StartUp>(*kiosk).setup_required());
+    ASSERT_TRUE(state_of(*kiosk).setup_required());
 
     log_in("animateur", "staffpass");
 

@@ -156,7 +156,7 @@ protected:
     }
     bool on_setup_login() const {
         return visible_screens() == QStringList{"Identification"} &&
-               part_of<StartUp>(*kiosk).setup_required() && part_of<StartUp>(*kiosk).staff_only_login() &&
+               state_of(*kiosk).setup_required() && state_of(*kiosk).staff_only_login() &&
                kiosk->window().windowTitle() == "Kiolan - Paramétrage";
     }
 };
@@ -288,7 +288,7 @@ TEST_P(NewWorkstationValidation, BindsTheRowWritesBothFilesAndShowsTheLoginThatF
     EXPECT_EQ(read_db_config(), test_settings());
     EXPECT_EQ(visible_screens(), QStringList{"Identification"});
     EXPECT_EQ(kiosk->window().windowTitle(), c.title);
-    EXPECT_FALSE(part_of<StartUp>(*kiosk).setup_required());
+    EXPECT_FALSE(state_of(*kiosk).setup_required());
     EXPECT_EQ(part_of<LoginScreen>(*kiosk).workstation_name(), "poste-08");
 }
 
@@ -327,8 +327,8 @@ TEST_P(SettingsFromAStaffSession, CloseTheStaffRowAndShowTheConfiguredWorkstatio
     EXPECT_FALSE(running_timers().contains("Timer4"));
     EXPECT_EQ(kiosk->window().windowTitle(), "Kiolan - Paramétrage");
     EXPECT_EQ(kiosk->window().size(), QSize(950, 600));
-    EXPECT_TRUE(part_of<StartUp>(*kiosk).setup_required());
-    EXPECT_TRUE(part_of<StartUp>(*kiosk).staff_only_login());
+    EXPECT_TRUE(state_of(*kiosk).setup_required());
+    EXPECT_TRUE(state_of(*kiosk).staff_only_login());
 
     EXPECT_EQ(items(names()), QStringList({"poste-07", "poste-08"}));
     EXPECT_EQ(names()->currentIndex(), 0);

@@ -36,7 +36,6 @@ TEST_P(SpaceMessageTest, MemoShowsTheMessageThatWins) {
     run_start_up();
     const auto *memo = login_control<QPlainTextEdit>("Identification_memo_message_espace");
     EXPECT_EQ(memo->isVisible(), c.shown != nullptr);
-    EXPECT_EQ(part_of<StartUp>(*kiosk).message_present(), c.shown != nullptr);
     EXPECT_EQ(memo->toPlainText(), QString::fromUtf8(c.shown ? c.shown : ""));
 }
 
@@ -81,7 +80,6 @@ TEST_F(SpaceMessageRerunTest, AWithdrawnMessageIsGoneAtTheNextStartUp) {
     const auto *memo = login_control<QPlainTextEdit>("Identification_memo_message_espace");
     EXPECT_FALSE(memo->isVisible());
     EXPECT_EQ(memo->toPlainText(), "");
-    EXPECT_FALSE(part_of<StartUp>(*kiosk).message_present());
 }
 
 } // namespace

@@ -75,7 +75,7 @@ TEST_P(StartUpOutcomeTest, LeavesTheScreenThatFitsTheWorkstation) {
         EXPECT_EQ(kiosk->window().windowTitle(), c.title);
     }
     EXPECT_EQ(running_timers().join(","), c.timers);
-    EXPECT_EQ(part_of<StartUp>(*kiosk).staff_only_login(), c.staff_only_login);
+    EXPECT_EQ(state_of(*kiosk).staff_only_login(), c.staff_only_login);
     EXPECT_FALSE(part_of<StartUp>(*kiosk).pending());
     EXPECT_EQ(updater_file_written(), c.updater_file);
     EXPECT_TRUE(fake.messages.messages.isEmpty());
@@ -122,7 +122,7 @@ TEST_F(StartUpSequenceTest, WithoutMacFileNoStatementReachesTheDatabaseBeforeThe
     EXPECT_EQ(kiosk->window().windowTitle(), "Kiolan - Paramétrage");
     EXPECT_EQ(kiosk->window().size(), QSize(950, 600));
     EXPECT_TRUE(kiosk->window().close_allowed());
-    EXPECT_TRUE(part_of<StartUp>(*kiosk).setup_required());
+    EXPECT_TRUE(state_of(*kiosk).setup_required());
 }
 
 TEST_F(StartUpSequenceTest, SetUpLoginAsksForStaffCredentialsOnly) {
@@ -247,7 +247,7 @@ TEST_P(InscriptionButtonTest, FollowsTheLastSettingsRow) {
     bind_workstation(1);
     run_start_up();
     EXPECT_EQ(login_control("Identification_bouton_inscription")->isVisible(), c.visible);
-    EXPECT_EQ(part_of<StartUp>(*kiosk).settings().page_inscription_logiciel, c.visible);
+    EXPECT_EQ(state_of(*kiosk).settings().page_inscription_logiciel, c.visible);
     EXPECT_TRUE(login_control("Identification_bouton_connexion")->isVisible());
 }
 
@@ -286,7 +286,7 @@ TEST_F(StartUpSequenceTest, ResetsTheSessionAndTheSetUpFormAndKeepsWhatTheResetL
     EXPECT_TRUE(s.unlimited_credit());
     EXPECT_EQ(f.setup_nom_computer, "poste-09");
     // Refilled from the database.
-    const WorkstationIdentity &id = part_of<StartUp>(*kiosk).identity();
+    const WorkstationIdentity &id = state_of(*kiosk).identity();
     EXPECT_EQ(id.id_computer, 7u);
     EXPECT_EQ(id.usage_computer, Usage::visitor);
     EXPECT_EQ(id.configurer_kiolan_computer, 1u);
@@ -301,18 +301,17 @@ TEST_F(StartUpSequenceTest, AStartUpThatFindsNoWorkstationForgetsTheLastOnesRowB
     bind_workstation(2);
     add_settings(1);
     run_start_up();
-    ASSERT_TRUE(part_of<StartUp>(*kiosk).staff_only_login());
+    ASSERT_TRUE(state_of(*kiosk).staff_only_login());
     sql.exec("UPDATE tab_computer SET configurer_kiolan_computer = 0");
 
     run_start_up();
 
-    const WorkstationIdentity &id = part_of<StartUp>(*kiosk).identity();
+    const WorkstationIdentity &id = state_of(*kiosk).identity();
     EXPECT_EQ(id.id_computer, 0u);
     EXPECT_EQ(id.configurer_kiolan_computer, 0u);
     EXPECT_EQ(id.usage_computer, Usage::not_set);
     EXPECT_EQ(id.nom_espace, "Espace Jean Jaurès");
-    EXPECT_TRUE(part_of<StartUp>(*kiosk).setup_required());
-    EXPECT_FALSE(part_of<StartUp>(*kiosk).message_present());
+    EXPECT_TRUE(state_of(*kiosk).setup_required());
 }
 
 // A column the sequence reads as a number that holds something else.
