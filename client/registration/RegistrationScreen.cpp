@@ -38,7 +38,7 @@ constexpr const char *plan_headings[] = {"Numéro du forfait",
                                          "Prix"};
 
 constexpr int plan_columns = static_cast<int>(std::size(plan_headings));
-constexpr int left = 40;
+constexpr int column_left = 40; // the left edge of the form's first column
 constexpr int caption_height = 20; // a caption stands this far above its field
 constexpr int field_height = 24;
 constexpr int radio_height = 22;
@@ -218,16 +218,16 @@ void RegistrationScreen::build_identity(QWidget *area) {
     set_font_pixels(title, 20, true);
     title->adjustSize();
 
-    name_ = add_field(area, "Inscription_Nom", "Nom :", {left, 70, 260, field_height});
+    name_ = add_field(area, "Inscription_Nom", "Nom :", {column_left, 70, 260, field_height});
     first_name_ = add_field(area, "Inscription_Prenom", "Prenom :", {330, 70, 260, field_height});
     force_capitals(name_);
     force_capitals(first_name_);
 
-    add_label(area, "Inscription_label_civilite", "Civilité :", {left, 108});
-    sex_group_ = add_radio_panel(area, "Inscription_Panel_Civilite", sex_choices(), {left, 126}, 4);
+    add_label(area, "Inscription_label_civilite", "Civilité :", {column_left, 108});
+    sex_group_ = add_radio_panel(area, "Inscription_Panel_Civilite", sex_choices(), {column_left, 126}, 4);
 
-    add_label(area, "Inscription_label_naissance", "Date de naissance :", {left, 162});
-    const QRect day{left, 204, 70, field_height}, month{130, 204, 130, field_height};
+    add_label(area, "Inscription_label_naissance", "Date de naissance :", {column_left, 162});
+    const QRect day{column_left, 204, 70, field_height}, month{130, 204, 130, field_height};
     add_label(area, "Inscription_Label_Jour", "Jour :", caption_place(day));
     day_ = add_list(area, "Inscription_ComboBox_jour", day);
     QStringList days;
@@ -241,13 +241,13 @@ void RegistrationScreen::build_identity(QWidget *area) {
 }
 
 void RegistrationScreen::build_city_and_contact(QWidget *area) {
-    const QRect city{left, 262, 320, field_height};
+    const QRect city{column_left, 262, 320, field_height};
     add_label(area, "Label_ville", "Ville :", caption_place(city));
     cities_ = add_list(area, "Inscription_ComboBox_ville", city);
     cities_->setMaxVisibleItems(20);
 
     postcode_ =
-        add_field(area, "Inscription_Code_postal", "Code postal :", {left, 316, 100, field_height}, 5);
+        add_field(area, "Inscription_Code_postal", "Code postal :", {column_left, 316, 100, field_height}, 5);
     other_city_ = add_field(area, "Inscription_ville", "Ville :", {170, 316, 260, field_height});
     force_capitals(other_city_);
     country_ = add_field(area, "Inscription_pays", "Pays :", {460, 316, 200, field_height});
@@ -256,35 +256,35 @@ void RegistrationScreen::build_city_and_contact(QWidget *area) {
         other_city_controls_.push_back(caption_of(edit));
     }
 
-    const QRect address{left, 370, 560, 66};
+    const QRect address{column_left, 370, 560, 66};
     add_label(area, "Inscription_label_adresse", "Adresse :", caption_place(address));
     address_ = new QPlainTextEdit(area);
     address_->setObjectName("Inscription_richedit_adresse");
     address_->setGeometry(address);
     address_->setTabChangesFocus(true);
 
-    phone_ = add_field(area, "Inscription_tel", "Téléphone fixe :", {left, 472, 200, field_height});
+    phone_ = add_field(area, "Inscription_tel", "Téléphone fixe :", {column_left, 472, 200, field_height});
     mobile_ = add_field(area, "Inscription_tel_port", "Téléphone portable :", {270, 472, 200, field_height});
     email_ = add_field(area, "Inscription_mail", "Adresse e-mail :", {500, 472, 300, field_height});
 }
 
 void RegistrationScreen::build_questions(QWidget *area) {
-    add_label(area, "Inscription_label_csp", "Catégorie socio-professionnelle :", {left, 512});
-    category_group_ = add_radio_panel(area, "Inscription_Panel_Csp", category_choices(), {left, 530}, 3);
-    add_label(area, "Inscription_label_equipement", "Équipement personnel :", {left, 626});
+    add_label(area, "Inscription_label_csp", "Catégorie socio-professionnelle :", {column_left, 512});
+    category_group_ = add_radio_panel(area, "Inscription_Panel_Csp", category_choices(), {column_left, 530}, 3);
+    add_label(area, "Inscription_label_equipement", "Équipement personnel :", {column_left, 626});
     equipment_group_ =
-        add_radio_panel(area, "Inscription_Panel_Equipement", equipment_choices(), {left, 644}, 3);
-    add_label(area, "Inscription_label_utilisation", "Lieu d'utilisation d'internet :", {left, 680});
+        add_radio_panel(area, "Inscription_Panel_Equipement", equipment_choices(), {column_left, 644}, 3);
+    add_label(area, "Inscription_label_utilisation", "Lieu d'utilisation d'internet :", {column_left, 680});
     place_of_use_group_ =
-        add_radio_panel(area, "Inscription_Panel_Utilisation", place_of_use_choices(), {left, 698}, 2);
-    add_label(area, "Inscription_label_connaissance", "Quel est votre niveau informatique ?", {left, 756});
-    level_group_ = add_radio_panel(area, "Inscription_Panel_Connaissance", level_choices(), {left, 774}, 3);
+        add_radio_panel(area, "Inscription_Panel_Utilisation", place_of_use_choices(), {column_left, 698}, 2);
+    add_label(area, "Inscription_label_connaissance", "Quel est votre niveau informatique ?", {column_left, 756});
+    level_group_ = add_radio_panel(area, "Inscription_Panel_Connaissance", level_choices(), {column_left, 774}, 3);
 }
 
 void RegistrationScreen::build_plan_section(QWidget *area) {
     plan_prompt_ =
-        add_label(area, "Label_choix_forfait", "Choisissez un forfait :", {left, plan_section_top});
-    plans_ = add_list(area, "Liste_forfait", {left, plan_section_top + 20, 360, field_height});
+        add_label(area, "Label_choix_forfait", "Choisissez un forfait :", {column_left, plan_section_top});
+    plans_ = add_list(area, "Liste_forfait", {column_left, plan_section_top + 20, 360, field_height});
     plans_->setEditable(true);
     plans_->setInsertPolicy(QComboBox::NoInsert);
 
@@ -300,10 +300,10 @@ void RegistrationScreen::build_plan_section(QWidget *area) {
     plan_grid_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     plan_grid_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     const int frame = 2 * plan_grid_->frameWidth();
-    plan_grid_->setGeometry(left, plan_section_top + 56, plan_columns * grid_column_width + frame,
+    plan_grid_->setGeometry(column_left, plan_section_top + 56, plan_columns * grid_column_width + frame,
                             2 * grid_row_height + frame);
 
-    price_caption_ = add_label(area, "Label_prix_total", "Prix total :", {left, plan_section_top + 124});
+    price_caption_ = add_label(area, "Label_prix_total", "Prix total :", {column_left, plan_section_top + 124});
     price_ = add_label(area, "Label_prix_forfait", "0 €", {130, plan_section_top + 108});
     set_font_pixels(price_, 35);
     set_text_colour(price_, Qt::red);
