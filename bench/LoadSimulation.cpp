@@ -12,8 +12,8 @@
 #include <QDateTime>
 
 #include <queue>
-#include <variant>
 #include <thread>
+#include <variant>
 
 namespace bench {
 

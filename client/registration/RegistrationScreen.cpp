@@ -38,7 +38,7 @@ constexpr const char *plan_headings[] = {"Numéro du forfait",
                                          "Prix"};
 
 constexpr int plan_columns = static_cast<int>(std::size(plan_headings));
-constexpr int column_left = 40; // the left edge of the form's first column
+constexpr int column_left = 40;    // the left edge of the form's first column
 constexpr int caption_height = 20; // a caption stands this far above its field
 constexpr int field_height = 24;
 constexpr int radio_height = 22;
@@ -270,15 +270,18 @@ void RegistrationScreen::build_city_and_contact(QWidget *area) {
 
 void RegistrationScreen::build_questions(QWidget *area) {
     add_label(area, "Inscription_label_csp", "Catégorie socio-professionnelle :", {column_left, 512});
-    category_group_ = add_radio_panel(area, "Inscription_Panel_Csp", category_choices(), {column_left, 530}, 3);
+    category_group_ =
+        add_radio_panel(area, "Inscription_Panel_Csp", category_choices(), {column_left, 530}, 3);
     add_label(area, "Inscription_label_equipement", "Équipement personnel :", {column_left, 626});
     equipment_group_ =
         add_radio_panel(area, "Inscription_Panel_Equipement", equipment_choices(), {column_left, 644}, 3);
     add_label(area, "Inscription_label_utilisation", "Lieu d'utilisation d'internet :", {column_left, 680});
     place_of_use_group_ =
         add_radio_panel(area, "Inscription_Panel_Utilisation", place_of_use_choices(), {column_left, 698}, 2);
-    add_label(area, "Inscription_label_connaissance", "Quel est votre niveau informatique ?", {column_left, 756});
-    level_group_ = add_radio_panel(area, "Inscription_Panel_Connaissance", level_choices(), {column_left, 774}, 3);
+    add_label(area, "Inscription_label_connaissance", "Quel est votre niveau informatique ?",
+              {column_left, 756});
+    level_group_ =
+        add_radio_panel(area, "Inscription_Panel_Connaissance", level_choices(), {column_left, 774}, 3);
 }
 
 void RegistrationScreen::build_plan_section(QWidget *area) {
@@ -303,7 +306,8 @@ void RegistrationScreen::build_plan_section(QWidget *area) {
     plan_grid_->setGeometry(column_left, plan_section_top + 56, plan_columns * grid_column_width + frame,
                             2 * grid_row_height + frame);
 
-    price_caption_ = add_label(area, "Label_prix_total", "Prix total :", {column_left, plan_section_top + 124});
+    price_caption_ =
+        add_label(area, "Label_prix_total", "Prix total :", {column_left, plan_section_top + 124});
     price_ = add_label(area, "Label_prix_forfait", "0 €", {130, plan_section_top + 108});
     set_font_pixels(price_, 35);
     set_text_colour(price_, Qt::red);

@@ -1,8 +1,8 @@
 #include "client/frame/KioskWindow.h"
+#include "client/login/LoginScreen.h"
 #include "tests/support/CaseLabelName.h"
 #include "tests/support/app/KioskFixture.h"
 #include "tests/support/app/KioskProbe.h"
-#include "client/login/LoginScreen.h"
 
 #include <QGroupBox>
 #include <QLabel>

@@ -179,7 +179,7 @@ TEST_F(SessionRowInsertTest, InsertHeldPastTheReadTimeOutLeavesNoRowBehindTheSes
     } else {
         EXPECT_EQ(rows, 1);
         EXPECT_EQ(session_of(*kiosk).id_resa(), static_cast<std::uint32_t>(sql.count(
-                                                  "SELECT id_resa FROM tab_resa WHERE status_resa = 0")));
+                                                    "SELECT id_resa FROM tab_resa WHERE status_resa = 0")));
     }
     // Later work of the client carries nothing out that the session does not know of.
     tick();

@@ -155,9 +155,8 @@ protected:
         return {stored->adresse_mac, stored->adapter != StoredMac::Adapter::this_machine};
     }
     bool on_setup_login() const {
-        return visible_screens() == QStringList{"Identification"} &&
-               state_of(*kiosk).setup_required() && state_of(*kiosk).staff_only_login() &&
-               kiosk->window().windowTitle() == "Kiolan - Paramétrage";
+        return visible_screens() == QStringList{"Identification"} && state_of(*kiosk).setup_required() &&
+               state_of(*kiosk).staff_only_login() && kiosk->window().windowTitle() == "Kiolan - Paramétrage";
     }
 };
 
