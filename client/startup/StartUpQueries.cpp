@@ -118,10 +118,14 @@ void read_usage(Database &db, StartUpFindings &found, const QString &version, co
                 const QString &update_server) {
     found.settings = read_logiciel_config(db).value_or(found.settings);
     found.settings_read = true;
-    // A usage not read, whether the row is missing or the statement failed, calls for set-up.
+    // A usage not read, whether the row is missing or the statement failed,
+    // calls for set-up. A failed statement says nothing of the workstation:
+    // it takes the path of an unreachable database, whose retry starts the
+    // sequence again, rather than a set-up login that waits for the staff.
     const LookUp<Usage> usage = read_computer_usage(db, found.identity.id_computer);
     if (!usage.is_found()) {
         found.setup_required = true;
+        found.db_unreachable = usage.is_failed();
         return;
     }
     found.identity.usage_computer = usage.value();
@@ -152,7 +156,7 @@ StartUpFindings look_up_workstation(Database &db, const platform::Network &netwo
     identify_workstation(db, network, found);
     if (!found.setup_required)
         read_usage(db, found, version, app_dir, update_server);
-    if (found.setup_required)
+    if (found.setup_required && !found.db_unreachable)
         found.db_unreachable = !database_answers(db);
     return found;
 }

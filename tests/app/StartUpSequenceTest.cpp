@@ -26,6 +26,8 @@
 #include <QSignalSpy>
 #include <QTimer>
 
+#include <utility>
+
 namespace {
 
 using StartUpSequenceTest = KioskFixture;
@@ -162,6 +164,37 @@ TEST_F(StartUpSequenceTest, UnreachableDatabaseShowsTheSetUpScreenAndRetriesUnti
     EXPECT_EQ(kiosk->window().windowTitle(), "Kiolan");
     EXPECT_EQ(running_timers().join(","), visitor_timers);
     EXPECT_TRUE(updater_file_written());
+}
+
+// The usage's statement fails while the server answers (a fault of that one
+// statement): the workstation takes the unreachable path and its retry, not a
+// set-up login that would wait for the staff once the fault is over.
+TEST_F(StartUpSequenceTest, FailedUsageLookUpRetriesUntilTheVisitorLoginCanBeShown) {
+    add_settings(1);
+    bind_workstation(1);
+    // The column is hidden under another name, and given back even when the test fails.
+    struct HiddenColumn {
+        TestDatabase &sql;
+        bool hidden = true;
+        void give_back() {
+            if (std::exchange(hidden, false))
+                sql.exec("ALTER TABLE tab_computer CHANGE usage_hidden usage_computer INT NOT NULL DEFAULT 0");
+        }
+        ~HiddenColumn() { give_back(); }
+    };
+    sql.exec("ALTER TABLE tab_computer CHANGE usage_computer usage_hidden INT NOT NULL DEFAULT 0");
+    HiddenColumn usage{sql};
+
+    run_start_up();
+    EXPECT_EQ(visible_screens(), QStringList{"Parametrage"});
+    EXPECT_EQ(running_timers(), QStringList{"Timer6"});
+    EXPECT_TRUE(state_of(*kiosk).db_unreachable());
+
+    usage.give_back();
+    part_of<DatabaseRetry>(*kiosk).tick();
+    settle();
+    EXPECT_EQ(visible_screens(), QStringList{"Identification"});
+    EXPECT_EQ(running_timers().join(","), visitor_timers);
 }
 
 TEST_F(StartUpSequenceTest, AStartUpAskedForWhileOneIsPendingTakesOver) {
