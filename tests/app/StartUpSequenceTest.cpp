@@ -178,7 +178,8 @@ TEST_F(StartUpSequenceTest, FailedUsageLookUpRetriesUntilTheVisitorLoginCanBeSho
         bool hidden = true;
         void give_back() {
             if (std::exchange(hidden, false))
-                sql.exec("ALTER TABLE tab_computer CHANGE usage_hidden usage_computer INT NOT NULL DEFAULT 0");
+                sql.exec(
+                    "ALTER TABLE tab_computer CHANGE usage_hidden usage_computer INT NOT NULL DEFAULT 0");
         }
         ~HiddenColumn() { give_back(); }
     };
