@@ -38,14 +38,4 @@ std::optional<QList<QByteArray>> read_value_file_bytes(const QString &path, cons
     return values;
 }
 
-std::optional<QStringList> read_value_file(const QString &path, const QString &header, int line_count) {
-    const auto raw = read_value_file_bytes(path, header.toUtf8(), line_count);
-    if (!raw)
-        return std::nullopt;
-    QStringList values;
-    for (const QByteArray &value : *raw)
-        values << QString::fromUtf8(value);
-    return values;
-}
-
 } // namespace platform

@@ -3,7 +3,6 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
-#include <QStringList>
 
 #include <optional>
 
@@ -22,8 +21,5 @@ QByteArray line_value(const QByteArray &line);
 // or has another header. Values compared "byte for byte" are compared in this form.
 std::optional<QList<QByteArray>> read_value_file_bytes(const QString &path, const QByteArray &header,
                                                        int line_count);
-
-// The same values decoded from UTF-8, the encoding the client writes them in.
-std::optional<QStringList> read_value_file(const QString &path, const QString &header, int line_count);
 
 } // namespace platform

@@ -30,10 +30,6 @@ public:
     ~ScreenLock() override;
 
     bool locked() const { return locked_; }
-    // Whether the window system gave the keyboard to the window (an offscreen
-    // test platform has none to give).
-    bool keyboard_held() const { return keyboard_held_; }
-    int cover_count() const { return static_cast<int>(covers_.size()); }
 
     // Locks or releases after whatever changed the window.
     void update();
