@@ -11,7 +11,7 @@
 --   mdurand     / 14072009     visitor, "Jeunesse 90 min/jour"
 --   fgarnier    / garnier      visitor, "Forfait mensuel 10 h" (10 heures/mois)
 --   lpoincon    / lpoincon     visitor whose only plan has ended -> "Crédit temps épuisé"
---   bloque      / bloque       locked visitor account -> "Compte vérouillé"
+--   bloque      / bloque       locked visitor account -> "Compte verrouillé"
 --   animateur   / animateur    staff (status 3)
 --   responsable / responsable  staff (status 4)
 -- On "Point cyber 01" of the town hall's espace, which uses no plans, every

@@ -219,7 +219,7 @@ void UpdateRun::remove_backup() {
 }
 
 void UpdateRun::restart_client() {
-    show_step_then(12, "Relance d'Kiolan ...", [this] {
+    show_step_then(12, "Relance de Kiolan ...", [this] {
         // A client started meanwhile is stopped as before, until none is left.
         restarting_ = true;
         if (client_stopper_.stop_running_client(updater_file_.app_dir) > 0)

@@ -28,7 +28,7 @@ UpdateWindow::UpdateWindow(QWidget *parent) : QWidget(parent) {
     resize(design_size);
     panel_ = new QFrame(this);
     panel_->setObjectName("Panel1");
-    title_ = widgets::make_label(panel_, "Label1", "Mise à jour d'Kiolan", title_pixels);
+    title_ = widgets::make_label(panel_, "Label1", "Mise à jour de Kiolan", title_pixels);
     status_ = widgets::make_label(panel_, "Label2", "Vérification de nouvelle mise à jour", status_pixels);
     reason_ = widgets::make_label(panel_, "reason", QString(), reason_pixels);
     // A long status or reason wraps within the screen rather than run off it.

@@ -9,7 +9,7 @@ WaitingScreen::WaitingScreen(QWidget *parent) : QFrame(parent) {
     setObjectName("Fenetre_patiente");
     title_ = widgets::make_label(this, "Label1", "Synchronisation avec la base de données", 25);
     title_->setForegroundRole(QPalette::WindowText);
-    please_wait_ = widgets::make_label(this, "Label2", "Veuillez patientez ...", 20);
+    please_wait_ = widgets::make_label(this, "Label2", "Veuillez patienter ...", 20);
     progress_ = new QProgressBar(this);
     progress_->setObjectName("ProgressBar1");
     progress_->setRange(0, last_tick);

@@ -131,7 +131,7 @@ void Login::accept_on_visitor_screen(const Answer &answer) {
         take_account(answer.account());
         start_visitor_session(*answer.credit);
     } else if (kind == AccountKind::locked_visitor) {
-        refuse("Compte vérouillé");
+        refuse("Compte verrouillé");
     }
     // Any other kind of account: nothing at all happens.
 }

@@ -99,10 +99,10 @@ void LoginScreen::build_power_buttons() {
         const char *caption;
         void (LoginScreen::*signal)();
     } buttons[] = {
-        {"Identification_bouton_quitter_logiciel", "Arréter le logiciel", &LoginScreen::quit_requested},
-        {"Identification_bouton_arret_poste", "Arréter l'ordinateur", &LoginScreen::power_off_requested},
-        {"Identification_bouton_redemarrer_poste", "Redémmarer l'ordinateur", &LoginScreen::reboot_requested},
-        {"Identification_bouton_fermer_session", "Fermer la séssion", &LoginScreen::log_off_requested},
+        {"Identification_bouton_quitter_logiciel", "Arrêter le logiciel", &LoginScreen::quit_requested},
+        {"Identification_bouton_arret_poste", "Arrêter l'ordinateur", &LoginScreen::power_off_requested},
+        {"Identification_bouton_redemarrer_poste", "Redémarrer l'ordinateur", &LoginScreen::reboot_requested},
+        {"Identification_bouton_fermer_session", "Fermer la session", &LoginScreen::log_off_requested},
     };
     std::array<QPushButton *, 4> &power = controls_.power_buttons;
     for (std::size_t i = 0; i < power.size(); ++i) {

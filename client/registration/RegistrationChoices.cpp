@@ -12,7 +12,7 @@ constexpr RegistrationChoice categories[] = {
     {"Inscription_radio_etudiant", "Étudiant"},
     {"Inscription_radio_demandeur", "Demandeur d'emploi"},
     {"Inscription_radio_agriculteur", "Agriculteur exploitant"},
-    {"Inscription_radio_artisant", "Artisant-commerçant-chef d'entreprise"},
+    {"Inscription_radio_artisant", "Artisan-commerçant-chef d'entreprise"},
     {"Inscription_radio_cadre", "Cadres et professions libérales"},
     {"Inscription_radio_profinter", "Profession intermédiaire"},
     {"Inscription_radio_employe", "Employé"},

@@ -34,7 +34,7 @@ constexpr const char *plan_headings[] = {"Numéro du forfait",
                                          "Nom du forfait",
                                          "Critère d'adhésion",
                                          "Temps d'affectation",
-                                         "Nombre d'atelier",
+                                         "Nombre d'ateliers",
                                          "Prix"};
 
 constexpr int plan_columns = static_cast<int>(std::size(plan_headings));
@@ -219,7 +219,7 @@ void RegistrationScreen::build_identity(QWidget *area) {
     title->adjustSize();
 
     name_ = add_field(area, "Inscription_Nom", "Nom :", {column_left, 70, 260, field_height});
-    first_name_ = add_field(area, "Inscription_Prenom", "Prenom :", {330, 70, 260, field_height});
+    first_name_ = add_field(area, "Inscription_Prenom", "Prénom :", {330, 70, 260, field_height});
     force_capitals(name_);
     force_capitals(first_name_);
 

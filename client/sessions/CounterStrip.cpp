@@ -41,7 +41,7 @@ CounterStrip::CounterStrip(QWidget *parent) : QFrame(parent) {
 
     user_name_ = make_label(this, "Label_nom_user", 16);
 
-    log_out_ = new QPushButton("Deconnexion", this);
+    log_out_ = new QPushButton("Déconnexion", this);
     log_out_->setObjectName("Compteur_Bouton_deconnexion");
     log_out_->resize(log_out_->sizeHint().expandedTo(QSize(105, 30)));
     connect(log_out_, &QPushButton::clicked, this, &CounterStrip::log_out_requested);

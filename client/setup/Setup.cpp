@@ -25,9 +25,9 @@ const QString mac_prompt = QStringLiteral("choisissez votre adresse mac ...");
 const QString no_espace = QStringLiteral("Espace non défini");
 const QString no_database_espace = QStringLiteral("Il n'y a pas de connexion à la base de données");
 const QString mac_help = QStringLiteral(
-    "Pour connaître l'adresse mac à renseigner, faite < Démarrer / Tous les programmes / Accessoires / "
-    "Invite de commande > à se moment, taper < ipconfig/all > et relever l'adresse physique lié à l'adresse "
-    "ip indiqué.");
+    "Pour connaître l'adresse mac à renseigner, faites < Démarrer / Tous les programmes / Accessoires / "
+    "Invite de commande > à ce moment, taper < ipconfig/all > et relever l'adresse physique liée à l'adresse "
+    "ip indiquée.");
 
 enum class Variant { configured, no_database, new_workstation };
 
@@ -370,7 +370,7 @@ void Setup::conclude(const Validation &validation) {
     platform::MessageBoxes &messages = *parts_.platform.messages;
     // Said first; the database step was tried all the same.
     if (!validation.written)
-        messages.show_message("l'ecriture du fichier texte n'a pas reussi");
+        messages.show_message("l'écriture du fichier texte n'a pas réussi");
     switch (validation.result) {
     case SetupResult::bound:
         emit start_up_requested();

@@ -94,11 +94,11 @@ void SetupScreen::build_texts() {
     set_text_colour(title, Qt::red);
     QLabel *line1 =
         make_label(fields_, "Parametrage_label_ligne1",
-                   "L'installation d'Kiolan a été réalisé sur votre poste de travail. Il vous faut "
+                   "L'installation de Kiolan a été réalisée sur votre poste de travail. Il vous faut "
                    "dès à présent procéder à son paramétrage.",
                    {label_left, 72, 870, 36});
     line1->setWordWrap(true);
-    make_label(fields_, "Parametrage_label_ligne2", "Merci de renseigner les paramètres suivant.",
+    make_label(fields_, "Parametrage_label_ligne2", "Merci de renseigner les paramètres suivants.",
                {label_left, 112, 870, 20});
 }
 

@@ -83,7 +83,7 @@ TEST_F(MainWindowTest, StartsOnTheCentredWaitingScreenWithOnlyTheUpdateTimer) {
     ASSERT_NE(title, nullptr);
     ASSERT_NE(please_wait, nullptr);
     EXPECT_EQ(title->text(), "Synchronisation avec la base de données");
-    EXPECT_EQ(please_wait->text(), "Veuillez patientez ...");
+    EXPECT_EQ(please_wait->text(), "Veuillez patienter ...");
 }
 
 TEST_F(MainWindowTest, WaitingScreenIsLaidOutAroundTheMiddle) {

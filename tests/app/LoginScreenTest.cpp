@@ -64,12 +64,12 @@ INSTANTIATE_TEST_SUITE_P(
         ControlCase{"connexion", "Identification_bouton_connexion", "connexion", {}},
         ControlCase{"inscription", "Identification_bouton_inscription", "Inscription", {}},
         ControlCase{"memo", "Identification_memo_message_espace", "", {401, 297}},
-        ControlCase{"quitter", "Identification_bouton_quitter_logiciel", "Arréter le logiciel", {129, 25}},
-        ControlCase{"arret", "Identification_bouton_arret_poste", "Arréter l'ordinateur", {129, 25}},
+        ControlCase{"quitter", "Identification_bouton_quitter_logiciel", "Arrêter le logiciel", {129, 25}},
+        ControlCase{"arret", "Identification_bouton_arret_poste", "Arrêter l'ordinateur", {129, 25}},
         // Its caption is wider than 129 pixels: the button widens to it (tests/desktop).
-        ControlCase{"redemarrer", "Identification_bouton_redemarrer_poste", "Redémmarer l'ordinateur", {}},
+        ControlCase{"redemarrer", "Identification_bouton_redemarrer_poste", "Redémarrer l'ordinateur", {}},
         ControlCase{
-            "fermer session", "Identification_bouton_fermer_session", "Fermer la séssion", {129, 25}}),
+            "fermer session", "Identification_bouton_fermer_session", "Fermer la session", {129, 25}}),
     CaseLabelName());
 
 using LoginFieldsTest = KioskFixture;

@@ -94,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   "Identifiant ou mot de passe incorrect"},
                       RefusalCase{"unknown login", "personne", "secret", 0, 0, 0, -1,
                                   "Identifiant ou mot de passe incorrect"},
-                      RefusalCase{"locked account", "autre", "autre", 2, 0, 0, -1, "Compte vérouillé"},
+                      RefusalCase{"locked account", "autre", "autre", 2, 0, 0, -1, "Compte verrouillé"},
                       RefusalCase{"no credit left", "cmartin", "secret", 0, 0, 0, 0, "Crédit temps épuisé"}),
     CaseLabelName());
 

@@ -29,10 +29,10 @@ TEST_F(PowerButtonsTest, CaptionsSizesAndTabOrder) {
         const char *name;
         const char *caption;
     };
-    for (const Expected &e : {Expected{"Identification_bouton_quitter_logiciel", "Arréter le logiciel"},
-                              Expected{"Identification_bouton_arret_poste", "Arréter l'ordinateur"},
-                              Expected{"Identification_bouton_redemarrer_poste", "Redémmarer l'ordinateur"},
-                              Expected{"Identification_bouton_fermer_session", "Fermer la séssion"}}) {
+    for (const Expected &e : {Expected{"Identification_bouton_quitter_logiciel", "Arrêter le logiciel"},
+                              Expected{"Identification_bouton_arret_poste", "Arrêter l'ordinateur"},
+                              Expected{"Identification_bouton_redemarrer_poste", "Redémarrer l'ordinateur"},
+                              Expected{"Identification_bouton_fermer_session", "Fermer la session"}}) {
         const QPushButton *b = button(e.name);
         EXPECT_EQ(b->text(), QString(e.caption)) << e.name;
         // 129 x 25, wider where the caption needs it: no caption is cut.

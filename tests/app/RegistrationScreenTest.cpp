@@ -83,7 +83,7 @@ TEST_F(RegistrationScreenTest, OpensWithEveryCityAndOfferedPlanAndNothingChosen)
     EXPECT_EQ(screen().scroll_height(), 1030);
     EXPECT_EQ(grid_row(0),
               (QStringList{"Numéro du forfait", "Type du forfait", "Nom du forfait", "Critère d'adhésion",
-                           "Temps d'affectation", "Nombre d'atelier", "Prix"}));
+                           "Temps d'affectation", "Nombre d'ateliers", "Prix"}));
     EXPECT_EQ(control<QLabel>("Label_prix_forfait")->text(), "0 €");
     EXPECT_FALSE(screen().other_city_fields_shown());
 }

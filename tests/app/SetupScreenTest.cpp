@@ -165,9 +165,9 @@ TEST(SetupScreenControls, CarryTheirCaptionsAndTheDocumentedTabOrder) {
     const std::pair<const char *, const char *> captions[] = {
         {"Parametrage_label_titre", "Paramétrage"},
         {"Parametrage_label_ligne1",
-         "L'installation d'Kiolan a été réalisé sur votre poste de travail. Il vous "
+         "L'installation de Kiolan a été réalisée sur votre poste de travail. Il vous "
          "faut dès à présent procéder à son paramétrage."},
-        {"Parametrage_label_ligne2", "Merci de renseigner les paramètres suivant."},
+        {"Parametrage_label_ligne2", "Merci de renseigner les paramètres suivants."},
         {"Parametrage_label_type_poste", "Type de poste :"},
         {"Parametrage_label_espace", "Espace :"},
         {"Parametrage_label_nom_poste", "Nom du poste :"},
@@ -518,7 +518,7 @@ INSTANTIATE_TEST_SUITE_P(
                       // The old settings still work: the row is bound, but no MAC file could be written.
                       ResultCase{"folder that cannot be written",
                                  Twist::full_folder,
-                                 {"l'ecriture du fichier texte n'a pas reussi"},
+                                 {"l'écriture du fichier texte n'a pas réussi"},
                                  true,
                                  true},
                       // Saved as they are: no row has the prompt's name, no adapter its address.
@@ -596,9 +596,9 @@ TEST_F(SetupScreenTest, MacHelpSaysWhereToFindTheAddress) {
     click("Parametrage_bouton_aide_adresse_mac");
     EXPECT_EQ(
         fake.messages.messages,
-        QStringList{"Pour connaître l'adresse mac à renseigner, faite < Démarrer / Tous les programmes / "
-                    "Accessoires / Invite de commande > à se moment, taper < ipconfig/all > et relever "
-                    "l'adresse physique lié à l'adresse ip indiqué."});
+        QStringList{"Pour connaître l'adresse mac à renseigner, faites < Démarrer / Tous les programmes / "
+                    "Accessoires / Invite de commande > à ce moment, taper < ipconfig/all > et relever "
+                    "l'adresse physique liée à l'adresse ip indiquée."});
 }
 
 TEST_F(SetupScreenTest, InstallLaterClosesTheClient) {

@@ -42,8 +42,8 @@ TEST(ScreenControlsTest, ALabelledEditIsNamedByItsCaption) {
     QWidget screen;
     QLineEdit *first = make_labelled_edit(&screen, "Inscription_Nom", "Nom :", {40, 70, 260, 24}, {40, 50});
     QLineEdit *second =
-        make_labelled_edit(&screen, "Inscription_Prenom", "Prenom :", {330, 70, 260, 24}, {330, 50});
-    for (const auto &[edit, caption] : {std::pair{first, "Nom :"}, std::pair{second, "Prenom :"}}) {
+        make_labelled_edit(&screen, "Inscription_Prenom", "Prénom :", {330, 70, 260, 24}, {330, 50});
+    for (const auto &[edit, caption] : {std::pair{first, "Nom :"}, std::pair{second, "Prénom :"}}) {
         QLabel *label = caption_of(edit);
         ASSERT_NE(label, nullptr) << caption;
         EXPECT_EQ(label->text(), caption);

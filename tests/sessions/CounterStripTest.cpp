@@ -40,7 +40,7 @@ TEST_F(CounterStripTest, ControlsHaveTheirLookAndTheButtonAsksToLogOut) {
     EXPECT_EQ(counter()->font().pixelSize(), 40);
     EXPECT_EQ(counter()->palette().color(QPalette::WindowText), QColor(Qt::red));
     EXPECT_EQ(user_name()->font().pixelSize(), 16);
-    EXPECT_EQ(log_out()->text(), "Deconnexion");
+    EXPECT_EQ(log_out()->text(), "Déconnexion");
     EXPECT_TRUE(notice()->isHidden());
     EXPECT_EQ(strip.end_notice(), QString());
 

@@ -21,7 +21,7 @@ const QStringList step_texts{
     "Mise à jour en cours ...",
     "Mise à jour réussie",
     "Suppression sauvegarde ...",
-    "Relance d'Kiolan ...",
+    "Relance de Kiolan ...",
     "Fermeture de l'application de mise à jour ...",
 };
 
