@@ -2,8 +2,12 @@
 # Runs the client on the demo database: installs what is missing, builds,
 # starts a private MariaDB server loaded with db/schema.sql and db/demo.sql,
 # prepares a workstation folder and starts kiolan. Without a display it runs
-# under Xvfb and saves a screenshot. Ctrl+C in this terminal ends the demo, and
-# so does ending the client whose process id is in $KIOLAN_DEMO_DIR/kiolan.pid.
+# under Xvfb, waits for the visitor login and saves a screenshot of it; with
+# KIOLAN_DEMO_SECONDS it keeps the client running that many seconds more, for
+# xdotool to drive. Ctrl+C in this terminal ends the demo, and so does ending
+# the client whose process id is in $KIOLAN_DEMO_DIR/kiolan.pid.
+#
+# It builds only the programs it runs; scripts/test.sh builds everything.
 #
 # "scripts/demo.sh update" also starts an update server on loopback offering a
 # signed version 1.3.0 to a workstation whose last run was 1.2.0: kiolan finds
@@ -13,9 +17,13 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 build=${KIOLAN_BUILD_DIR:-$top/build}
 demo=${KIOLAN_DEMO_DIR:-/tmp/kiolan-demo}
 mode=${1:-}
+seconds=${KIOLAN_DEMO_SECONDS:-0}
+[[ $seconds =~ ^[0-9]+$ ]] || { echo "KIOLAN_DEMO_SECONDS must be a number of seconds: $seconds" >&2; exit 2; }
+# The longest wait for the visitor login under Xvfb.
+login_wait=120
 case "$mode" in
-  "") seconds=${KIOLAN_DEMO_SECONDS:-8} ;;
-  update) seconds=${KIOLAN_DEMO_SECONDS:-30} ;;
+  "") targets="kiolan kiolan-config" ;;
+  update) targets="kiolan kiolan-config relevo relevo-publish" ;;
   *)
     echo "Usage: scripts/demo.sh [update]" >&2
     exit 2
@@ -38,7 +46,7 @@ if [ -n "${KIOLAN_DEMO_DB_PORT:-}" ]; then
 else
   port=$("$top/scripts/free-port.sh")
 fi
-"$top/scripts/build.sh"
+KIOLAN_BUILD_TARGETS=$targets "$top/scripts/build.sh"
 
 "$top/scripts/db-server.sh" start "$demo/db" "$port"
 # shellcheck source=/dev/null
@@ -132,11 +140,35 @@ else
     sleep 8
     DISPLAY=$display import -window root "$demo/screenshot-update.png"
     echo "relevo's window during the update saved to $demo/screenshot-update.png"
-    sleep $((seconds > 8 ? seconds - 8 : 0))
     report_update
+  fi
+  # The visitor login is the client's window named "Kiolan" that covers the
+  # whole screen (the waiting screen and the staff windows are smaller or
+  # named otherwise): asked of the X server, so nothing needs the focus.
+  screen=$(DISPLAY=$display xdpyinfo | sed -n 's/^ *dimensions: *\([0-9]*x[0-9]*\) pixels.*/\1/p')
+  login_up() { DISPLAY=$display xwininfo -root -children 2>/dev/null | grep -q "\"Kiolan\".* ${screen}+0+0"; }
+  waited=0
+  until login_up || [ "$waited" -ge $((login_wait * 10)) ]; do
+    sleep 0.1
+    waited=$((waited + 1))
+  done
+  if login_up; then
+    # Painted and settled.
+    sleep 1
+    DISPLAY=$display import -window root "$demo/screenshot.png"
+    echo "No display: kiolan ran under Xvfb ($display); the visitor login of the demo espace came up" \
+      "$((waited / 10)) s after the start. Screenshot of the login: $demo/screenshot.png"
   else
+    DISPLAY=$display import -window root "$demo/screenshot.png"
+    echo "The visitor login did not come up within $login_wait s: $demo/screenshot.png shows what" \
+      "the screen held instead (the waiting screen, or the set-up login when this machine could not" \
+      "be bound); kiolan's log is $demo/kiolan.log" >&2
+    exit 1
+  fi
+  if [ "$seconds" -gt 0 ]; then
+    echo "kiolan goes on for $seconds s on $display; to log in as the demo visitor from another terminal:"
+    echo "  export DISPLAY=$display; xdotool type visiteur; xdotool key Tab; xdotool type visiteur; xdotool key Return"
+    echo "  import -window root $demo/session.png    # what the screen shows then"
     sleep "$seconds"
   fi
-  DISPLAY=$display import -window root "$demo/screenshot.png"
-  echo "No display: kiolan ran under Xvfb; screenshot saved to $demo/screenshot.png"
 fi
