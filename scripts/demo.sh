@@ -78,7 +78,9 @@ cleanup() {
   rm -f "$demo/kiolan.pid"
   "$top/scripts/db-server.sh" stop "$demo/db" || true
 }
-trap cleanup EXIT INT TERM
+trap cleanup EXIT
+# Ctrl+C or a kill ends the script, whose exit cleans up.
+trap 'exit 130' INT TERM
 
 # The workstation's folder: configuration files and local settings that point
 # the desktop lock and the power buttons at harmless stand-ins.
@@ -126,11 +128,13 @@ else
   rm -f "$demo/display"
   Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$demo/display" >"$demo/xvfb.log" 2>&1 &
   pids+=($!)
-  for _ in $(seq 1 100); do
-    [ -s "$demo/display" ] && break
+  # Up to a minute: on a busy machine Xvfb takes its time.
+  for _ in $(seq 1 600); do
+    [ -s "$demo/display" ] && DISPLAY=:$(head -n 1 "$demo/display") xdpyinfo >/dev/null 2>&1 && break
     sleep 0.1
   done
   display=:$(head -n 1 "$demo/display")
+  DISPLAY=$display xdpyinfo >/dev/null 2>&1 || { echo "Xvfb did not start; see $demo/xvfb.log" >&2; exit 1; }
   (cd "$station" && DISPLAY=$display exec "$client") >"$demo/kiolan.log" 2>&1 &
   pids+=($!)
   # relevo ends this client during an update: no job report for it.
@@ -147,17 +151,16 @@ else
   # named otherwise): asked of the X server, so nothing needs the focus.
   screen=$(DISPLAY=$display xdpyinfo | sed -n 's/^ *dimensions: *\([0-9]*x[0-9]*\) pixels.*/\1/p')
   login_up() { DISPLAY=$display xwininfo -root -children 2>/dev/null | grep -q "\"Kiolan\".* ${screen}+0+0"; }
-  waited=0
-  until login_up || [ "$waited" -ge $((login_wait * 10)) ]; do
-    sleep 0.1
-    waited=$((waited + 1))
+  started=$SECONDS
+  until login_up || [ $((SECONDS - started)) -ge "$login_wait" ]; do
+    sleep 0.2
   done
   if login_up; then
     # Painted and settled.
     sleep 1
     DISPLAY=$display import -window root "$demo/screenshot.png"
     echo "No display: kiolan ran under Xvfb ($display); the visitor login of the demo espace came up" \
-      "$((waited / 10)) s after the start. Screenshot of the login: $demo/screenshot.png"
+      "$((SECONDS - started)) s after the start. Screenshot of the login: $demo/screenshot.png"
   else
     DISPLAY=$display import -window root "$demo/screenshot.png"
     echo "The visitor login did not come up within $login_wait s: $demo/screenshot.png shows what" \
