@@ -157,6 +157,13 @@ std::vector<DatabaseHost> database_host_list(const QSettings &ini, const QSet<QS
     return {};
 }
 
+// A TCP port from 1 to 65535; empty or absent: 0, the client library's default.
+int port_number(const QSettings &ini, const char *key, QStringList &problems) {
+    if (text(ini, key, QString()).trimmed().isEmpty())
+        return 0;
+    return bounded_number(ini, key, 0, 1, 65535, "port", problems);
+}
+
 // in_order or spread. Another value is refused in favour of in_order.
 bool hosts_spread(const QSettings &ini, const char *key, QStringList &problems) {
     return one_of(ini, key, {"in_order", "spread", "in_order", "in_order"}, problems) == "spread";
@@ -266,6 +273,7 @@ LocalSettings LocalSettings::load(const QString &path) {
     s.db_connect_timeout = timeout_seconds(ini, "database/connect_timeout", s.db_connect_timeout, s.problems);
     s.db_read_timeout = timeout_seconds(ini, "database/read_timeout", s.db_read_timeout, s.problems);
     s.db_write_timeout = timeout_seconds(ini, "database/write_timeout", s.db_write_timeout, s.problems);
+    s.db_port = port_number(ini, "database/port", s.problems);
     s.db_tls_required = tls_required(ini, "database/tls", s.problems);
     s.db_tls_ca = text(ini, "database/tls_ca", s.db_tls_ca).trimmed();
     s.db_keep_connection = connection_kept(ini, "database/connection", s.problems);

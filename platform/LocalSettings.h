@@ -13,6 +13,8 @@ namespace platform {
 // What differs between workstations and is not in the two configuration files:
 // read from the optional kiolan.ini in the working folder. Absent keys keep the
 // defaults below, and so do values that are refused. No secret belongs in this file.
+// Every key, its default and its meaning for an administrator are listed in
+// LocalSettingsCatalogue, from which the example kiolan.ini is made.
 struct LocalSettings {
     // Every time-out is a whole number of seconds in this range. Beyond an hour
     // a kiosk waiting on a server is as good as frozen.
@@ -23,6 +25,9 @@ struct LocalSettings {
     int db_connect_timeout = 5;
     int db_read_timeout = 10;
     int db_write_timeout = 10;
+    // database: the TCP port of the configuration file's host; 0: the client
+    // library's default (MYSQL_TCP_PORT, else 3306).
+    int db_port = 0;
     // database: tls = required asks for an encrypted connection whose server
     // certificate verifies against the authority of tls_ca (a PEM file; the
     // system's authorities when empty); off by default, as a server may offer none.
@@ -127,6 +132,8 @@ struct LocalSettings {
     QStringList problems;
 
     static constexpr const char *file_name = "kiolan.ini";
+
+    bool operator==(const LocalSettings &) const = default;
 
     // Reads path (kiolan.ini of the working folder when empty).
     static LocalSettings load(const QString &path = QString());

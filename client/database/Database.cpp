@@ -118,6 +118,7 @@ DatabaseSettings database_settings(const platform::LocalSettings &settings) {
     d.connect = settings.db_connect_timeout;
     d.read = settings.db_read_timeout;
     d.write = settings.db_write_timeout;
+    d.port = settings.db_port;
     d.tls_required = settings.db_tls_required;
     d.tls_ca = settings.db_tls_ca;
     d.keep_connection = settings.db_keep_connection;
@@ -129,7 +130,7 @@ DatabaseSettings database_settings(const platform::LocalSettings &settings) {
 
 std::vector<platform::DatabaseHost> hosts_in_turn(const QString &config_host,
                                                   const DatabaseSettings &settings) {
-    std::vector<platform::DatabaseHost> hosts{{config_host, 0}};
+    std::vector<platform::DatabaseHost> hosts{{config_host, settings.port}};
     hosts.insert(hosts.end(), settings.further_hosts.begin(), settings.further_hosts.end());
     if (settings.spread_hosts)
         std::rotate(hosts.begin(), hosts.begin() + stable_hash(settings.spread_key) % hosts.size(),

@@ -31,6 +31,8 @@ struct DatabaseSettings {
     int connect = 5;
     int read = 10;
     int write = 10;
+    // The configuration file's host's TCP port; 0: the client library's default.
+    int port = 0;
     // When true, no connection without TLS, and the server's certificate must
     // verify against tls_ca (a PEM file), or the system's authorities when empty.
     bool tls_required = false;

@@ -85,6 +85,24 @@ TEST_F(HostTurnTest, ClosedFirstHostGivesWayToTheNext) {
     EXPECT_EQ(server.count("SELECT COUNT(*) FROM `tab_config`"), 1);
 }
 
+// The configuration file's host is reached on database/port, not on the
+// client library's default, which the tests' environment (MYSQL_TCP_PORT)
+// points at the test server: port 1 is closed, and the test server's own
+// port serves.
+TEST_F(HostTurnTest, ConfigurationFilesHostTakesThePortOfTheSettings) {
+    point_at("127.0.0.1");
+    for (const int port : {1, test_server().port}) {
+        DatabaseSettings settings = with_hosts({});
+        settings.port = port;
+        EXPECT_EQ(hosts_in_turn("127.0.0.1", settings), (std::vector<DatabaseHost>{{"127.0.0.1", port}}));
+        Database on_port(settings);
+        const ScopedConnection connection(on_port);
+        ASSERT_EQ(connection.connected(), port != 1) << port << ": " << on_port.last_error().toStdString();
+        if (connection.connected())
+            EXPECT_EQ(port_of(on_port), port);
+    }
+}
+
 // Every server tried is named with its reason.
 TEST_F(HostTurnTest, WhenEveryHostFailsEachIsNamed) {
     point_at(closed_host);

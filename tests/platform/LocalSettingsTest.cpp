@@ -484,6 +484,46 @@ INSTANTIATE_TEST_SUITE_P(
                         "database/further_hosts holds a ';'"}),
     CaseLabelName());
 
+// The configuration file's host's port: 1 to 65535, or empty for the client
+// library's default (0); anything else refused by name in favour of it.
+struct PortSettingCase {
+    const char *label;
+    const char *ini; // the [database] section's lines
+    int port;
+    bool refused;
+};
+
+void PrintTo(const PortSettingCase &c, std::ostream *os) {
+    *os << c.label;
+}
+
+class PortSettingValues : public ::testing::TestWithParam<PortSettingCase> {};
+
+TEST_P(PortSettingValues, AreTakenOrRefusedByName) {
+    const PortSettingCase &c = GetParam();
+    WorkingFolder folder;
+    write_ini(folder, QByteArray("[database]\n") + c.ini);
+
+    const auto settings = platform::LocalSettings::load();
+
+    EXPECT_EQ(settings.db_port, c.port);
+    ASSERT_EQ(settings.problems.size(), c.refused ? 1 : 0) << settings.problems.join('\n').toStdString();
+    if (c.refused) {
+        EXPECT_TRUE(settings.problems.front().contains("database/port="))
+            << settings.problems.front().toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PortSettingValues,
+                         ::testing::Values(PortSettingCase{"absent", "", 0, false},
+                                           PortSettingCase{"empty", "port=\n", 0, false},
+                                           PortSettingCase{"a port", "port= 3307 \n", 3307, false},
+                                           PortSettingCase{"the highest", "port=65535\n", 65535, false},
+                                           PortSettingCase{"zero", "port=0\n", 0, true},
+                                           PortSettingCase{"beyond 65535", "port=65536\n", 0, true},
+                                           PortSettingCase{"a name", "port=mysql\n", 0, true}),
+                         CaseLabelName());
+
 // The visitor's limits: a number of tasks, and a memory size or share, each
 // taken or refused by name in favour of its default (512 and auto).
 struct VisitorLimitCase {
