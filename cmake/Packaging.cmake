@@ -1,7 +1,8 @@
 # Install rules and the Debian package (cpack -G DEB in a build folder;
 # scripts/package.sh makes a release build and packs it).
 #
-# The package holds the programs, the kiosk session's files and the documentation.
+# The package holds the programs, the kiosk session's files, the database side
+# (schema, workstations' rights and account script) and the documentation.
 # Nothing in it changes the machine on installation: the kiosk session is set up
 # only when an administrator runs kiolan-kiosk-setup.
 include(GNUInstallDirs)
@@ -32,6 +33,15 @@ install(SCRIPT ${CMAKE_SOURCE_DIR}/cmake/InstallKioskSession.cmake COMPONENT kio
 install(TARGETS kiolan-visitor-kill RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/kiolan COMPONENT kiosk)
 install(FILES ${packaging_dir}/kiosk/openbox-rc.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/kiolan COMPONENT kiosk)
 
+# The database side, for the database's administrator: the schema of the
+# shared tables the client uses, the workstations' rights and the script that
+# makes their account. The script finds the rights in ../db beside its folder,
+# as in the source tree.
+install(FILES ${CMAKE_SOURCE_DIR}/db/schema.sql ${CMAKE_SOURCE_DIR}/db/workstation-grants.sql
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/kiolan/db)
+install(PROGRAMS ${CMAKE_SOURCE_DIR}/scripts/db-workstation-account.sh
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/kiolan/scripts)
+
 # Documentation. Debian wants its changelog compressed with gzip -9n (no name,
 # no time stamp: the same bytes at every build).
 file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/packaging)
@@ -47,9 +57,9 @@ install(FILES
   ${CMAKE_BINARY_DIR}/packaging/changelog.Debian.gz
   DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(FILES ${packaging_dir}/kiolan.ini DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
-# The README's pictures.
-file(GLOB kiolan_doc_pictures CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/docs/*.png)
-install(FILES ${kiolan_doc_pictures} DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
+# The documents the README leads to, and their pictures.
+file(GLOB kiolan_doc_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/docs/*.md ${CMAKE_SOURCE_DIR}/docs/*.png)
+install(FILES ${kiolan_doc_files} DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
 
 # The package.
 set(KIOLAN_PACKAGE_MAINTAINER "Kiolan developers <maintainers@kiolan.invalid>"
@@ -91,6 +101,7 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
   "x11-xserver-utils, pipewire-pulse | pulseaudio, orca, at-spi2-core, dbus-daemon")
 # The kiosk's visitor account: its processes ended and its home put back through sudo;
-# its desktop on a display of its own (Xephyr), whose cookie xauth writes.
-set(CPACK_DEBIAN_PACKAGE_SUGGESTS "lightdm, openbox, sudo, xauth, xserver-xephyr")
+# its desktop on a display of its own (Xephyr), whose cookie xauth writes; the
+# workstations' database account is made with the MariaDB client.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "lightdm, openbox, sudo, xauth, xserver-xephyr, mariadb-client")
 include(CPack)

@@ -9,7 +9,10 @@
 #
 #   db-workstation-account.sh [--grants FILE] DATABASE USER HOST [mariadb client options...] <password-file
 #
-# --grants FILE gives the role the rights of FILE instead of db/workstation-grants.sql.
+# --grants FILE gives the role the rights of FILE instead of db/workstation-grants.sql
+# (found in ../db beside this script's folder: the source tree's db/, or
+# /usr/share/kiolan/db/ where the Debian package installs this script in
+# /usr/share/kiolan/scripts/).
 # HOST is the account's host part as MariaDB writes it (an address, a name, or
 # a pattern such as 192.168.1.%). The password is the first line of standard
 # input (asked for when it is a terminal), so that it shows in no process list.

@@ -71,7 +71,8 @@ for path in "${programs[@]}" /usr/share/doc/kiolan/README.md /usr/share/doc/kiol
   /usr/libexec/kiolan/kiolan-visitor-stop /usr/libexec/kiolan/kiolan-visitor-reset \
   /usr/libexec/kiolan/kiolan-visitor-desktop /usr/libexec/kiolan/kiolan-visitor-start \
   /usr/libexec/kiolan/kiolan-visitor-cgroup.sh /usr/libexec/kiolan/kiolan-visitor-kill \
-  /usr/libexec/kiolan/kiolan-visitor-screen-reader; do
+  /usr/libexec/kiolan/kiolan-visitor-screen-reader /usr/share/kiolan/db/schema.sql \
+  /usr/share/kiolan/db/workstation-grants.sql /usr/share/kiolan/scripts/db-workstation-account.sh; do
   grep -qxF "$path" "$work/files" || fail "the package lacks $path"
   [ ! -f "$path" ] || [ "$(stat -c %U "$path")" = root ] || fail "$path is not root's"
 done
@@ -82,6 +83,12 @@ env -i PATH=/usr/local/bin:/usr/bin:/bin kiolan-config --help >"$work/help.out" 
 grep -q '^Usage:' "$work/help.out" || fail "kiolan-config --help printed no usage"
 env -i PATH=/usr/local/sbin:/usr/sbin:/usr/bin:/sbin:/bin kiolan-kiosk-setup --help >/dev/null ||
   fail "kiolan-kiosk-setup --help failed"
+# The database's administrator runs the account script from the package: it
+# finds its rights file there (without arguments it then stops at its usage).
+if /usr/share/kiolan/scripts/db-workstation-account.sh </dev/null >/dev/null 2>"$work/account.err"; then
+  fail "db-workstation-account.sh without arguments succeeded"
+fi
+grep -q '^usage:' "$work/account.err" || fail "db-workstation-account.sh did not find its rights: $(cat "$work/account.err")"
 # Installing set up nothing: no kiosk settings appeared.
 [ -z "$(find /etc -newer "$package" -path '*kiolan*' 2>/dev/null)" ] || fail "installing wrote into /etc"
 
