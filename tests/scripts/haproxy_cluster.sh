@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # HAProxy in front of a private three-node Galera cluster, with the haproxy.cfg
-# and the readiness check that README.md gives (their addresses set to the
+# and the readiness check that docs/deploying.md gives (their addresses set to the
 # cluster's): a killed node and a node cut off from the others are passed over
 # by new connections, and taken back once they are Synced again. Exits 77 (a
 # skip) when Galera or HAProxy is not installed.
@@ -23,14 +23,14 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# The indented block of README.md that follows the line ending with the given text.
+# The indented block of docs/deploying.md that follows the line ending with the given text.
 readme_block() {
   awk -v after="$1" '
     found && /^    / { print substr($0, 5); started = 1; next }
     found && started && /^$/ { print ""; next }
     found && started { exit }
     index($0, after) && $0 ~ /:$/ { found = 1 }
-  ' "$top/README.md" | sed -e :a -e '/^\n*$/{$d;N;ba' -e '}'
+  ' "$top/docs/deploying.md" | sed -e :a -e '/^\n*$/{$d;N;ba' -e '}'
 }
 
 status=0
@@ -49,13 +49,13 @@ root_sql() { # NODE SQL
   mariadb --no-defaults --socket="${sockets[$(($1 - 1))]}" -uroot -N -B -e "$2"
 }
 
-# The README's check account, for HAProxy's address here (it replicates).
+# The documented check account, for HAProxy's address here (it replicates).
 root_sql 1 "CREATE USER IF NOT EXISTS 'haproxy_check'@'127.0.0.1'; CREATE USER IF NOT EXISTS 'haproxy_check'@'localhost'"
 
 check=$dir/galera-ready
 readme_block '`/usr/local/lib/haproxy/galera-ready` (executable)' >"$check"
 chmod 755 "$check"
-grep -q '^#!/bin/sh' "$check" || { echo "FAILED: no readiness check found in README.md"; exit 1; }
+grep -q '^#!/bin/sh' "$check" || { echo "FAILED: no readiness check found in docs/deploying.md"; exit 1; }
 readme_block '`/etc/haproxy/haproxy.cfg`' |
   sed -e "s|^\( *\)bind :3306|\1bind 127.0.0.1:$proxy_port|" \
     -e "s|/usr/local/lib/haproxy/galera-ready|$check|" \
@@ -63,7 +63,7 @@ readme_block '`/etc/haproxy/haproxy.cfg`' |
     -e "s|server db2 10.0.0.12:3306|server db2 127.0.0.1:${ports[1]}|" \
     -e "s|server db3 10.0.0.13:3306|server db3 127.0.0.1:${ports[2]}|" >"$dir/haproxy.cfg"
 grep -q "bind 127.0.0.1:$proxy_port" "$dir/haproxy.cfg" && [ "$(grep -c "server db. 127.0.0.1:" "$dir/haproxy.cfg")" -eq 3 ] ||
-  { echo "FAILED: README.md's haproxy.cfg is not the one this test knows"; cat "$dir/haproxy.cfg"; exit 1; }
+  { echo "FAILED: docs/deploying.md's haproxy.cfg is not the one this test knows"; cat "$dir/haproxy.cfg"; exit 1; }
 "$haproxy" -c -f "$dir/haproxy.cfg" >/dev/null
 "$haproxy" -f "$dir/haproxy.cfg" -db >"$dir/haproxy.log" 2>&1 &
 haproxy_pid=$!
