@@ -152,8 +152,7 @@ void Kiosk::apply_scale(WindowMode mode) {
 void Kiosk::build_sessions() {
     session_start_ = new SessionStart({*worker_, *platform_.clock, *window_, *survey_screen_, *counter_strip_,
                                        *desktop_lock_, *session_tick_, *state_, *session_, *charges_,
-                                       *reservation_poll_,
-                                       *epoch_, session_queries_},
+                                       *reservation_poll_, *epoch_, session_queries_},
                                       this);
     session_end_ = new SessionEnd(session_->session(), *session_tick_, *charges_, *hand_over_, this);
     login_ = new Login({platform_, *worker_, *window_, *login_screen_, *state_, *session_, *session_start_,

@@ -236,9 +236,9 @@ private:
     std::chrono::steady_clock::time_point own_host_tried_;
     unsigned long sent_thread_id_ = 0; // the connection's thread of the last statement sent
     bool write_outcome_unknown_ = false;
-    int scopes_ = 0;              // ScopedConnections alive, in either mode
-    bool causal_reads_ = false;   // asked for by the current piece of work
-    bool galera_ = false;         // the last server checked runs a Galera provider
+    int scopes_ = 0;            // ScopedConnections alive, in either mode
+    bool causal_reads_ = false; // asked for by the current piece of work
+    bool galera_ = false;       // the last server checked runs a Galera provider
     std::chrono::steady_clock::time_point last_used_;
     bool last_ok_ = false;
     std::string sql_text_;

@@ -85,9 +85,8 @@ std::string format_close(const ReservationClose &entry) {
 std::string format_keyed(const KeyedRow &entry) {
     const ReservationKey &key = entry.key;
     std::string line = std::string(entry.to_open ? "O " : "K ") + std::to_string(key.id_computer) + ' ' +
-                       std::to_string(key.id_user) + ' ' +
-                       key.date_resa.toString(Qt::ISODate).toStdString() + ' ' +
-                       std::to_string(key.debut_resa) + ' ' + std::to_string(entry.duree_resa);
+                       std::to_string(key.id_user) + ' ' + key.date_resa.toString(Qt::ISODate).toStdString() +
+                       ' ' + std::to_string(key.debut_resa) + ' ' + std::to_string(entry.duree_resa);
     if (!entry.to_open)
         line += ' ' + std::to_string(static_cast<std::int32_t>(entry.status_resa));
     return line + '\n';
@@ -130,9 +129,8 @@ std::optional<KeyedRow> parse_keyed(const std::vector<std::string_view> &fields)
     if (fields.size() != (entry.to_open ? 6u : 7u))
         return std::nullopt;
     ReservationKey &key = entry.key;
-    key.date_resa =
-        QDate::fromString(QString::fromLatin1(fields[3].data(), static_cast<qsizetype>(fields[3].size())),
-                          Qt::ISODate);
+    key.date_resa = QDate::fromString(
+        QString::fromLatin1(fields[3].data(), static_cast<qsizetype>(fields[3].size())), Qt::ISODate);
     std::int32_t status_resa = 0;
     if (!parse_number(fields[1], key.id_computer) || !parse_number(fields[2], key.id_user) ||
         !key.date_resa.isValid() || !parse_number(fields[4], key.debut_resa) ||

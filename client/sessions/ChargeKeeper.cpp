@@ -75,7 +75,6 @@ bool ChargeKeeper::Held::keyed_rows_pending() const {
         const std::lock_guard lock(charge_journal_mutex());
         entries = journal.read();
     }
-    return !entries || std::any_of(entries->begin(), entries->end(), [](const JournalEntry &e) {
-        return std::holds_alternative<KeyedRow>(e);
-    });
+    return !entries || std::any_of(entries->begin(), entries->end(),
+                                   [](const JournalEntry &e) { return std::holds_alternative<KeyedRow>(e); });
 }

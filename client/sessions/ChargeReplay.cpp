@@ -59,8 +59,9 @@ ReplayLeft replay_charge_journal(Database &db, ChargeJournal &journal, std::vect
     forget_written(journal, written, unforgotten);
     if (written.size() < kept->size())
         return {kept->size() - written.size(), std::move(unjournaled)};
-    const auto first_failed = std::find_if(unjournaled.begin(), unjournaled.end(),
-                                           [&db](const JournalEntry &e) { return !write_journal_entry(db, e); });
+    const auto first_failed =
+        std::find_if(unjournaled.begin(), unjournaled.end(),
+                     [&db](const JournalEntry &e) { return !write_journal_entry(db, e); });
     unjournaled.erase(unjournaled.begin(), first_failed);
     return {0, std::move(unjournaled)};
 }

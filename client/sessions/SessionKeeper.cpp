@@ -26,7 +26,8 @@ bool SessionKeeper::grant_credit(const TimeCredit &credit) {
     return session_.credit_minutes_ != 0 || session_.unlimited_credit_;
 }
 
-void SessionKeeper::begin_visitor(std::optional<std::uint32_t> id_resa, std::optional<ReservationKey> row_key) {
+void SessionKeeper::begin_visitor(std::optional<std::uint32_t> id_resa,
+                                  std::optional<ReservationKey> row_key) {
     if (id_resa)
         session_.id_resa_ = *id_resa;
     else

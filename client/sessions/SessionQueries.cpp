@@ -17,7 +17,8 @@ GaveWay SessionQueries::give_way_to_earlier_row(Database &db, std::uint32_t id_u
     return ::give_way_to_earlier_row(db, id_user, id_resa);
 }
 
-std::optional<std::uint32_t> SessionQueries::server_elapsed_seconds(Database &db, std::uint32_t id_resa) const {
+std::optional<std::uint32_t> SessionQueries::server_elapsed_seconds(Database &db,
+                                                                    std::uint32_t id_resa) const {
     return ::server_elapsed_seconds(db, id_resa);
 }
 

@@ -2,16 +2,16 @@
 // sets it: started for a session, stopped by the lock, and its home put back
 // to the template at the end of each session, by real commands on real
 // folders, while the client goes on with its login screen.
+#include "client/configuration/ConfigFiles.h"
 #include "client/frame/KioskWindow.h"
+#include "client/sessions/ChargeJournal.h"
+#include "client/sessions/ReservationPoll.h"
 #include "client/sessions/Session.h"
 #include "client/startup/StartUp.h"
 #include "client/workstation/DesktopLock.h"
 #include "client/workstation/TrayIcon.h"
 #include "platform/CommandInterpreter.h"
 #include "tests/support/CaseLabelName.h"
-#include "client/sessions/ChargeJournal.h"
-#include "client/sessions/ReservationPoll.h"
-#include "client/configuration/ConfigFiles.h"
 #include "tests/support/ServerAdministrator.h"
 #include "tests/support/SilentHost.h"
 #include "tests/support/TcpRelay.h"

@@ -22,8 +22,8 @@ void PrintTo(const ReservationClose &e, std::ostream *os) {
 
 void PrintTo(const KeyedRow &e, std::ostream *os) {
     *os << '{' << (e.to_open ? "open " : "close ") << e.key.id_computer << ' ' << e.key.id_user << ' '
-        << e.key.date_resa.toString(Qt::ISODate).toStdString() << ' ' << e.key.debut_resa << ' ' << e.duree_resa
-        << ' ' << static_cast<int>(e.status_resa) << '}';
+        << e.key.date_resa.toString(Qt::ISODate).toStdString() << ' ' << e.key.debut_resa << ' '
+        << e.duree_resa << ' ' << static_cast<int>(e.status_resa) << '}';
 }
 
 namespace {
@@ -277,8 +277,8 @@ TEST_F(ChargeJournalTest, RowsKnownByTheirKeyAreKeptBesideClosesOfTheOldForm) {
     ASSERT_TRUE(journal.append(to_open));
     ASSERT_TRUE(journal.append({18, 3, status(1)}));
     ASSERT_TRUE(journal.append(to_close));
-    EXPECT_EQ(journal.read(),
-              (AllEntries{ReservationClose{17, 42, status(1)}, to_open, ReservationClose{18, 3, status(1)}, to_close}));
+    EXPECT_EQ(journal.read(), (AllEntries{ReservationClose{17, 42, status(1)}, to_open,
+                                          ReservationClose{18, 3, status(1)}, to_close}));
     EXPECT_EQ(journal.entries(), Entries({{17, 42, status(1)}, {18, 3, status(1)}}));
     EXPECT_TRUE(content().endsWith("O 7 11 2026-03-02 605 90\n18 3 1\nK 7 11 2026-03-02 605 4 1\n"));
 }

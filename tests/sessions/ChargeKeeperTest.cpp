@@ -113,8 +113,10 @@ TEST_F(ChargeKeeperTest, ReplayWritesOnANewConnectionWhenTheKeptOneWasDropped) {
 class FileHeldReadOnly {
 public:
     explicit FileHeldReadOnly(const QString &path) : path_(QFile::encodeName(path)) {
-        held_ = ::geteuid() == 0 && ::mount(path_.constData(), path_.constData(), nullptr, MS_BIND, nullptr) == 0;
-        if (held_ && ::mount(nullptr, path_.constData(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) != 0)
+        held_ =
+            ::geteuid() == 0 && ::mount(path_.constData(), path_.constData(), nullptr, MS_BIND, nullptr) == 0;
+        if (held_ &&
+            ::mount(nullptr, path_.constData(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) != 0)
             release();
     }
     ~FileHeldReadOnly() { release(); }

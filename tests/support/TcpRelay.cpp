@@ -62,7 +62,8 @@ bool TcpRelay::listen_again() {
     const int yes = 1;
     ::setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
     const sockaddr_in where = address_of(address_, port_);
-    return listener_ >= 0 && ::bind(listener_, reinterpret_cast<const sockaddr *>(&where), sizeof where) == 0 &&
+    return listener_ >= 0 &&
+           ::bind(listener_, reinterpret_cast<const sockaddr *>(&where), sizeof where) == 0 &&
            ::listen(listener_, 16) == 0;
 }
 
