@@ -194,7 +194,7 @@ private:
     void apply_answers() { QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall); }
 
     void one_second() {
-        fake_.clock.set(options_.timeline.fake_now());
+        advance_clock();
         apply_answers();
         observe();
         tick_duties_due();
@@ -203,6 +203,18 @@ private:
         act();
         apply_answers();
         observe();
+    }
+
+    // The wall clock moves to the timeline's time and the monotonic clock
+    // with it, as on a workstation: the session's count follows the
+    // monotonic clock. A wall clock stepped back leaves the monotonic one.
+    void advance_clock() {
+        const QDateTime now = options_.timeline.fake_now();
+        const qint64 passed = fake_.clock.now().msecsTo(now);
+        if (passed > 0)
+            fake_.clock.advance(std::chrono::milliseconds(passed));
+        else
+            fake_.clock.set(now);
     }
 
     // Each running duty ticks when its interval has passed, as its timer would.

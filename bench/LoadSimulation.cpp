@@ -133,7 +133,7 @@ std::vector<LoadSimulation::Event> LoadSimulation::log_in(LoadStation &s, Clock:
     std::optional<std::uint32_t> id_resa;
     if (accepted)
         timed(s, [&] {
-            id_resa = open_reservation(s.db, s.id, s.id, 90, now);
+            id_resa = open_reservation(s.db, s.id, s.id, 90, now).id_resa;
             return !id_resa;
         });
     {
@@ -180,7 +180,8 @@ std::vector<LoadSimulation::Event> LoadSimulation::start_up(LoadStation &s, Cloc
 
 bool LoadSimulation::replay(LoadStation &s) {
     ChargeKeeper::Replay replay = s.charges.take_replay();
-    const std::size_t before = replay.journal.entries().size() + replay.unjournaled.size();
+    const std::size_t before =
+        replay.journal.read().value_or(std::vector<JournalEntry>()).size() + replay.unjournaled.size();
     const ReplayLeft left = replay.run(s.db);
     const std::size_t after = left.journaled + left.unjournaled.size();
     s.charges.give_back(left.unjournaled);

@@ -72,7 +72,7 @@ Kiosk::Kiosk(platform::Platform &platform, QObject *parent) : QObject(parent), p
                              *state_, *charges_, *epoch_, *heartbeat_, *desktop_lock_, *visitor_cleanup_,
                              *database_retry_, *session_},
                             this);
-    session_tick_ = new SessionTick({*worker_, *session_, *state_, *counter_strip_, *window_,
+    session_tick_ = new SessionTick({*worker_, *session_, *charges_, *state_, *counter_strip_, *window_,
                                      platform.settings, *platform.clock, *epoch_, session_queries_},
                                     this);
     reservation_poll_ = new ReservationPoll(*worker_, *platform.clock, state_->identity(), *epoch_, *charges_,
@@ -151,8 +151,8 @@ void Kiosk::apply_scale(WindowMode mode) {
 
 void Kiosk::build_sessions() {
     session_start_ = new SessionStart({*worker_, *platform_.clock, *window_, *survey_screen_, *counter_strip_,
-                                       *desktop_lock_, *session_tick_, *state_, *session_, *reservation_poll_,
-                                       *epoch_, session_queries_},
+                                       *desktop_lock_, *session_tick_, *state_, *session_, *charges_,
+                                       *reservation_poll_, *epoch_, session_queries_},
                                       this);
     session_end_ = new SessionEnd(session_->session(), *session_tick_, *charges_, *hand_over_, this);
     login_ = new Login({platform_, *worker_, *window_, *login_screen_, *state_, *session_, *session_start_,

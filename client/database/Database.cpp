@@ -143,6 +143,7 @@ Database::Database(DatabaseSettings settings) : settings_(std::move(settings)) {
 Database::~Database() = default;
 
 bool Database::begin_work() {
+    ++scopes_;
     if (settings_.keep_connection && depth_++ > 0)
         return connected_;
     failed_in_work_ = false;
@@ -167,6 +168,8 @@ bool Database::begin_work() {
 }
 
 void Database::end_work(bool left_by_exception) {
+    if (--scopes_ == 0)
+        causal_reads_ = false;
     if (settings_.keep_connection && --depth_ > 0)
         return;
     connected_ = false;
@@ -263,7 +266,9 @@ bool Database::open_on(const DbConfig &config, const platform::DatabaseHost &hos
         failure_ = from_windows1252(mysql_error(handle_.get()));
         return false;
     }
-    return !check_ready || node_ready();
+    if (check_ready && !node_ready())
+        return false;
+    return !causal_reads_ || apply_causal_reads();
 }
 
 bool Database::node_ready() {
@@ -290,7 +295,8 @@ bool Database::node_ready() {
         else
             provider = row[1];
     }
-    if (provider.isEmpty())
+    galera_ = !provider.isEmpty();
+    if (!galera_)
         return true;
     if (ready != "ON") {
         failure_ = QStringLiteral("the server is not ready (wsrep_ready %1)").arg(QString::fromLatin1(ready));
@@ -299,6 +305,31 @@ bool Database::node_ready() {
     if (state != "Synced") {
         failure_ = QStringLiteral("the server is not ready (wsrep_local_state_comment %1)")
                        .arg(QString::fromLatin1(state));
+        return false;
+    }
+    return true;
+}
+
+bool Database::read_causally() {
+    causal_reads_ = true;
+    if (connected_ && handle_ && apply_causal_reads())
+        return true;
+    failed_in_work_ = true;
+    if (failure_.isEmpty())
+        failure_ = QStringLiteral("no connection for causal reads");
+    return false;
+}
+
+bool Database::apply_causal_reads() {
+    // A server without Galera has nothing to wait for; plain MariaDB knows
+    // wsrep_sync_wait too, but without a provider it changes nothing.
+    if (!node_ready())
+        return false;
+    if (!galera_)
+        return true;
+    const std::string_view wait = "SET SESSION wsrep_sync_wait = 1";
+    if (mysql_real_query(handle_.get(), wait.data(), static_cast<unsigned long>(wait.size())) != 0) {
+        failure_ = from_windows1252(mysql_error(handle_.get()));
         return false;
     }
     return true;

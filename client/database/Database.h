@@ -154,6 +154,14 @@ public:
     // could be made, so that what is read afterwards is final; that new
     // connection serves the rest of the piece of work.
     bool write_outcome_unknown() const { return write_outcome_unknown_; }
+    // Makes the reads of the current piece of work see every write the cluster
+    // committed before them, on whichever node it ran: on a Galera node, checks
+    // that the node is Synced and ready and sets wsrep_sync_wait (causal reads)
+    // on the connection, and on any connection the piece opens again (after a
+    // lost statement). false, and the piece failed, when there is no
+    // connection, the node is not Synced or the setting was refused. A server
+    // without a Galera provider needs nothing: true.
+    bool read_causally();
 
 private:
     friend class ScopedConnection;
@@ -171,6 +179,8 @@ private:
     // Whether the server is ready for statements: false for a Galera node
     // that is not Synced or says wsrep_ready OFF.
     bool node_ready();
+    // Sets causal reads on the connection of a Galera node that is ready.
+    bool apply_causal_reads();
     void close();
     // The first server of a new connection's turn.
     std::vector<platform::DatabaseHost>::iterator turn_start(std::vector<platform::DatabaseHost> &hosts,
@@ -228,6 +238,9 @@ private:
     std::chrono::steady_clock::time_point own_host_tried_;
     unsigned long sent_thread_id_ = 0; // the connection's thread of the last statement sent
     bool write_outcome_unknown_ = false;
+    int scopes_ = 0;            // ScopedConnections alive, in either mode
+    bool causal_reads_ = false; // asked for by the current piece of work
+    bool galera_ = false;       // the last server checked runs a Galera provider
     std::chrono::steady_clock::time_point last_used_;
     bool last_ok_ = false;
     std::string sql_text_;

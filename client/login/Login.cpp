@@ -55,7 +55,8 @@ void Login::log_in(const QString &login, const QString &password) {
             const SessionAccount &account = answer.account();
             if (is_staff(account.status_user) && !setup_required)
                 answer.staff_id_resa =
-                    open_reservation(db, id_computer, account.id_user, Session::staff_duree_resa, now);
+                    open_reservation(db, id_computer, account.id_user, Session::staff_duree_resa, now)
+                        .id_resa;
             else if (account.status_user == AccountKind::visitor && !staff_only)
                 answer.credit = compute_credit(db, account.id_user, nom_espace, now.date());
             return answer;

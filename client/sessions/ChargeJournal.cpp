@@ -5,10 +5,12 @@
 #include <QByteArray>
 #include <QFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstddef>
 #include <cstdlib>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -71,9 +73,29 @@ std::optional<std::string> read_all(int fd) {
     }
 }
 
-std::string format_line(const ReservationClose &entry) {
+std::string format_close(const ReservationClose &entry) {
     return std::to_string(entry.id_resa) + ' ' + std::to_string(entry.duree_resa) + ' ' +
            std::to_string(static_cast<std::int32_t>(entry.status_resa)) + '\n';
+}
+
+// A row known by its key: "O computer user date start duration" to open it,
+// "K computer user date start minutes status" to close it. The closes by id
+// keep the three numbers they always had, so a journal written before these
+// entries existed is read as it was.
+std::string format_keyed(const KeyedRow &entry) {
+    const ReservationKey &key = entry.key;
+    std::string line = std::string(entry.to_open ? "O " : "K ") + std::to_string(key.id_computer) + ' ' +
+                       std::to_string(key.id_user) + ' ' + key.date_resa.toString(Qt::ISODate).toStdString() +
+                       ' ' + std::to_string(key.debut_resa) + ' ' + std::to_string(entry.duree_resa);
+    if (!entry.to_open)
+        line += ' ' + std::to_string(static_cast<std::int32_t>(entry.status_resa));
+    return line + '\n';
+}
+
+std::string format_line(const JournalEntry &entry) {
+    if (const auto *close = std::get_if<ReservationClose>(&entry))
+        return format_close(*close);
+    return format_keyed(std::get<KeyedRow>(entry));
 }
 
 // Decimal digits only (a sign for signed values), nothing around them.
@@ -83,25 +105,57 @@ template <typename Number> bool parse_number(std::string_view text, Number &valu
     return error == std::errc() && stop == end;
 }
 
-std::optional<ReservationClose> parse_line(std::string_view line) {
-    const std::size_t first = line.find(' ');
-    const std::size_t second = first == line.npos ? line.npos : line.find(' ', first + 1);
-    if (second == line.npos)
-        return std::nullopt;
+std::vector<std::string_view> fields_of(std::string_view line) {
+    std::vector<std::string_view> fields;
+    for (std::size_t space; (space = line.find(' ')) != line.npos; line.remove_prefix(space + 1))
+        fields.push_back(line.substr(0, space));
+    fields.push_back(line);
+    return fields;
+}
+
+std::optional<ReservationClose> parse_close(const std::vector<std::string_view> &fields) {
     ReservationClose entry;
     std::int32_t status_resa = 0;
-    if (!parse_number(line.substr(0, first), entry.id_resa) ||
-        !parse_number(line.substr(first + 1, second - first - 1), entry.duree_resa) ||
-        !parse_number(line.substr(second + 1), status_resa))
+    if (fields.size() != 3 || !parse_number(fields[0], entry.id_resa) ||
+        !parse_number(fields[1], entry.duree_resa) || !parse_number(fields[2], status_resa))
         return std::nullopt;
     entry.status_resa = reservation_status_of(status_resa);
     return entry;
 }
 
+std::optional<KeyedRow> parse_keyed(const std::vector<std::string_view> &fields) {
+    KeyedRow entry;
+    entry.to_open = fields[0] == "O";
+    if (fields.size() != (entry.to_open ? 6u : 7u))
+        return std::nullopt;
+    ReservationKey &key = entry.key;
+    key.date_resa = QDate::fromString(
+        QString::fromLatin1(fields[3].data(), static_cast<qsizetype>(fields[3].size())), Qt::ISODate);
+    std::int32_t status_resa = 0;
+    if (!parse_number(fields[1], key.id_computer) || !parse_number(fields[2], key.id_user) ||
+        !key.date_resa.isValid() || !parse_number(fields[4], key.debut_resa) ||
+        !parse_number(fields[5], entry.duree_resa) ||
+        (!entry.to_open && !parse_number(fields[6], status_resa)))
+        return std::nullopt;
+    entry.status_resa = reservation_status_of(status_resa);
+    return entry;
+}
+
+std::optional<JournalEntry> parse_line(std::string_view line) {
+    const std::vector<std::string_view> fields = fields_of(line);
+    if (fields[0] == "O" || fields[0] == "K") {
+        if (const auto keyed = parse_keyed(fields))
+            return *keyed;
+    } else if (const auto close = parse_close(fields)) {
+        return *close;
+    }
+    return std::nullopt;
+}
+
 // Only lines ended by their LF count: a last line without one was cut short
 // while it was written and may hold a wrong number.
-std::vector<ReservationClose> parse_journal(std::string_view content) {
-    std::vector<ReservationClose> entries;
+std::vector<JournalEntry> parse_journal(std::string_view content) {
+    std::vector<JournalEntry> entries;
     for (std::size_t end; (end = content.find('\n')) != content.npos; content.remove_prefix(end + 1)) {
         if (const auto entry = parse_line(content.substr(0, end)))
             entries.push_back(*entry);
@@ -118,7 +172,7 @@ bool ends_with_newline(int fd, off_t size) {
 
 ChargeJournal::ChargeJournal(QString path) : path_(std::move(path)) {}
 
-bool ChargeJournal::append(const ReservationClose &entry) {
+bool ChargeJournal::append(const JournalEntry &entry) {
     FileDescriptor fd;
     if (open_locked(QFile::encodeName(path_), O_RDWR | O_APPEND | O_CREAT, LOCK_EX, fd) != Opened::yes)
         return false;
@@ -138,16 +192,48 @@ bool ChargeJournal::append(const ReservationClose &entry) {
 }
 
 std::vector<ReservationClose> ChargeJournal::entries() const {
+    std::vector<ReservationClose> closes;
+    for (const JournalEntry &entry : read().value_or(std::vector<JournalEntry>()))
+        if (const auto *close = std::get_if<ReservationClose>(&entry))
+            closes.push_back(*close);
+    return closes;
+}
+
+std::optional<std::vector<JournalEntry>> ChargeJournal::read() const {
     FileDescriptor fd;
-    if (open_locked(QFile::encodeName(path_), O_RDONLY, LOCK_SH, fd) != Opened::yes)
-        return {};
+    switch (open_locked(QFile::encodeName(path_), O_RDONLY, LOCK_SH, fd)) {
+    case Opened::missing:
+        return std::vector<JournalEntry>();
+    case Opened::failed:
+        return std::nullopt;
+    case Opened::yes:
+        break;
+    }
     const std::optional<std::string> content = read_all(fd.get());
-    return content ? parse_journal(*content) : std::vector<ReservationClose>();
+    if (!content)
+        return std::nullopt;
+    return parse_journal(*content);
 }
 
 bool ChargeJournal::remove_first(std::size_t count) {
     if (count == 0)
         return true;
+    return rewrite([count](std::vector<JournalEntry> &kept) {
+        kept.erase(kept.begin(), kept.begin() + static_cast<std::ptrdiff_t>(std::min(count, kept.size())));
+    });
+}
+
+bool ChargeJournal::remove(const std::vector<JournalEntry> &written) {
+    if (written.empty())
+        return true;
+    return rewrite([&written](std::vector<JournalEntry> &kept) {
+        for (const JournalEntry &entry : written)
+            if (const auto found = std::find(kept.begin(), kept.end(), entry); found != kept.end())
+                kept.erase(found);
+    });
+}
+
+bool ChargeJournal::rewrite(const std::function<void(std::vector<JournalEntry> &)> &change) {
     const QByteArray path = QFile::encodeName(path_);
     // The lock is held until the journal is replaced, so that no entry is
     // appended to the old file in between.
@@ -163,11 +249,12 @@ bool ChargeJournal::remove_first(std::size_t count) {
     const std::optional<std::string> content = read_all(fd.get());
     if (!content)
         return false;
-    std::vector<ReservationClose> kept = parse_journal(*content);
-    if (count >= kept.size())
+    std::vector<JournalEntry> kept = parse_journal(*content);
+    change(kept);
+    if (kept.empty())
         return ::unlink(path.constData()) == 0 && sync_folder(path_);
     std::string text;
-    for (auto entry = kept.begin() + static_cast<std::ptrdiff_t>(count); entry != kept.end(); ++entry)
-        text += format_line(*entry);
+    for (const JournalEntry &entry : kept)
+        text += format_line(entry);
     return platform::replace_private_file(path_, text);
 }

@@ -5,6 +5,8 @@
 #include "client/workstation/WorkstationIdentity.h"
 #include "platform/Clock.h"
 
+#include <algorithm>
+
 namespace {
 
 struct Findings {
@@ -12,6 +14,19 @@ struct Findings {
     std::optional<std::uint32_t> workshop;
     std::optional<StateEpoch::Token> claimed;
 };
+
+// The time since the row's start as the workstation's clock counts it,
+// bounded by the database server's clock (which the web application shares):
+// a workstation whose clock runs ahead, or was set ahead after a restart,
+// charges no more than the time the session ran. false when the server's
+// clock could not be read: the row waits for the next poll.
+bool bound_by_server_clock(Database &db, const SessionQueries &queries, OpenReservation &reservation) {
+    const std::optional<std::uint32_t> by_server = queries.server_elapsed_seconds(db, reservation.id_resa);
+    if (!by_server)
+        return false;
+    reservation.elapsed_seconds = std::min(reservation.elapsed_seconds, *by_server);
+    return true;
+}
 
 } // namespace
 
@@ -31,9 +46,19 @@ void ReservationPoll::tick() {
         [queries = queries_, id_computer = identity_.id_computer, nom_espace = identity_.nom_espace,
          now = clock_.now(), &epoch = epoch_, held = charges_.held(), token](Database &db) {
             Findings found;
-            found.reservation = queries->find_open_reservation(db, id_computer, nom_espace, now);
-            if (found.reservation && held.names(found.reservation->id_resa))
-                found.reservation.reset();
+            // A row of this workstation known by its key only may be open
+            // under any id: nothing is picked up until it is settled.
+            if (held.keyed_rows_pending())
+                return found;
+            // One connection for the whole look-up, every read of it causal.
+            const ScopedConnection connection(db);
+            if (db.read_causally()) {
+                found.reservation = queries->find_open_reservation(db, id_computer, nom_espace, now);
+                if (found.reservation && held.names(found.reservation->id_resa))
+                    found.reservation.reset();
+                if (found.reservation && !bound_by_server_clock(db, *queries, *found.reservation))
+                    found.reservation.reset();
+            }
             found.workshop = queries->find_running_workshop(db, id_computer, now);
             if (found.reservation || found.workshop)
                 found.claimed = epoch.claim(token, StateEpoch::Claimant::pick_up);

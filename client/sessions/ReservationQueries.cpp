@@ -5,15 +5,18 @@
 
 #include <QDateTime>
 
+#include <cstdint>
 #include <vector>
 
 namespace {
 
 // The ids of the open rows of this workstation that are the one an insert
-// asked for, in order; nothing when the statement failed.
-std::optional<std::vector<std::uint32_t>> rows_asked_for(Database &db, std::uint32_t id_computer,
-                                                         std::uint32_t id_user, const QString &date_resa,
-                                                         int debut_resa) {
+// asked for, in order, read with causal reads (on a cluster, a row certified
+// elsewhere and not yet applied here is waited for); nothing when the
+// statement failed or the node could not read causally.
+std::optional<std::vector<std::uint32_t>> rows_asked_for(Database &db, const ReservationKey &key) {
+    if (!db.read_causally())
+        return std::nullopt;
     std::vector<std::uint32_t> found;
     if (!db.all_rows(
             [&found](const SqlRow &row) {
@@ -21,45 +24,98 @@ std::optional<std::vector<std::uint32_t>> rows_asked_for(Database &db, std::uint
             },
             "SELECT `id_resa` FROM `tab_resa` WHERE `id_computer_resa`= '%d' AND `id_user_resa`= '%d' AND "
             "`date_resa`= '%s' AND `debut_resa`= '%d' AND `status_resa`='%d' ORDER BY `id_resa`;",
-            id_computer, id_user, date_resa, debut_resa, ReservationStatus::open))
+            key.id_computer, key.id_user, date_text(key.date_resa), key.debut_resa, ReservationStatus::open))
         return std::nullopt;
     return found;
 }
 
+// The last of the rows found is the session's; every copy before it is closed
+// as unused, those whose close fails handed back to be kept.
+OpenedRow take_last_row(Database &db, const std::vector<std::uint32_t> &found) {
+    OpenedRow opened;
+    for (std::size_t i = 0; i + 1 < found.size(); ++i) {
+        const ReservationClose unused{found[i], 0, ReservationStatus::uncharged};
+        if (!close_reservation(db, unused))
+            opened.unwritten.push_back(unused);
+    }
+    opened.id_resa = found.back();
+    return opened;
+}
+
 // An insert whose outcome is unknown, settled by reading: the row it asked
-// for, when the database holds it, is the session's; any other copy of it is
-// closed as unused. Nothing when no such row is there once the lost
-// statement has ended, or when that cannot be known.
-std::optional<std::uint32_t> settle_unknown_insert(Database &db, std::uint32_t id_computer,
-                                                   std::uint32_t id_user, const QString &date_resa,
-                                                   int debut_resa) {
+// for, when the database holds it, is the session's. No id when no such row
+// is there, or when that cannot be known: the INSERT may still land (a
+// statement the server had not ended, a writeset a cluster certifies late),
+// and the row stays to be opened by its key.
+OpenedRow settle_unknown_insert(Database &db, const ReservationKey &key) {
     if (!db.is_connected())
-        return std::nullopt;
-    const std::optional<std::vector<std::uint32_t>> found =
-        rows_asked_for(db, id_computer, id_user, date_resa, debut_resa);
+        return {};
+    const std::optional<std::vector<std::uint32_t>> found = rows_asked_for(db, key);
     if (!found || found->empty())
-        return std::nullopt;
-    for (std::size_t i = 0; i + 1 < found->size(); ++i)
-        close_reservation(db, {(*found)[i], 0, ReservationStatus::uncharged});
-    return found->back();
+        return {};
+    return take_last_row(db, *found);
+}
+
+std::optional<std::int32_t> insert_row(Database &db, const ReservationKey &key, std::uint32_t duree_resa) {
+    const QString date_resa = date_text(key.date_resa);
+    return db.insert_with_id("INSERT INTO tab_resa VALUES('', '%d', '%d','%s','%d','%d','%s','%d')",
+                             key.id_computer, key.id_user, date_resa, key.debut_resa, duree_resa, date_resa,
+                             ReservationStatus::open);
 }
 
 } // namespace
 
-std::optional<std::uint32_t> open_reservation(Database &db, std::uint32_t id_computer, std::uint32_t id_user,
-                                              std::uint32_t duree_resa, const QDateTime &now) {
+ReservationKey reservation_key(std::uint32_t id_computer, std::uint32_t id_user, const QDateTime &now) {
+    return {id_computer, id_user, now.date(), now.time().hour() * 60 + now.time().minute()};
+}
+
+OpenedRow open_reservation(Database &db, std::uint32_t id_computer, std::uint32_t id_user,
+                           std::uint32_t duree_resa, const QDateTime &now) {
     const ScopedConnection connection(db);
-    const QString today = date_text(now.date());
-    const int debut_resa = now.time().hour() * 60 + now.time().minute();
-    const auto id =
-        db.insert_with_id("INSERT INTO tab_resa VALUES('', '%d', '%d','%s','%d','%d','%s','%d')", id_computer,
-                          id_user, today, debut_resa, duree_resa, today, ReservationStatus::open);
-    if (id)
-        return static_cast<std::uint32_t>(*id);
+    const ReservationKey key = reservation_key(id_computer, id_user, now);
+    if (const auto id = insert_row(db, key, duree_resa))
+        return {static_cast<std::uint32_t>(*id), {}};
     // The server may have made the row all the same: what it holds decides.
     if (db.write_outcome_unknown())
-        return settle_unknown_insert(db, id_computer, id_user, today, debut_resa);
-    return std::nullopt;
+        return settle_unknown_insert(db, key);
+    return {};
+}
+
+OpenedRow open_keyed_row(Database &db, const ReservationKey &key, std::uint32_t duree_resa) {
+    const ScopedConnection connection(db);
+    const std::optional<std::vector<std::uint32_t>> found = rows_asked_for(db, key);
+    if (!found)
+        return {};
+    if (!found->empty())
+        return take_last_row(db, *found);
+    if (const auto id = insert_row(db, key, duree_resa))
+        return {static_cast<std::uint32_t>(*id), {}};
+    if (db.write_outcome_unknown())
+        return settle_unknown_insert(db, key);
+    return {};
+}
+
+bool close_keyed_row(Database &db, const KeyedRow &row) {
+    const ScopedConnection connection(db);
+    const std::optional<std::vector<std::uint32_t>> found = rows_asked_for(db, row.key);
+    if (!found)
+        return false;
+    // The copies first: a second try after a failure finds the charged row
+    // closed, and charges no copy in its place.
+    for (std::size_t i = 0; i + 1 < found->size(); ++i)
+        if (!close_reservation(db, {(*found)[i], 0, ReservationStatus::uncharged}))
+            return false;
+    return found->empty() || close_reservation(db, {found->back(), row.duree_resa, row.status_resa});
+}
+
+bool write_journal_entry(Database &db, const JournalEntry &entry) {
+    if (const auto *close = std::get_if<ReservationClose>(&entry))
+        return close_reservation(db, *close);
+    const KeyedRow &row = std::get<KeyedRow>(entry);
+    if (!row.to_open)
+        return close_keyed_row(db, row);
+    const OpenedRow opened = open_keyed_row(db, row.key, row.duree_resa);
+    return opened.id_resa && opened.unwritten.empty();
 }
 
 void record_purpose(Database &db, const QString &nom_utilisation, std::uint32_t id_user, const QDate &today) {
@@ -79,15 +135,22 @@ bool close_reservation(Database &db, const ReservationClose &close) {
                     close.duree_resa, close.status_resa, close.id_resa);
 }
 
-bool give_way_to_earlier_row(Database &db, std::uint32_t id_user, std::uint32_t id_resa) {
+GaveWay give_way_to_earlier_row(Database &db, std::uint32_t id_user, std::uint32_t id_resa) {
     const ScopedConnection connection(db);
+    // Read causally: on a cluster, the other workstation's row may have been
+    // committed on another node an instant ago.
+    if (!db.read_causally())
+        return {};
     const RowAnswer earlier = db.first_row("SELECT `id_resa` FROM `tab_resa` WHERE `id_user_resa`= '%d' AND "
                                            "`status_resa`='%d' AND `id_resa`< '%d' LIMIT 0,1;",
                                            id_user, ReservationStatus::open, id_resa);
     if (!earlier)
-        return false;
-    close_reservation(db, {id_resa, 0, ReservationStatus::uncharged});
-    return true;
+        return {};
+    GaveWay result{true, {}};
+    const ReservationClose unused{id_resa, 0, ReservationStatus::uncharged};
+    if (!close_reservation(db, unused))
+        result.unwritten.push_back(unused);
+    return result;
 }
 
 std::optional<ReservationStatus> poll_reservation_status(Database &db, std::uint32_t id_user,
@@ -99,4 +162,19 @@ std::optional<ReservationStatus> poll_reservation_status(Database &db, std::uint
         "SELECT `status_resa` FROM `tab_resa` WHERE `id_user_resa`= '%d' AND `id_resa`='%d';", id_user,
         id_resa);
     return ran ? status : std::nullopt;
+}
+
+std::optional<std::uint32_t> server_elapsed_seconds(Database &db, std::uint32_t id_resa) {
+    const ScopedConnection connection(db);
+    const RowAnswer row = db.first_row(
+        "SELECT GREATEST(-1, LEAST(2000000000, TIMESTAMPDIFF(SECOND, TIMESTAMP(`date_resa`, "
+        "SEC_TO_TIME(`debut_resa` * 60)), NOW()))) AS `ecoule` FROM `tab_resa` WHERE `id_resa`= '%d';",
+        id_resa);
+    if (!row || row->is_null("ecoule"))
+        return std::nullopt;
+    const std::int32_t seconds = row->integer("ecoule");
+    if (seconds <= 0)
+        return 0;
+    const std::uint32_t minutes = static_cast<std::uint32_t>(seconds / 60 + (seconds % 60 > 30 ? 1 : 0));
+    return minutes * 60;
 }

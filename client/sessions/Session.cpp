@@ -15,6 +15,13 @@ ReservationClose Session::close() const {
     return {id_resa_, elapsed_seconds_, ReservationStatus::open};
 }
 
+JournalEntry Session::closing_entry() const {
+    const ReservationClose by_id = close();
+    if (!row_key_)
+        return by_id;
+    return KeyedRow{*row_key_, by_id.duree_resa, by_id.status_resa, false};
+}
+
 ReservationClose Session::close_for_setup() const {
     return {id_resa_, 0, ReservationStatus::uncharged};
 }

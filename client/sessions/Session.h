@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 
 // The account an accepted login found.
 struct SessionAccount {
@@ -29,6 +30,11 @@ public:
     // A visitor is charged the minutes begun, staff nothing; an account of
     // any other kind keeps the seconds counted as the row's duration.
     ReservationClose close() const;
+    // What the charge journal keeps at the session's end: close() on its row,
+    // or, for a row opened by its key (its INSERT failed or its outcome was
+    // unknown), the same close of every open row of that key, so that a copy
+    // the INSERT left is closed too.
+    JournalEntry closing_entry() const;
     // The tray's "Paramètres" ends a staff session: its row closed, uncharged.
     ReservationClose close_for_setup() const;
 
@@ -43,6 +49,9 @@ public:
     bool unlimited_credit() const { return unlimited_credit_; }
     ReservationStatus resa_status_check() const { return resa_status_check_; }
     std::uint32_t id_atelier() const { return id_atelier_; }
+    // The key of the session's row when it was opened, or is still to be
+    // opened, by its key; nothing for a row opened at once.
+    const std::optional<ReservationKey> &row_key() const { return row_key_; }
 
 private:
     friend class SessionKeeper;
@@ -56,6 +65,7 @@ private:
     bool unlimited_credit_ = false;
     ReservationStatus resa_status_check_ = ReservationStatus::open;
     std::uint32_t id_atelier_ = 0;
+    std::optional<ReservationKey> row_key_;
 };
 
 // The minutes charged for a visitor session of that many seconds: every minute

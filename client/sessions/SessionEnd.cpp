@@ -17,7 +17,7 @@ void SessionEnd::end_session() {
     if (session_.status_user() == AccountKind::visitor)
         session_tick_.stop_watching();
     // On the disk before anything else, so that a charge survives even the end of the program.
-    charges_.keep(session_.close());
+    charges_.keep(session_.closing_entry());
     emit session_closed();
 }
 

@@ -26,10 +26,18 @@ bool SessionKeeper::grant_credit(const TimeCredit &credit) {
     return session_.credit_minutes_ != 0 || session_.unlimited_credit_;
 }
 
-void SessionKeeper::begin_visitor(std::optional<std::uint32_t> id_resa) {
+void SessionKeeper::begin_visitor(std::optional<std::uint32_t> id_resa,
+                                  std::optional<ReservationKey> row_key) {
     if (id_resa)
         session_.id_resa_ = *id_resa;
+    else
+        session_.row_key_ = row_key;
     start_count(0);
+}
+
+void SessionKeeper::find_row(std::uint32_t id_resa) {
+    if (session_.id_resa_ == 0 && session_.row_key_)
+        session_.id_resa_ = id_resa;
 }
 
 void SessionKeeper::pick_up(const OpenReservation &reservation) {

@@ -25,8 +25,11 @@ public:
     // The visitor's credit, as the login computed it; false when nothing is left.
     bool grant_credit(const TimeCredit &credit);
     // The visitor session's count starts from the whole credit, on the row
-    // opened for it (none: the row could not be opened, the session runs all the same).
-    void begin_visitor(std::optional<std::uint32_t> id_resa);
+    // opened for it. None: the row could not be opened, the session runs all
+    // the same, its row to be opened by row_key.
+    void begin_visitor(std::optional<std::uint32_t> id_resa, std::optional<ReservationKey> row_key = {});
+    // The row of the key was opened, or found, while the session runs.
+    void find_row(std::uint32_t id_resa);
     // A row opened for this workstation from elsewhere: a visitor session on
     // it, counted from the row's start.
     void pick_up(const OpenReservation &reservation);

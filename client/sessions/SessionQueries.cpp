@@ -2,15 +2,24 @@
 
 #include "client/sessions/ReservationQueries.h"
 
-std::optional<std::uint32_t> SessionQueries::open_reservation(Database &db, std::uint32_t id_computer,
-                                                              std::uint32_t id_user, std::uint32_t duree_resa,
-                                                              const QDateTime &now) const {
+OpenedRow SessionQueries::open_reservation(Database &db, std::uint32_t id_computer, std::uint32_t id_user,
+                                           std::uint32_t duree_resa, const QDateTime &now) const {
     return ::open_reservation(db, id_computer, id_user, duree_resa, now);
 }
 
-bool SessionQueries::give_way_to_earlier_row(Database &db, std::uint32_t id_user,
-                                             std::uint32_t id_resa) const {
+OpenedRow SessionQueries::open_keyed_row(Database &db, const ReservationKey &key,
+                                         std::uint32_t duree_resa) const {
+    return ::open_keyed_row(db, key, duree_resa);
+}
+
+GaveWay SessionQueries::give_way_to_earlier_row(Database &db, std::uint32_t id_user,
+                                                std::uint32_t id_resa) const {
     return ::give_way_to_earlier_row(db, id_user, id_resa);
+}
+
+std::optional<std::uint32_t> SessionQueries::server_elapsed_seconds(Database &db,
+                                                                    std::uint32_t id_resa) const {
+    return ::server_elapsed_seconds(db, id_resa);
 }
 
 void SessionQueries::record_purpose(Database &db, const QString &nom_utilisation, std::uint32_t id_user,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "client/database/DatabaseWorker.h"
 #include "client/sessions/SessionQueries.h"
 
 #include <QObject>
@@ -7,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 
+class ChargeKeeper;
 class CounterStrip;
 class Duty;
 struct OpenReservation;
@@ -40,6 +42,7 @@ public:
         SessionTick &session_tick;
         const WorkstationState &state;
         SessionKeeper &keeper; // told of the session's start
+        ChargeKeeper &charges; // keeps the row to be opened, and the closes not written
         Duty &reservation_poll;
         const StateEpoch &epoch;
         SharedSessionQueries queries;
@@ -61,14 +64,18 @@ signals:
 
 private:
     struct Opened {
-        std::optional<std::uint32_t> id_resa;
+        OpenedRow row;
         bool gave_way = false;
     };
 
     // The window turned into the counter strip, the desktop unlocked, the tick running.
     void unlock_with_counter_strip();
-    // The visitor's count begins, on the row opened for it if any.
-    void show_counter_strip(std::optional<std::uint32_t> id_resa);
+    // The visitor's count begins, on the row opened for it, or with its row
+    // kept in the charge journal, to be opened by its key.
+    void show_counter_strip(std::optional<std::uint32_t> id_resa, const ReservationKey &key);
+    // What the row's INSERT came to is kept where no session takes it: the
+    // row closed as unused, by its id or by its key.
+    void keep_unused_row(const Outcome<Opened> &opened, const ReservationKey &key);
 
     Parts parts_;
     bool pending_ = false;

@@ -3,6 +3,7 @@
 #include "client/database/DatabaseWorker.h"
 #include "client/database/StateEpoch.h"
 #include "client/frame/KioskWindow.h"
+#include "client/sessions/ChargeKeeper.h"
 #include "client/sessions/CounterStrip.h"
 #include "client/sessions/SessionKeeper.h"
 #include "client/workstation/WorkstationState.h"
@@ -113,8 +114,12 @@ void SessionTick::warn_before_the_end(std::uint32_t seconds_left) {
 void SessionTick::poll_reservation_status(std::uint32_t counted_before) {
     if (pending_)
         return;
-    pending_ = true;
     const Session &s = parts_.keeper.session();
+    if (s.id_resa() == 0 && s.row_key()) {
+        open_row(*s.row_key());
+        return;
+    }
+    pending_ = true;
     const StateEpoch::Token asked_at = parts_.epoch.token();
     parts_.worker.run(
         this,
@@ -131,6 +136,29 @@ void SessionTick::poll_reservation_status(std::uint32_t counted_before) {
             parts_.keeper.read_reservation_status(*status.value(), counted_before);
             if (is_closed(*status.value()))
                 emit session_over();
+        });
+}
+
+void SessionTick::open_row(const ReservationKey &key) {
+    pending_ = true;
+    const StateEpoch::Token asked_at = parts_.epoch.token();
+    const KeyedRow to_open{key, parts_.keeper.session().duree_resa(), ReservationStatus::open, true};
+    parts_.worker.run(
+        this,
+        [queries = parts_.queries, to_open](Database &db) {
+            return queries->open_keyed_row(db, to_open.key, to_open.duree_resa);
+        },
+        [this, asked_at, to_open](const Outcome<OpenedRow> &opened) {
+            pending_ = false;
+            if (!opened.ok() || !opened->id_resa)
+                return;
+            for (const ReservationClose &close : opened->unwritten)
+                parts_.charges.keep(close);
+            // The row is there: the journal no longer needs to open it; a
+            // session ended meanwhile closes it by its key.
+            parts_.charges.forget(to_open);
+            if (parts_.epoch.is_current(asked_at))
+                parts_.keeper.find_row(*opened->id_resa);
         });
 }
 

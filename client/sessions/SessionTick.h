@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 
+class ChargeKeeper;
 class CounterStrip;
 class StateEpoch;
 class DatabaseWorker;
@@ -26,6 +27,11 @@ struct LocalSettings;
 // and acted on when it comes back, so that the counter never waits for the
 // database: a session counts with the status last known.
 //
+// A session whose row could not be opened at its start has it opened as soon
+// as the database answers, in place of the status asked for: found when the
+// first INSERT landed after all, made otherwise, and the entry kept for it in
+// the charge journal forgotten.
+//
 // The seconds counted are those the monotonic clock says have passed, not the
 // beats: a beat held up (a busy or frozen window thread) counts every second
 // due since the last one, each in turn, so that no warning is skipped or given
@@ -37,6 +43,7 @@ public:
     struct Parts {
         DatabaseWorker &worker;
         SessionKeeper &keeper; // told each second counted and each status read
+        ChargeKeeper &charges; // the session's row kept to be opened
         const WorkstationState &state;
         CounterStrip &counter_strip;
         KioskWindow &window;
@@ -71,6 +78,8 @@ private:
     void warn_before_the_end(std::uint32_t seconds_left);
     // Asks for the row's status; counted_before: the seconds counted before this tick.
     void poll_reservation_status(std::uint32_t counted_before);
+    // Opens the session's row by its key, kept in the charge journal.
+    void open_row(const ReservationKey &key);
 
     Parts parts_;
     // The monotonic time up to which seconds are counted.

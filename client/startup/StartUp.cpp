@@ -45,7 +45,7 @@ void clear_selections() {
 struct Attempt {
     std::optional<StartUpFindings> found;
     QString error;
-    std::vector<ReservationClose> unjournaled;
+    std::vector<JournalEntry> unjournaled;
     // A close could not be written, even on a new connection: the row may
     // still be open in the database, so no login comes back over it.
     bool closes_left = false;

@@ -330,4 +330,34 @@ TEST_F(PickUpTest, WorkshopGoesOnWhileTheDatabaseDoesNotAnswer) {
     EXPECT_TRUE(on_login_screen());
 }
 
+// A workstation restarted during a session with its clock 48 minutes ahead:
+// the session picked up counts from the row's start by the database server's
+// clock, which the web application shares, and is charged the minutes it ran,
+// not the minutes its clock jumped. (The server saw only the real seconds of
+// the test, the session before the restart its 69 fake seconds: the charge
+// lies between the two.)
+TEST_F(PickUpTest, ARestartWithTheClockAheadChargesTheTimeTheSessionRan) {
+    set_settings(false, false, true);
+    const QDateTime server_now = sql.value("SELECT NOW()").toDateTime();
+    fake.clock.set(server_now);
+    run_start_up();
+    log_in("cmartin", "secret");
+    ASSERT_EQ(visible_screens(), QStringList{"Compteur_temps"});
+    count_seconds(69);
+
+    fake.clock.set(server_now.addSecs(48 * 60 + 69));
+    remake_client();
+    run_start_up();
+    poll();
+    ASSERT_EQ(visible_screens(), QStringList{"Compteur_temps"});
+    EXPECT_LE(session_of(*kiosk).elapsed_seconds(), 120u);
+    count_seconds(30);
+    QTest::mouseClick(kiosk->window().findChild<QPushButton *>("Compteur_Bouton_deconnexion"),
+                      Qt::LeftButton);
+    settle();
+    const int charged = sql.count("SELECT duree_resa FROM tab_resa WHERE status_resa = 1");
+    EXPECT_GE(charged, static_cast<int>(charged_minutes(30)));
+    EXPECT_LE(charged, static_cast<int>(charged_minutes(69 + 30 + 60)));
+}
+
 } // namespace

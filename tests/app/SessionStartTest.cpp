@@ -2,7 +2,10 @@
 // sets it: started for a session, stopped by the lock, and its home put back
 // to the template at the end of each session, by real commands on real
 // folders, while the client goes on with its login screen.
+#include "client/configuration/ConfigFiles.h"
 #include "client/frame/KioskWindow.h"
+#include "client/sessions/ChargeJournal.h"
+#include "client/sessions/ReservationPoll.h"
 #include "client/sessions/Session.h"
 #include "client/startup/StartUp.h"
 #include "client/workstation/DesktopLock.h"
@@ -10,6 +13,8 @@
 #include "platform/CommandInterpreter.h"
 #include "tests/support/CaseLabelName.h"
 #include "tests/support/ServerAdministrator.h"
+#include "tests/support/SilentHost.h"
+#include "tests/support/TcpRelay.h"
 #include "tests/support/app/KioskProbe.h"
 #include "tests/support/app/SessionFixture.h"
 
@@ -18,7 +23,11 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <QThread>
+
+#include <chrono>
 #include <functional>
+#include <thread>
 
 namespace {
 
@@ -148,47 +157,93 @@ TEST_F(VisitorHomeDefaultTest, WithoutAResetCommandASessionEndRunsNoCommand) {
 
 namespace {
 
-// The session row's INSERT held by a read lock on the reservations (as a
-// backup's global read lock holds every table) past the read
-// time-out: the client gives up on the answer, and the server would carry the
-// INSERT out once the lock is lifted. The session settles by reading: the row
-// it asked for is its own when the database holds it, and nothing is made
-// behind its back afterwards.
-class SessionRowInsertTest : public SessionFixture {
+// A session whose row could not be opened at its login runs all the same,
+// its row kept in the charge journal by its key, and opened as soon as the
+// database takes it: no session without its row, and no row left open
+// without its session.
+class RowlessSessionTest : public SessionFixture {
 protected:
     void SetUp() override {
         SessionFixture::SetUp();
         add_user(visitor, "cmartin", "secret", 1, "Martin", "Claire");
+        add_user(13, "pdupont", "autre", 1, "Dupont", "Pierre");
         set_settings(false, false, true);
-        fake.platform().settings.db_read_timeout = 1;
-        remake_client();
+    }
+    int open_rows() { return sql.count("SELECT COUNT(*) FROM tab_resa WHERE status_resa = 0"); }
+    void log_out() {
+        QTest::mouseClick(kiosk->window().findChild<QAbstractButton *>("Compteur_Bouton_deconnexion"),
+                          Qt::LeftButton);
+        settle();
+    }
+    // A session ran here: nothing of it is picked up, and the next person logs in.
+    void expect_next_login_free() {
+        part_of<ReservationPoll>(*kiosk).tick();
+        settle();
+        EXPECT_EQ(visible_screens(), QStringList{"Identification"});
+        log_in("pdupont", "autre");
+        EXPECT_EQ(visible_screens(), QStringList{"Compteur_temps"});
+        EXPECT_TRUE(fake.messages.messages.isEmpty()) << fake.messages.messages.join('|').toStdString();
+        EXPECT_EQ(session_of(*kiosk).id_user(), 13u);
     }
 };
 
-TEST_F(SessionRowInsertTest, InsertHeldPastTheReadTimeOutLeavesNoRowBehindTheSession) {
+// A global read lock (a backup's, or an ALTER TABLE's) held 14 s across the
+// login's INSERT, past the read time-out: the INSERT is ended, and the
+// session runs with its row to be opened, which is made once writes pass.
+TEST_F(RowlessSessionTest, AReadLockHeldAcrossTheLoginLeavesOneOpenRowChargedWithTheTimeRun) {
     run_start_up();
     ServerAdministrator admin = ServerAdministrator::over_socket();
     admin.lock_for_reads(sql.name(), "tab_resa");
+    const std::jthread lifting([&admin] {
+        std::this_thread::sleep_for(std::chrono::seconds(14));
+        admin.unlock();
+    });
     log_in("cmartin", "secret");
     ASSERT_EQ(visible_screens(), QStringList{"Compteur_temps"});
+    count_seconds(60);
+    // A minute later: the session runs on exactly one open row, and the
+    // journal no longer holds it to be opened.
+    EXPECT_EQ(open_rows(), 1);
+    EXPECT_EQ(session_of(*kiosk).id_resa(),
+              static_cast<std::uint32_t>(sql.count("SELECT id_resa FROM tab_resa WHERE status_resa = 0")));
+    EXPECT_TRUE(ChargeJournal().read()->empty());
+    log_out();
+    EXPECT_EQ(reservations(), QStringList{QString("11:%1:1").arg(charged_minutes(60))});
+    expect_next_login_free();
+}
+
+// The INSERT sent, its answer lost with the connection, and the connection
+// that would end it refused: its outcome stays unknown and the session runs,
+// its row kept to be opened. The INSERT lands afterwards (the server carried
+// out what it was sent): the session takes that row and makes none of its
+// own, closes it with its charge, and the next person finds the workstation
+// free.
+TEST_F(RowlessSessionTest, AnInsertThatLandsAfterItsAnswerWasLostBecomesTheSessionsRow) {
+    TcpRelay relay("127.0.0.3", SilentHost::database_port());
+    ASSERT_TRUE(relay.listening());
+    write_db_config({sql.name(), "127.0.0.3", sql.user(), sql.password()});
+    run_start_up();
+    ServerAdministrator admin = ServerAdministrator::over_socket();
+    admin.lock_for_reads(sql.name(), "tab_resa");
+    const std::jthread cutting([this, &relay] {
+        if (ServerAdministrator::over_socket().wait_until_read_lock_holds_a_statement(sql.name()))
+            relay.cut();
+    });
+    log_in("cmartin", "secret");
+    ASSERT_EQ(visible_screens(), QStringList{"Compteur_temps"});
+    EXPECT_EQ(session_of(*kiosk).id_resa(), 0u);
     admin.unlock();
-    const int rows = sql.count("SELECT COUNT(*) FROM tab_resa");
-    // Whatever the server made of it, the session and the table agree.
-    if (rows == 0) {
-        EXPECT_EQ(session_of(*kiosk).id_resa(), 0u);
-    } else {
-        EXPECT_EQ(rows, 1);
-        EXPECT_EQ(session_of(*kiosk).id_resa(), static_cast<std::uint32_t>(sql.count(
-                                                    "SELECT id_resa FROM tab_resa WHERE status_resa = 0")));
-    }
-    // Later work of the client carries nothing out that the session does not know of.
-    tick();
-    EXPECT_EQ(sql.count("SELECT COUNT(*) FROM tab_resa"), rows);
-    // Its end closes what it has, and leaves no row open.
-    QTest::mouseClick(kiosk->window().findChild<QAbstractButton *>("Compteur_Bouton_deconnexion"),
-                      Qt::LeftButton);
-    settle();
-    EXPECT_EQ(sql.count("SELECT COUNT(*) FROM tab_resa WHERE status_resa = 0"), 0);
+    for (int i = 0; i < 100 && open_rows() == 0; ++i)
+        QThread::msleep(50);
+    ASSERT_EQ(open_rows(), 1) << "the INSERT sent never landed";
+    relay.open();
+    count_seconds(60);
+    EXPECT_EQ(open_rows(), 1);
+    EXPECT_EQ(session_of(*kiosk).id_resa(),
+              static_cast<std::uint32_t>(sql.count("SELECT id_resa FROM tab_resa WHERE status_resa = 0")));
+    log_out();
+    EXPECT_EQ(reservations(), QStringList{QString("11:%1:1").arg(charged_minutes(60))});
+    expect_next_login_free();
 }
 
 // Two people log in with one account on two workstations at once: both pass

@@ -8,6 +8,7 @@
 #include "client/frame/KioskWindow.h"
 #include "client/plans/TimeCredit.h"
 #include "client/sessions/ChargeJournal.h"
+#include "client/sessions/ChargeKeeper.h"
 #include "client/sessions/CounterStrip.h"
 #include "client/sessions/SessionEnd.h"
 #include "client/sessions/SessionKeeper.h"
@@ -453,12 +454,13 @@ protected:
     DatabaseWorker worker{DatabaseSettings{}, nullptr};
     SessionKeeper keeper;
     const Session &session = keeper.session();
+    ChargeKeeper charges;
     WorkstationState state;
     platform::LocalSettings settings;
     FakeClock clock;
     StateEpoch epoch;
     std::shared_ptr<ScriptedStatuses> queries = std::make_shared<ScriptedStatuses>();
-    SessionTick tick{{worker, keeper, state, strip, window, settings, clock, epoch, queries}};
+    SessionTick tick{{worker, keeper, charges, state, strip, window, settings, clock, epoch, queries}};
     int overs = 0;
 };
 

@@ -206,6 +206,20 @@ TEST_F(HostTurnTest, WriteWhoseAnswerIsLostIsEndedOnTheServer) {
     EXPECT_EQ(server.count("SELECT COUNT(*) FROM `tab_resa`"), 0);
 }
 
+// Causal reads: a server without a Galera provider has nothing to wait for,
+// and its session is left as it was (plain MariaDB knows wsrep_sync_wait, and
+// ignores it without a provider); a Galera node waits for every write the
+// cluster committed before each read.
+TEST_F(HostTurnTest, CausalReadsAreSetOnAGaleraNodeOnly) {
+    point_at("127.0.0.1");
+    Database db(test_database_settings());
+    const ScopedConnection connection(db);
+    ASSERT_TRUE(connection.connected()) << db.last_error().toStdString();
+    EXPECT_TRUE(db.read_causally()) << db.last_error().toStdString();
+    const bool galera = !db.first_row("SHOW STATUS LIKE 'wsrep_provider_name'")->text("Value").isEmpty();
+    EXPECT_EQ(db.first_row("SELECT @@SESSION.wsrep_sync_wait")->single_integer(), galera ? 1 : 0);
+}
+
 // Against a test cluster: node 3, changed through its administrator.
 class ClusterNodeTest : public HostTurnTest {
 protected:
@@ -292,6 +306,22 @@ protected:
 
     bool desynced_ = false;
 };
+
+// A node that is no longer Synced gives no causal read: what is read there
+// could miss a write certified elsewhere, so the read counts as failed.
+TEST_F(DesyncedNodeTest, ANodeThatIsNotSyncedGivesNoCausalRead) {
+    if (!node_)
+        return;
+    desync(false);
+    point_at(closed_host);
+    Database db(with_hosts({desynced_host()}));
+    const ScopedConnection connection(db);
+    ASSERT_TRUE(connection.connected()) << db.last_error().toStdString();
+    EXPECT_TRUE(db.read_causally()) << db.last_error().toStdString();
+    desync(true);
+    EXPECT_FALSE(db.read_causally());
+    EXPECT_TRUE(db.last_error().contains("Donor/Desynced")) << db.last_error().toStdString();
+}
 
 // A node that takes no writes (read-only here; a node not yet prepared for
 // statements, 1047, likewise) refuses a write without running it: the write

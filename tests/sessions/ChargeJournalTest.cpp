@@ -20,6 +20,12 @@ void PrintTo(const ReservationClose &e, std::ostream *os) {
     *os << '{' << e.id_resa << ' ' << e.duree_resa << ' ' << static_cast<int>(e.status_resa) << '}';
 }
 
+void PrintTo(const KeyedRow &e, std::ostream *os) {
+    *os << '{' << (e.to_open ? "open " : "close ") << e.key.id_computer << ' ' << e.key.id_user << ' '
+        << e.key.date_resa.toString(Qt::ISODate).toStdString() << ' ' << e.key.debut_resa << ' '
+        << e.duree_resa << ' ' << static_cast<int>(e.status_resa) << '}';
+}
+
 namespace {
 
 using Entries = std::vector<ReservationClose>;
@@ -252,5 +258,44 @@ INSTANTIATE_TEST_SUITE_P(Obstacles, FailedRemoveTest,
                                                             Obstacle::no_free_descriptor},
                                            FailedRemoveCase{"read-only folder", Obstacle::read_only_folder}),
                          CaseLabelName());
+
+} // namespace
+
+namespace {
+
+using AllEntries = std::vector<JournalEntry>;
+
+const ReservationKey key_of_login{7, 11, QDate(2026, 3, 2), 605};
+
+// A workstation upgraded while a session ran keeps the closes its journal
+// already held, in their old form, and adds rows known by their key beside
+// them; lines that are not entries of either form are passed over.
+TEST_F(ChargeJournalTest, RowsKnownByTheirKeyAreKeptBesideClosesOfTheOldForm) {
+    write_content("17 42 1\nO 7 11 2026-13-40 605 90\nK 7 11 2026-03-02 605 90\nO 7 11 2026-03-02 605\n");
+    const KeyedRow to_open{key_of_login, 90, ReservationStatus::open, true};
+    const KeyedRow to_close{key_of_login, 4, ReservationStatus::charged, false};
+    ASSERT_TRUE(journal.append(to_open));
+    ASSERT_TRUE(journal.append({18, 3, status(1)}));
+    ASSERT_TRUE(journal.append(to_close));
+    EXPECT_EQ(journal.read(), (AllEntries{ReservationClose{17, 42, status(1)}, to_open,
+                                          ReservationClose{18, 3, status(1)}, to_close}));
+    EXPECT_EQ(journal.entries(), Entries({{17, 42, status(1)}, {18, 3, status(1)}}));
+    EXPECT_TRUE(content().endsWith("O 7 11 2026-03-02 605 90\n18 3 1\nK 7 11 2026-03-02 605 4 1\n"));
+}
+
+// The entries a replay wrote are removed as they are, wherever they stand
+// now: one forgotten meanwhile, or appended meanwhile, moves nothing else.
+TEST_F(ChargeJournalTest, RemovingTheEntriesWrittenKeepsEveryOther) {
+    const KeyedRow to_open{key_of_login, 90, ReservationStatus::open, true};
+    append_all({{1, 10, status(1)}});
+    ASSERT_TRUE(journal.append(to_open));
+    append_all({{2, 20, status(1)}});
+    // The row to open was opened and forgotten while the replay wrote the first close.
+    ASSERT_TRUE(journal.remove({to_open}));
+    ASSERT_TRUE(journal.remove({ReservationClose{1, 10, status(1)}, to_open}));
+    EXPECT_EQ(journal.read(), (AllEntries{ReservationClose{2, 20, status(1)}}));
+    ASSERT_TRUE(journal.remove({ReservationClose{2, 20, status(1)}}));
+    EXPECT_FALSE(exists());
+}
 
 } // namespace

@@ -99,4 +99,28 @@ TEST(SessionCloseTest, ChargesVisitorsTheMinutesBegunAndStaffNothing) {
     }
 }
 
+// A session whose row could not be opened at its start closes by the row's
+// key, before and after its row is found: the close reaches every copy an
+// INSERT of unknown outcome may have left. A row opened at once closes by id.
+TEST(SessionCloseTest, ARowOpenedByItsKeyIsClosedByItsKey) {
+    const ReservationKey key{7, 5, QDate(2026, 3, 2), 605};
+    SessionKeeper keeper;
+    keeper.take_account({5, AccountKind::visitor, "N", "P"});
+    keeper.begin_visitor(std::nullopt, key);
+    for (int i = 0; i < 61; ++i)
+        keeper.count_second(false);
+    const JournalEntry by_key = KeyedRow{key, 2, ReservationStatus::charged, false};
+    EXPECT_EQ(keeper.session().closing_entry(), by_key);
+    keeper.find_row(12);
+    EXPECT_EQ(keeper.session().id_resa(), 12u);
+    EXPECT_EQ(keeper.session().closing_entry(), by_key);
+
+    SessionKeeper opened_at_once;
+    opened_at_once.take_account({5, AccountKind::visitor, "N", "P"});
+    opened_at_once.begin_visitor(13, key);
+    opened_at_once.find_row(14);
+    EXPECT_EQ(opened_at_once.session().closing_entry(),
+              JournalEntry(ReservationClose{13, 1, ReservationStatus::charged}));
+}
+
 } // namespace
