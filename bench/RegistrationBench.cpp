@@ -99,8 +99,9 @@ Lists read_at_once(Database &db) {
     Lists lists;
     lists.cities = read_city_names(db);
     refresh_plan_statuses(db, QDate::currentDate());
-    if (const std::optional<std::int32_t> id_espace = check_plans_activated(db, QString::fromUtf8(espace)))
-        lists.plans = read_offered_plan_names(db, *id_espace);
+    const LookUp<std::int32_t> id_espace = check_plans_activated(db, QString::fromUtf8(espace));
+    if (id_espace.is_found())
+        lists.plans = read_offered_plan_names(db, id_espace.value()).value_or({});
     return lists;
 }
 
@@ -132,10 +133,11 @@ Lists read_by_position(Database &db) {
     for (int i = 0; i < n; ++i)
         lists.cities << read_city_name(db, i);
     refresh_plan_statuses(db, QDate::currentDate());
-    if (const std::optional<std::int32_t> id_espace = check_plans_activated(db, QString::fromUtf8(espace))) {
-        const int m = static_cast<int>(read_offered_plan_names(db, *id_espace).size());
+    const LookUp<std::int32_t> id_espace = check_plans_activated(db, QString::fromUtf8(espace));
+    if (id_espace.is_found()) {
+        const int m = static_cast<int>(read_offered_plan_names(db, id_espace.value()).value_or({}).size());
         for (int i = 0; i < m; ++i)
-            lists.plans << read_offered_plan_names(db, *id_espace).value(i);
+            lists.plans << read_offered_plan_names(db, id_espace.value()).value_or({}).value(i);
     }
     return lists;
 }

@@ -532,11 +532,11 @@ bool Database::run_write() {
 
 RowAnswer Database::first_row_of_statement() {
     if (!run())
-        return RowAnswer::failure();
+        return RowAnswer::failure(last_error());
     const Result result(stored_answer(handle_.get(), last_ok_));
     note_outcome();
     if (!last_ok_)
-        return RowAnswer::failure();
+        return RowAnswer::failure(last_error());
     if (auto row = SqlRow::fetch(result.get(), SqlRow::column_names(result.get())))
         return *row;
     return RowAnswer::no_row();

@@ -119,7 +119,8 @@ public:
     // First row of the answer: a row, no row, or failed.
     template <typename... A>
     RowAnswer first_row(StatementTemplate<std::type_identity_t<A>...> tmpl, const A &...args) {
-        return format(tmpl.text(), {to_arg(args)...}) ? first_row_of_statement() : RowAnswer::failure();
+        return format(tmpl.text(), {to_arg(args)...}) ? first_row_of_statement()
+                                                      : RowAnswer::failure(last_error());
     }
     // Every row of the answer, in order, given to each; false when the statement
     // failed. each may run further statements on the same connection.

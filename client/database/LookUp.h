@@ -36,11 +36,12 @@ private:
     QString failure_;
 };
 
-// The look-up of one row's answer: read gives the value of the row found.
+// The look-up of one row's answer: read gives the value of the row found; a
+// failed statement gives failed with the database's reason.
 template <typename Read>
 auto look_up_row(const RowAnswer &answer, Read read) -> LookUp<std::invoke_result_t<Read, const SqlRow &>> {
     using Value = std::invoke_result_t<Read, const SqlRow &>;
     if (answer)
         return LookUp<Value>::found(read(*answer));
-    return answer.failed() ? LookUp<Value>::failed() : LookUp<Value>::none();
+    return answer.failed() ? LookUp<Value>::failed(answer.reason()) : LookUp<Value>::none();
 }

@@ -118,6 +118,11 @@ void Login::accept_on_staff_only_screen(const Answer &answer) {
 }
 
 void Login::accept_on_visitor_screen(const Answer &answer) {
+    // A credit that could not be computed grants nothing, unlimited time least of all.
+    if (answer.credit && answer.credit->is_failed()) {
+        refuse(database_unreachable);
+        return;
+    }
     const AccountKind kind = answer.account().status_user;
     if (is_staff(kind) || kind == AccountKind::visitor)
         parts_.reservation_poll.stop();
@@ -130,7 +135,7 @@ void Login::accept_on_visitor_screen(const Answer &answer) {
         start_staff_session(answer);
     } else if (kind == AccountKind::visitor) {
         take_account(answer.account());
-        start_visitor_session(*answer.credit);
+        start_visitor_session(answer.credit->value());
     } else if (kind == AccountKind::locked_visitor) {
         refuse("Compte verrouillé");
     }

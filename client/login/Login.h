@@ -66,7 +66,7 @@ private:
         LoginCheck check;
         // The account of an accepted login.
         const SessionAccount &account() const { return std::get<SessionAccount>(check); }
-        std::optional<TimeCredit> credit;           // asked for a visitor on the visitor login
+        std::optional<LookUp<TimeCredit>> credit;   // asked for a visitor on the visitor login
         std::optional<std::uint32_t> staff_id_resa; // the row a staff session opened
         // An accepted login took the workstation: the token its answer must find.
         std::optional<StateEpoch::Token> claimed;

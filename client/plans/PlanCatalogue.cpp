@@ -70,22 +70,20 @@ PlanDetails plan_details(const SqlRow &row) {
 
 } // namespace
 
-std::optional<std::int32_t> check_plans_activated(Database &db, const QString &nom_espace) {
+LookUp<std::int32_t> check_plans_activated(Database &db, const QString &nom_espace) {
     const ScopedConnection connection(db);
-    const LookUp<std::int32_t> id_espace =
-        look_up_row(db.first_row("SELECT `id_espace` FROM `tab_config` WHERE `activation_forfait`='1' AND "
-                                 "`nom_espace`='%s' LIMIT 0,1;",
-                                 nom_espace),
-                    [](const SqlRow &row) { return row.integer("id_espace"); });
-    return id_espace.is_found() ? std::optional(id_espace.value()) : std::nullopt;
+    return look_up_row(db.first_row("SELECT `id_espace` FROM `tab_config` WHERE `activation_forfait`='1' AND "
+                                    "`nom_espace`='%s' LIMIT 0,1;",
+                                    nom_espace),
+                       [](const SqlRow &row) { return row.integer("id_espace"); });
 }
 
-QStringList read_offered_plan_names(Database &db, std::int32_t id_espace) {
+LookUp<QStringList> read_offered_plan_names(Database &db, std::int32_t id_espace) {
     QStringList names;
     const ScopedConnection connection(db);
     // The outer statement is the walk over the espace's links, so the server
     // returns them in the same order; a link to a plan not offered gives NULL.
-    db.all_rows(
+    const bool answered = db.all_rows(
         [&](const SqlRow &link) {
             if (!link.single_is_null())
                 names << link.single_text();
@@ -96,7 +94,7 @@ QStringList read_offered_plan_names(Database &db, std::int32_t id_espace) {
         "AND `tab_forfait`.`type_forfait`!='%d' LIMIT 1) FROM `rel_forfait_espace` WHERE "
         "`rel_forfait_espace`.`id_espace`='%d';",
         PlanStatus::in_force, PlanType::never_offered, id_espace);
-    return names;
+    return answered ? LookUp<QStringList>::found(names) : LookUp<QStringList>::failed(db.last_error());
 }
 
 PlanDetails read_plan_details(Database &db, const QString &nom_forfait) {

@@ -1,10 +1,11 @@
 #pragma once
 
+#include "client/database/LookUp.h"
+
 #include <QString>
 #include <QStringList>
 
 #include <cstdint>
-#include <optional>
 
 class Database;
 
@@ -18,11 +19,12 @@ struct PlanDetails {
     std::int32_t prix_forfait = 0;
 };
 
-// The espace's id when plans are activated for it; nothing when they are not,
-// or the statement failed.
-std::optional<std::int32_t> check_plans_activated(Database &db, const QString &nom_espace);
+// The espace's id when plans are activated for it; none when they are not;
+// failed when the statement failed, which says nothing of the espace's plans.
+LookUp<std::int32_t> check_plans_activated(Database &db, const QString &nom_espace);
 // Names of the plans linked to the espace that are in force and not of type 2,
-// in link order (a plan linked twice comes twice), from one statement.
-QStringList read_offered_plan_names(Database &db, std::int32_t id_espace);
+// in link order (a plan linked twice comes twice), from one statement; failed
+// when it failed.
+LookUp<QStringList> read_offered_plan_names(Database &db, std::int32_t id_espace);
 // Details of the plan of that name; when several share it, the last row wins.
 PlanDetails read_plan_details(Database &db, const QString &nom_forfait);

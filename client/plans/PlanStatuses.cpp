@@ -1,6 +1,7 @@
 #include "client/plans/PlanStatuses.h"
 
 #include "client/database/Database.h"
+#include "client/database/LookUp.h"
 #include "client/plans/PlanCodes.h"
 
 #include <QDate>
@@ -32,9 +33,10 @@ std::optional<int> day_number(const QString &date_text) {
     return date.isValid() ? std::optional(day_number(date)) : std::nullopt;
 }
 
-std::vector<PlanValidity> read_all_plans(Database &db) {
+// Every plan; nothing when the statement failed.
+std::optional<std::vector<PlanValidity>> read_all_plans(Database &db) {
     std::vector<PlanValidity> plans;
-    db.all_rows(
+    const bool answered = db.all_rows(
         [&](const SqlRow &row) {
             plans.push_back({row.text("id_forfait"), row.text("nombre_duree_forfait"),
                              row.text("unite_duree_forfait"), row.text("temps_forfait_illimite"),
@@ -42,23 +44,23 @@ std::vector<PlanValidity> read_all_plans(Database &db) {
         },
         "SELECT `id_forfait`, `nombre_duree_forfait`, `unite_duree_forfait`, `temps_forfait_illimite`, "
         "`date_debut_forfait`, `status_forfait` FROM `tab_forfait` ORDER BY `nom_forfait`;");
-    return plans;
+    return answered ? std::optional(std::move(plans)) : std::nullopt;
 }
 
 // The end date of a limited plan, computed by the server so that month
 // arithmetic follows its rules. The duration is parsed here and formatted in
 // as a number: a text from the table never becomes part of the statement.
-// Nothing when the unit is unknown, the duration is not a number or the
-// server gives no date.
-std::optional<int> end_day(Database &db, const PlanValidity &plan) {
+// None when the unit is unknown, the duration is not a number or the server
+// gives no date; failed when its statement failed.
+LookUp<int> end_day(Database &db, const PlanValidity &plan) {
     bool is_number = false;
     const std::int64_t count = plan.nombre_duree_forfait.toInt(&is_number);
     if (!is_number)
-        return std::nullopt;
+        return LookUp<int>::none();
     const std::optional<DurationUnit> unit =
         plan_code(plan.unite_duree_forfait, {DurationUnit::days, DurationUnit::weeks, DurationUnit::months});
     if (!unit)
-        return std::nullopt;
+        return LookUp<int>::none();
     RowAnswer end = RowAnswer::no_row();
     switch (*unit) {
     case DurationUnit::days:
@@ -71,7 +73,10 @@ std::optional<int> end_day(Database &db, const PlanValidity &plan) {
         end = db.first_row("SELECT DATE_ADD('%s', INTERVAL %d MONTH);", plan.date_debut_forfait, count);
         break;
     }
-    return end ? day_number(end->single_text()) : std::nullopt;
+    if (end.failed())
+        return LookUp<int>::failed(end.reason());
+    const std::optional<int> day = end ? day_number(end->single_text()) : std::nullopt;
+    return day ? LookUp<int>::found(*day) : LookUp<int>::none();
 }
 
 // The status the plan should have today: not started before its start date,
@@ -83,21 +88,22 @@ std::optional<int> end_day(Database &db, const PlanValidity &plan) {
 //  - a limited plan whose duration unit is not 1, 2 or 3, whose duration is
 //    not a number, or whose end date the server cannot compute.
 // A plan whose start date lies ahead is not started, whatever its other
-// columns hold, so it becomes 0 even when its end cannot be known.
-std::optional<PlanStatus> due_status(Database &db, const PlanValidity &plan, int today) {
+// columns hold, so it becomes 0 even when its end cannot be known. Failed
+// when the statement that computes its end failed.
+LookUp<PlanStatus> due_status(Database &db, const PlanValidity &plan, int today) {
     const std::optional<int> start = day_number(plan.date_debut_forfait);
     if (!start)
-        return std::nullopt;
+        return LookUp<PlanStatus>::none();
     if (today < *start)
-        return PlanStatus::not_started;
+        return LookUp<PlanStatus>::found(PlanStatus::not_started);
     if (plan.temps_forfait_illimite == "1")
-        return PlanStatus::in_force;
+        return LookUp<PlanStatus>::found(PlanStatus::in_force);
     if (plan.temps_forfait_illimite != "0")
-        return std::nullopt;
-    const std::optional<int> end = end_day(db, plan);
-    if (!end)
-        return std::nullopt;
-    return today < *end ? PlanStatus::in_force : PlanStatus::ended;
+        return LookUp<PlanStatus>::none();
+    const LookUp<int> end = end_day(db, plan);
+    if (!end.is_found())
+        return end.is_failed() ? LookUp<PlanStatus>::failed(end.failure()) : LookUp<PlanStatus>::none();
+    return LookUp<PlanStatus>::found(today < end.value() ? PlanStatus::in_force : PlanStatus::ended);
 }
 
 // The plan's current status when it is one this client maintains.
@@ -107,17 +113,25 @@ std::optional<PlanStatus> maintained_status(const PlanValidity &plan) {
 
 } // namespace
 
-void refresh_plan_statuses(Database &db, const QDate &today_date) {
+bool refresh_plan_statuses(Database &db, const QDate &today_date) {
     const int today = day_number(today_date);
     const ScopedConnection connection(db);
     // Every plan is read before any other statement runs on the connection.
-    for (const PlanValidity &plan : read_all_plans(db)) {
+    const std::optional<std::vector<PlanValidity>> plans = read_all_plans(db);
+    if (!plans)
+        return false;
+    bool all_ran = true;
+    for (const PlanValidity &plan : *plans) {
         const std::optional<PlanStatus> current = maintained_status(plan);
         if (!current)
             continue;
-        const std::optional<PlanStatus> status = due_status(db, plan, today);
-        if (status && *status != *current)
-            db.write("UPDATE `tab_forfait` SET `status_forfait`='%d' WHERE `id_forfait` ='%s' LIMIT 1 ;",
-                     *status, plan.id_forfait);
+        const LookUp<PlanStatus> status = due_status(db, plan, today);
+        all_ran = all_ran && !status.is_failed();
+        if (status.is_found() && status.value() != *current)
+            all_ran =
+                db.write("UPDATE `tab_forfait` SET `status_forfait`='%d' WHERE `id_forfait` ='%s' LIMIT 1 ;",
+                         status.value(), plan.id_forfait) &&
+                all_ran;
     }
+    return all_ran;
 }

@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <limits>
-#include <optional>
 
 namespace {
 
@@ -26,8 +25,8 @@ struct ActivePlan {
 constexpr int dayofweek_monday = 2; // the server's DAYOFWEEK counts from 1 = Sunday
 
 // The first plan row the server gives for the visitor in this espace, in
-// force and not of type 2; nothing when there is none or the statement fails.
-std::optional<ActivePlan> read_active_plan(Database &db, std::uint32_t id_user, std::int32_t id_espace) {
+// force and not of type 2.
+LookUp<ActivePlan> read_active_plan(Database &db, std::uint32_t id_user, std::int32_t id_espace) {
     const ScopedConnection connection(db);
     const RowAnswer row = db.first_row(
         "SELECT `tab_forfait`.`type_forfait`, `tab_forfait`.`nombre_temps_affectation`, "
@@ -38,12 +37,12 @@ std::optional<ActivePlan> read_active_plan(Database &db, std::uint32_t id_user, 
         "AND `tab_forfait`.`status_forfait`='%d'AND `tab_forfait`.`type_forfait`!='%d' AND "
         "`rel_forfait_espace`.`id_espace`='%d' LIMIT 0,1;",
         id_user, PlanStatus::in_force, PlanType::never_offered, id_espace);
-    if (!row)
-        return std::nullopt;
-    return ActivePlan{plan_code<PlanType>(*row, "type_forfait"), row->integer("nombre_temps_affectation"),
-                      plan_code<AllowanceUnit>(*row, "unite_temps_affectation"),
-                      plan_code<AllowancePeriod>(*row, "frequence_temps_affectation"),
-                      row->integer("temps_affectation_occasionnel")};
+    return look_up_row(row, [](const SqlRow &plan) {
+        return ActivePlan{plan_code<PlanType>(plan, "type_forfait"), plan.integer("nombre_temps_affectation"),
+                          plan_code<AllowanceUnit>(plan, "unite_temps_affectation"),
+                          plan_code<AllowancePeriod>(plan, "frequence_temps_affectation"),
+                          plan.integer("temps_affectation_occasionnel")};
+    });
 }
 
 // The allowance of one period, in minutes; 0 for an unknown type or unit.
@@ -64,47 +63,51 @@ std::int64_t allowance_minutes(const ActivePlan &plan) {
     return 0;
 }
 
-// The server's DAYOFWEEK of a day; nothing when it does not answer.
-std::optional<std::int32_t> day_of_week(Database &db, const QDate &day) {
+// The server's DAYOFWEEK of a day.
+LookUp<std::int32_t> day_of_week(Database &db, const QDate &day) {
     const ScopedConnection connection(db);
-    const RowAnswer row = db.first_row("SELECT DAYOFWEEK('%s');", date_text(day));
-    return row ? std::optional(row->single_integer()) : std::nullopt;
+    return look_up_row(db.first_row("SELECT DAYOFWEEK('%s');", date_text(day)),
+                       [](const SqlRow &row) { return row.single_integer(); });
 }
 
-// The most recent Monday on or before today, asked of the server day by day.
-// When no day answers Monday (the server failing throughout) the week starts
-// on the oldest day asked, seven days back: that span holds the week's Monday
-// whatever today is, so no charged minute of the week is left out.
-QDate week_start(Database &db, const QDate &today) {
+// The most recent Monday on or before today, asked of the server day by day;
+// failed when a day's answer failed. When no day answers Monday the week
+// starts on the oldest day asked, seven days back: that span holds the week's
+// Monday whatever today is, so no charged minute of the week is left out.
+LookUp<QDate> week_start(Database &db, const QDate &today) {
     constexpr int days_asked = 8;
     for (int back = 0; back < days_asked; ++back) {
         const QDate day = today.addDays(-back);
-        if (day_of_week(db, day) == dayofweek_monday)
-            return day;
+        const LookUp<std::int32_t> weekday = day_of_week(db, day);
+        if (weekday.is_failed())
+            return LookUp<QDate>::failed(weekday.failure());
+        if (weekday.value_or(0) == dayofweek_monday)
+            return LookUp<QDate>::found(day);
     }
-    return today.addDays(-(days_asked - 1));
+    return LookUp<QDate>::found(today.addDays(-(days_asked - 1)));
 }
 
 // Sum of the charged minutes the usage statement selects. Only closed visitor
 // sessions are selected: open rows and staff rows count for nothing. A
-// negative duration (a damaged row) is not allowed to add time. 0 when the
-// statement fails.
+// negative duration (a damaged row) is not allowed to add time. Failed when
+// the statement fails: no minute counted would leave the whole allowance.
 template <typename... A>
-std::int64_t charged_minutes(Database &db, StatementTemplate<std::type_identity_t<A>...> statement,
-                             const A &...args) {
+LookUp<std::int64_t> charged_minutes(Database &db, StatementTemplate<std::type_identity_t<A>...> statement,
+                                     const A &...args) {
     std::int64_t used = 0;
     const ScopedConnection connection(db);
-    db.all_rows([&](const SqlRow &row) { used += std::max(0, row.integer("duree_resa")); }, statement,
-                args...);
-    return used;
+    if (!db.all_rows([&](const SqlRow &row) { used += std::max(0, row.integer("duree_resa")); }, statement,
+                     args...))
+        return LookUp<std::int64_t>::failed(db.last_error());
+    return LookUp<std::int64_t>::found(used);
 }
 
 // The minutes already charged in the plan's current period. A period code
 // other than day, week or month has no period to start from: every charged
 // minute of the visitor counts, so such a plan grants its allowance once and
 // never more.
-std::int64_t used_minutes(Database &db, std::uint32_t id_user, AllowancePeriod frequence,
-                          const QDate &today) {
+LookUp<std::int64_t> used_minutes(Database &db, std::uint32_t id_user, AllowancePeriod frequence,
+                                  const QDate &today) {
     constexpr const char *since = "SELECT `duree_resa` FROM `tab_resa` WHERE `id_user_resa`= '%d' AND "
                                   "`date_resa`>='%s' AND `status_resa`='1';";
     switch (frequence) {
@@ -113,8 +116,12 @@ std::int64_t used_minutes(Database &db, std::uint32_t id_user, AllowancePeriod f
                                "SELECT `duree_resa` FROM `tab_resa` WHERE `id_user_resa`= '%d' AND "
                                "`date_resa`='%s' AND `status_resa`='1';",
                                id_user, date_text(today));
-    case AllowancePeriod::week:
-        return charged_minutes<std::uint32_t, QString>(db, since, id_user, date_text(week_start(db, today)));
+    case AllowancePeriod::week: {
+        const LookUp<QDate> monday = week_start(db, today);
+        if (monday.is_failed())
+            return LookUp<std::int64_t>::failed(monday.failure());
+        return charged_minutes<std::uint32_t, QString>(db, since, id_user, date_text(monday.value()));
+    }
     case AllowancePeriod::month:
         return charged_minutes<std::uint32_t, QString>(db, since, id_user,
                                                        date_text(QDate(today.year(), today.month(), 1)));
@@ -134,18 +141,28 @@ std::int32_t remaining_minutes(std::int64_t allowance, std::int64_t used) {
 
 } // namespace
 
-TimeCredit compute_credit(Database &db, std::uint32_t id_user, const QString &nom_espace,
-                          const QDate &today) {
-    refresh_plan_statuses(db, today);
+LookUp<TimeCredit> compute_credit(Database &db, std::uint32_t id_user, const QString &nom_espace,
+                                  const QDate &today) {
+    if (!refresh_plan_statuses(db, today))
+        return LookUp<TimeCredit>::failed(db.last_error());
     TimeCredit credit;
-    const std::optional<std::int32_t> id_espace = check_plans_activated(db, nom_espace);
-    if (!id_espace) {
+    const LookUp<std::int32_t> id_espace = check_plans_activated(db, nom_espace);
+    if (id_espace.is_failed())
+        return LookUp<TimeCredit>::failed(id_espace.failure());
+    if (id_espace.is_none()) {
         // The espace does not use plans: time is not counted against anything.
         credit.unlimited_credit = true;
-        return credit;
+        return LookUp<TimeCredit>::found(credit);
     }
-    if (const std::optional<ActivePlan> plan = read_active_plan(db, id_user, *id_espace))
-        credit.credit_minutes = remaining_minutes(
-            allowance_minutes(*plan), used_minutes(db, id_user, plan->frequence_temps_affectation, today));
-    return credit;
+    const LookUp<ActivePlan> plan = read_active_plan(db, id_user, id_espace.value());
+    if (plan.is_failed())
+        return LookUp<TimeCredit>::failed(plan.failure());
+    if (plan.is_found()) {
+        const LookUp<std::int64_t> used =
+            used_minutes(db, id_user, plan.value().frequence_temps_affectation, today);
+        if (used.is_failed())
+            return LookUp<TimeCredit>::failed(used.failure());
+        credit.credit_minutes = remaining_minutes(allowance_minutes(plan.value()), used.value());
+    }
+    return LookUp<TimeCredit>::found(credit);
 }

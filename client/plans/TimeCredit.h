@@ -1,5 +1,7 @@
 #pragma once
 
+#include "client/database/LookUp.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -15,5 +17,8 @@ struct TimeCredit {
     bool unlimited_credit = false;
 };
 
-// Brings the plan statuses up to date first, then computes the credit for today.
-TimeCredit compute_credit(Database &db, std::uint32_t id_user, const QString &nom_espace, const QDate &today);
+// Brings the plan statuses up to date first, then computes the credit for
+// today. Failed when any statement it needs failed: a credit computed from a
+// look-up that failed could grant time the visitor does not have.
+LookUp<TimeCredit> compute_credit(Database &db, std::uint32_t id_user, const QString &nom_espace,
+                                  const QDate &today);

@@ -1,5 +1,6 @@
 #include "client/registration/Registration.h"
 
+#include "client/database/Database.h"
 #include "client/frame/KioskWindow.h"
 #include "client/login/LoginScreen.h"
 #include "client/plans/PlanCatalogue.h"
@@ -12,7 +13,29 @@
 #include "platform/MessageBoxes.h"
 #include "platform/Platform.h"
 
+#include <QDate>
+
+#include <utility>
 #include <variant>
+
+namespace {
+
+constexpr const char *database_unreachable = "Il n'y a pas de connexion à la base de données";
+
+// The plans the espace offers today, with the statuses of today: none listed
+// when it does not use plans; failed when a statement failed.
+LookUp<QStringList> offered_plans(Database &db, const QString &nom_espace, const QDate &today) {
+    if (!refresh_plan_statuses(db, today))
+        return LookUp<QStringList>::failed(db.last_error());
+    const LookUp<std::int32_t> id_espace = check_plans_activated(db, nom_espace);
+    if (id_espace.is_failed())
+        return LookUp<QStringList>::failed(id_espace.failure());
+    if (id_espace.is_none())
+        return LookUp<QStringList>::found({});
+    return read_offered_plan_names(db, id_espace.value());
+}
+
+} // namespace
 
 Registration::Registration(Parts parts, QObject *parent)
     : QObject(parent), parts_(parts), opening_(parts_.worker, parts_.epoch,
@@ -34,20 +57,21 @@ void Registration::open() {
         this,
         [nom_espace = parts_.state.identity().nom_espace,
          today = parts_.platform.clock->now().date()](Database &db) {
-            Lists lists;
-            lists.cities = read_city_names(db);
-            // Plans are listed with the statuses of today.
-            refresh_plan_statuses(db, today);
-            if (const std::optional<std::int32_t> id_espace = check_plans_activated(db, nom_espace))
-                lists.plans = read_offered_plan_names(db, *id_espace);
-            return lists;
+            // In this order: the cities first.
+            QStringList cities = read_city_names(db);
+            return Lists{std::move(cities), offered_plans(db, nom_espace, today)};
         },
         [this](const Lists &lists) { show_form(lists); });
 }
 
 void Registration::show_form(const Lists &lists) {
-    plans_offered_ = !lists.plans.isEmpty();
-    parts_.screen.open(lists.cities, lists.plans, plans_offered_);
+    // Without the plans the form could not tell whether one is to be chosen.
+    if (lists.plans.is_failed()) {
+        parts_.platform.messages->show_message(database_unreachable);
+        return;
+    }
+    plans_offered_ = !lists.plans.value().isEmpty();
+    parts_.screen.open(lists.cities, lists.plans.value(), plans_offered_);
     parts_.login_screen.clear_fields();
     parts_.window.show_screen(&parts_.screen);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "client/database/LookUp.h"
 #include "client/database/ScreenWork.h"
 
 #include <QObject>
@@ -56,7 +57,9 @@ private:
     // What the opening reads.
     struct Lists {
         QStringList cities;
-        QStringList plans;
+        // Failed when they could not be read: the form needs them to say
+        // whether a plan is to be chosen.
+        LookUp<QStringList> plans;
     };
 
     void show_form(const Lists &lists);

@@ -2,6 +2,8 @@
 
 #include "client/database/Database.h"
 #include "client/database/DateTexts.h"
+#include "client/sessions/AccountKind.h"
+#include "client/sessions/ReservationQueries.h"
 #include "client/sessions/ReservationStatus.h"
 
 #include <QDateTime>
@@ -27,8 +29,8 @@ std::uint32_t elapsed_since(int debut_resa, const QTime &now) {
 
 } // namespace
 
-std::optional<OpenReservation> find_open_reservation(Database &db, std::uint32_t id_computer,
-                                                     const QString &nom_espace, const QDateTime &now) {
+LookUp<OpenReservation> find_open_reservation(Database &db, std::uint32_t id_computer,
+                                              const QString &nom_espace, const QDateTime &now) {
     OpenReservation found;
     {
         const ScopedConnection connection(db);
@@ -37,17 +39,33 @@ std::optional<OpenReservation> find_open_reservation(Database &db, std::uint32_t
                          "`id_computer_resa`= '%d' AND `status_resa`='%d' LIMIT 0,1;",
                          id_computer, ReservationStatus::open);
         if (!row)
-            return std::nullopt;
+            return row.failed() ? LookUp<OpenReservation>::failed(row.reason())
+                                : LookUp<OpenReservation>::none();
         found.id_resa = static_cast<std::uint32_t>(row->integer("id_resa"));
         found.elapsed_seconds = elapsed_since(row->integer("debut_resa"), now.time());
         const std::int32_t id_user = row->integer("id_user_resa");
         // A row of nobody keeps the workstation occupied, but no session runs on it.
         if (id_user <= 0)
-            return std::nullopt;
+            return LookUp<OpenReservation>::none();
         found.id_user = static_cast<std::uint32_t>(id_user);
+        const LookUp<AccountKind> kind = look_up_row(
+            db.first_row("SELECT `status_user` FROM `tab_user` WHERE `id_user`='%d' LIMIT 0,1;", id_user),
+            [](const SqlRow &account) { return account_kind_of(account.integer("status_user")); });
+        if (kind.is_failed())
+            return LookUp<OpenReservation>::failed(kind.failure());
+        found.staff_row = kind.is_found() && is_staff(kind.value());
     }
-    found.credit = compute_credit(db, found.id_user, nom_espace, now.date());
-    return found;
+    if (found.staff_row)
+        return LookUp<OpenReservation>::found(found);
+    const LookUp<TimeCredit> credit = compute_credit(db, found.id_user, nom_espace, now.date());
+    if (credit.is_failed())
+        return LookUp<OpenReservation>::failed(credit.failure());
+    found.credit = credit.value();
+    return LookUp<OpenReservation>::found(found);
+}
+
+bool close_staff_row(Database &db, std::uint32_t id_resa) {
+    return close_reservation(db, {id_resa, 0, ReservationStatus::uncharged});
 }
 
 std::optional<std::uint32_t> find_running_workshop(Database &db, std::uint32_t id_computer,

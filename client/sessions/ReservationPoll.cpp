@@ -53,15 +53,25 @@ void ReservationPoll::tick() {
             // One connection for the whole look-up, every read of it causal.
             const ScopedConnection connection(db);
             if (db.read_causally()) {
-                found.reservation = queries->find_open_reservation(db, id_computer, nom_espace, now);
-                if (found.reservation && held.names(found.reservation->id_resa))
-                    found.reservation.reset();
-                if (found.reservation && !bound_by_server_clock(db, *queries, *found.reservation))
-                    found.reservation.reset();
+                // A row that could not be looked up waits for the next poll.
+                const LookUp<OpenReservation> open =
+                    queries->find_open_reservation(db, id_computer, nom_espace, now);
+                if (open.is_found() && !held.names(open.value().id_resa)) {
+                    OpenReservation reservation = open.value();
+                    if (bound_by_server_clock(db, *queries, reservation))
+                        found.reservation = reservation;
+                }
             }
             found.workshop = queries->find_running_workshop(db, id_computer, now);
             if (found.reservation || found.workshop)
                 found.claimed = epoch.claim(token, StateEpoch::Claimant::pick_up);
+            // A staff account's row is no visitor's session: closed unused, and
+            // only under the claim, so never the row of a staff login of this
+            // client whose answer is still on its way.
+            if (found.claimed && found.reservation && found.reservation->staff_row) {
+                queries->close_staff_row(db, found.reservation->id_resa);
+                found.reservation.reset();
+            }
             return found;
         },
         [this, token](const Outcome<Findings> &found) {

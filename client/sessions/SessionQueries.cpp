@@ -32,10 +32,14 @@ std::optional<ReservationStatus> SessionQueries::poll_reservation_status(Databas
     return ::poll_reservation_status(db, id_user, id_resa);
 }
 
-std::optional<OpenReservation> SessionQueries::find_open_reservation(Database &db, std::uint32_t id_computer,
-                                                                     const QString &nom_espace,
-                                                                     const QDateTime &now) const {
+LookUp<OpenReservation> SessionQueries::find_open_reservation(Database &db, std::uint32_t id_computer,
+                                                              const QString &nom_espace,
+                                                              const QDateTime &now) const {
     return ::find_open_reservation(db, id_computer, nom_espace, now);
+}
+
+bool SessionQueries::close_staff_row(Database &db, std::uint32_t id_resa) const {
+    return ::close_staff_row(db, id_resa);
 }
 
 std::optional<std::uint32_t> SessionQueries::find_running_workshop(Database &db, std::uint32_t id_computer,

@@ -31,10 +31,11 @@ public:
                                 const QDate &today) const;
     virtual std::optional<ReservationStatus> poll_reservation_status(Database &db, std::uint32_t id_user,
                                                                      std::uint32_t id_resa) const;
-    virtual std::optional<OpenReservation> find_open_reservation(Database &db, std::uint32_t id_computer,
-                                                                 const QString &nom_espace,
-                                                                 const QDateTime &now) const;
+    virtual LookUp<OpenReservation> find_open_reservation(Database &db, std::uint32_t id_computer,
+                                                          const QString &nom_espace,
+                                                          const QDateTime &now) const;
     virtual std::optional<std::uint32_t> server_elapsed_seconds(Database &db, std::uint32_t id_resa) const;
+    virtual bool close_staff_row(Database &db, std::uint32_t id_resa) const;
     virtual std::optional<std::uint32_t> find_running_workshop(Database &db, std::uint32_t id_computer,
                                                                const QDateTime &now) const;
     virtual bool workshop_closed(Database &db, std::uint32_t id_atelier) const;

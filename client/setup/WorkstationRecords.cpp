@@ -40,22 +40,49 @@ QStringList unconfigured_computer_names(Database &db) {
     return names;
 }
 
+namespace {
+
+// The steps from a computer's name to its espace's, each one statement.
+LookUp<QString> room_of_computer(Database &db, const QString &nom_computer) {
+    return look_up_row(
+        db.first_row("SELECT `id_salle` FROM `tab_computer` WHERE `nom_computer`='%s';", nom_computer),
+        text_column("id_salle"));
+}
+
+LookUp<QString> espace_of_room(Database &db, const QString &id_salle) {
+    return look_up_row(db.first_row("SELECT `id_espace` FROM `tab_salle` WHERE `id_salle`='%s';", id_salle),
+                       text_column("id_espace"));
+}
+
+LookUp<QString> name_of_espace(Database &db, const QString &id_espace) {
+    return look_up_row(
+        db.first_row("SELECT `nom_espace` FROM `tab_config` WHERE `id_espace`='%s';", id_espace),
+        text_column("nom_espace"));
+}
+
+} // namespace
+
 LookUp<QString> read_computer_espace(Database &db, const QString &nom_computer,
                                      bool go_on_after_failed_first) {
     const ScopedConnection connection(db);
-    const LookUp<QString> salle = look_up_row(
-        db.first_row("SELECT `id_salle` FROM `tab_computer` WHERE `nom_computer`='%s';", nom_computer),
-        text_column("id_salle"));
+    const LookUp<QString> salle = room_of_computer(db, nom_computer);
     if (salle.is_none() || (salle.is_failed() && !go_on_after_failed_first))
         return LookUp<QString>::none();
-    const LookUp<QString> espace = look_up_row(
-        db.first_row("SELECT `id_espace` FROM `tab_salle` WHERE `id_salle`='%s';", salle.value_or({})),
-        text_column("id_espace"));
+    const LookUp<QString> espace = espace_of_room(db, salle.value_or({}));
     if (espace.is_none())
         return LookUp<QString>::none();
-    return look_up_row(
-        db.first_row("SELECT `nom_espace` FROM `tab_config` WHERE `id_espace`='%s';", espace.value_or({})),
-        text_column("nom_espace"));
+    return name_of_espace(db, espace.value_or({}));
+}
+
+LookUp<QString> look_up_computer_espace(Database &db, const QString &nom_computer) {
+    const ScopedConnection connection(db);
+    const LookUp<QString> salle = room_of_computer(db, nom_computer);
+    if (!salle.is_found())
+        return salle;
+    const LookUp<QString> espace = espace_of_room(db, salle.value());
+    if (!espace.is_found())
+        return espace;
+    return name_of_espace(db, espace.value());
 }
 
 SetupResult save_computer_setup(Database &db, const QString &nom_computer, Usage usage,

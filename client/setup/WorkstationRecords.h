@@ -29,6 +29,9 @@ QStringList unconfigured_computer_names(Database &db);
 // gives failed, for the caller to keep the espace it had.
 LookUp<QString> read_computer_espace(Database &db, const QString &nom_computer,
                                      bool go_on_after_failed_first);
+// The same steps where any step that fails gives failed and none goes on
+// without the id the step before it was to find.
+LookUp<QString> look_up_computer_espace(Database &db, const QString &nom_computer);
 
 // What binding the computer's row gave.
 enum class SetupResult {

@@ -6,17 +6,16 @@
 #include "client/setup/WorkstationRecords.h"
 #include "client/update/UpdaterFileWriter.h"
 
-BoundComputer find_workstation(Database &db, const QString &adresse_mac) {
+LookUp<BoundComputer> find_workstation(Database &db, const QString &adresse_mac) {
     const ScopedConnection connection(db);
-    const RowAnswer row =
+    return look_up_row(
         db.first_row("SELECT `id_computer`, `configurer_kiolan_computer` FROM `tab_computer` WHERE "
                      "`adresse_mac_computer`= '%s' AND `configurer_kiolan_computer`='1' LIMIT 0,1",
-                     adresse_mac);
-    if (row)
-        return {static_cast<std::uint32_t>(row->integer("id_computer")),
-                static_cast<std::uint32_t>(row->integer("configurer_kiolan_computer")), false};
-    // No row calls for set-up; a failed statement only when there was no connection.
-    return {0, 0, row.failed() ? !connection.connected() : true};
+                     adresse_mac),
+        [](const SqlRow &row) {
+            return BoundComputer{static_cast<std::uint32_t>(row.integer("id_computer")),
+                                 static_cast<std::uint32_t>(row.integer("configurer_kiolan_computer"))};
+        });
 }
 
 namespace {
@@ -42,101 +41,113 @@ LookUp<SpaceSettings> read_logiciel_config(Database &db) {
         "SELECT `config_menu_logiciel`, `page_inscription_logiciel`, `page_renseignement_logiciel`, "
         "`bloquage_touche_logiciel`, `affichage_temps_logiciel`, `deconnexion_auto_logiciel` FROM "
         "`tab_config_logiciel`;");
-    if (last)
-        return LookUp<SpaceSettings>::found(*last);
-    return answered ? LookUp<SpaceSettings>::none() : LookUp<SpaceSettings>::failed();
+    if (!answered)
+        return LookUp<SpaceSettings>::failed(db.last_error());
+    return last ? LookUp<SpaceSettings>::found(*last) : LookUp<SpaceSettings>::none();
 }
 
-SpaceMessage show_space_message(Database &db, const QString &nom_espace) {
+LookUp<SpaceMessage> show_space_message(Database &db, const QString &nom_espace) {
     const ScopedConnection connection(db);
     SpaceMessage message;
     const RowAnswer espace =
         db.first_row("SELECT `id_espace` FROM `tab_config` WHERE `nom_espace`='%s';", nom_espace);
-    // An espace that is not found has no message; one that could not be looked
-    // up is asked for with an empty id.
-    if (!espace && !espace.failed())
-        return message;
-    const QString id_espace = espace ? espace->text("id_espace") : QString();
+    if (espace.failed())
+        return LookUp<SpaceMessage>::failed(espace.reason());
+    // An espace that is not found has no message.
+    if (!espace)
+        return LookUp<SpaceMessage>::found(message);
     const RowAnswer own =
         db.first_row("SELECT `corp_message` FROM `tab_message_kiolan` WHERE `espace_message`='%s' "
                      "AND `status_message`='0' ORDER BY `id_message` DESC;",
-                     id_espace);
+                     espace->text("id_espace"));
+    if (own.failed())
+        return LookUp<SpaceMessage>::failed(own.reason());
     if (own)
         message = {own->text("corp_message"), true};
-    if (own.failed())
-        return message;
     const RowAnswer everyone = db.first_row("SELECT `corp_message` FROM `tab_message_kiolan` WHERE "
                                             "`espace_message`='0' AND `status_message`='0' ORDER BY "
                                             "`id_message` DESC;");
+    if (everyone.failed())
+        return LookUp<SpaceMessage>::failed(everyone.reason());
     if (everyone)
         message = {everyone->text("corp_message"), true};
-    return message;
+    return LookUp<SpaceMessage>::found(message);
 }
 
 namespace {
 
-// The workstation's name and espace. A look-up that fails keeps what the last
-// start-up found and goes on as if it had found it.
-void name_workstation(Database &db, StartUpFindings &found) {
-    WorkstationIdentity &id = found.identity;
-    const LookUp<QString> name = read_computer_name(db, id.id_computer);
-    found.name_found = !name.is_none();
-    found.setup_required = name.is_none();
-    if (found.setup_required)
-        return;
-    id.nom_poste = name.value_or(id.nom_poste);
-    const LookUp<QString> espace = read_computer_espace(db, id.nom_poste, true);
-    id.nom_espace = espace.value_or(id.nom_espace);
-    found.setup_required = espace.is_none();
+// Whether the sequence goes on after a look-up: only when it found. One that
+// found nothing requires the set-up; one that failed also says the database
+// cannot be used now, whatever a later probe would say.
+template <typename T> bool go_on_after(const LookUp<T> &look_up, StartUpFindings &found) {
+    if (look_up.is_found())
+        return true;
+    found.setup_required = true;
+    found.db_unreachable = look_up.is_failed();
+    return false;
 }
 
-// The MAC file, the host identity, and the workstation's row and name.
-void identify_workstation(Database &db, const platform::Network &network, StartUpFindings &found) {
-    WorkstationIdentity &id = found.identity;
+// The MAC file and the host identity, asked of no database: false when they
+// call for set-up.
+bool identify_host(const platform::Network &network, WorkstationIdentity &id) {
     const std::optional<StoredMac> stored = read_mac_config(network);
     if (stored)
         id.adresse_mac = stored->adresse_mac;
-    found.setup_required = !stored || stored->adapter == StoredMac::Adapter::other_machine;
-    if (!found.setup_required) {
-        const HostIdentity host = get_host_identity(network, id.adresse_mac);
-        id.adresse_ip = host.adresse_ip;
-        id.nom_hote = host.nom_hote;
-        found.setup_required = host.failed;
-    }
-    if (!found.setup_required) {
-        const BoundComputer bound = find_workstation(db, id.adresse_mac);
-        id.id_computer = bound.id_computer;
-        id.configurer_kiolan_computer = bound.configurer_kiolan_computer;
-        found.setup_required = bound.setup_required;
-    }
-    if (!found.setup_required)
-        name_workstation(db, found);
+    if (!stored || stored->adapter == StoredMac::Adapter::other_machine)
+        return false;
+    const HostIdentity host = get_host_identity(network, id.adresse_mac);
+    id.adresse_ip = host.adresse_ip;
+    id.nom_hote = host.nom_hote;
+    return !host.failed;
+}
+
+// The workstation's row, name and espace.
+bool identify_workstation(Database &db, StartUpFindings &found) {
+    WorkstationIdentity &id = found.identity;
+    const LookUp<BoundComputer> bound = find_workstation(db, id.adresse_mac);
+    if (!go_on_after(bound, found))
+        return false;
+    id.id_computer = bound.value().id_computer;
+    id.configurer_kiolan_computer = bound.value().configurer_kiolan_computer;
+    const LookUp<QString> name = read_computer_name(db, id.id_computer);
+    if (!go_on_after(name, found))
+        return false;
+    found.name_found = true;
+    id.nom_poste = name.value();
+    const LookUp<QString> espace = look_up_computer_espace(db, id.nom_poste);
+    if (!go_on_after(espace, found))
+        return false;
+    id.nom_espace = espace.value();
+    return true;
 }
 
 // The espace's settings and the workstation's usage, which decides the login screen.
 void read_usage(Database &db, StartUpFindings &found, const QString &version, const QString &app_dir,
                 const QString &update_server) {
-    found.settings = read_logiciel_config(db).value_or(found.settings);
-    found.settings_read = true;
-    // A usage not read, whether the row is missing or the statement failed,
-    // calls for set-up. A failed statement says nothing of the workstation:
-    // it takes the path of an unreachable database, whose retry starts the
-    // sequence again, rather than a set-up login that waits for the staff.
-    const LookUp<Usage> usage = read_computer_usage(db, found.identity.id_computer);
-    if (!usage.is_found()) {
-        found.setup_required = true;
-        found.db_unreachable = usage.is_failed();
+    const LookUp<SpaceSettings> settings = read_logiciel_config(db);
+    if (settings.is_failed()) {
+        go_on_after(settings, found);
         return;
     }
+    found.settings = settings.value_or(found.settings);
+    found.settings_read = true;
+    const LookUp<Usage> usage = read_computer_usage(db, found.identity.id_computer);
+    if (!go_on_after(usage, found))
+        return;
     found.identity.usage_computer = usage.value();
     switch (found.identity.usage_computer) {
     case Usage::not_set:
         found.setup_required = true;
         break;
-    case Usage::visitor:
+    case Usage::visitor: {
+        // Asked before the hand-over file is written: a failure writes nothing.
+        const LookUp<SpaceMessage> message = show_space_message(db, found.identity.nom_espace);
+        if (!go_on_after(message, found))
+            return;
+        found.message = message.value();
         write_updater_file(version, app_dir, update_server);
-        found.message = show_space_message(db, found.identity.nom_espace);
         break;
+    }
     case Usage::staff:
         write_updater_file(version, app_dir, update_server);
         break;
@@ -153,10 +164,14 @@ StartUpFindings look_up_workstation(Database &db, const platform::Network &netwo
     found.identity.id_computer = 0;
     found.identity.configurer_kiolan_computer = 0;
     found.identity.usage_computer = Usage::not_set;
-    identify_workstation(db, network, found);
-    if (!found.setup_required)
-        read_usage(db, found, version, app_dir, update_server);
-    if (found.setup_required && !found.db_unreachable)
+    if (!identify_host(network, found.identity)) {
+        // No look-up has asked the database: whether it answers decides between
+        // the set-up login and the set-up screen with its retry.
+        found.setup_required = true;
         found.db_unreachable = !database_answers(db);
+        return found;
+    }
+    if (identify_workstation(db, found))
+        read_usage(db, found, version, app_dir, update_server);
     return found;
 }

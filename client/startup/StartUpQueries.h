@@ -14,25 +14,25 @@ namespace platform {
 class Network;
 }
 
-// The workstation's bound row, found by its MAC text: both ids 0 unless a row
-// is found. Set-up is required when the database cannot be reached or holds
-// no such row; a statement that fails on a connection does not require it.
+// The workstation's bound row, found by its MAC text: none when the database
+// holds no such row, failed when the statement failed (no connection, or a
+// statement refused on one).
 struct BoundComputer {
     std::uint32_t id_computer = 0;
     std::uint32_t configurer_kiolan_computer = 0;
-    bool setup_required = false;
 };
-BoundComputer find_workstation(Database &db, const QString &adresse_mac);
+LookUp<BoundComputer> find_workstation(Database &db, const QString &adresse_mac);
 // The espace's settings, as the last row holds them.
 LookUp<SpaceSettings> read_logiciel_config(Database &db);
 
 // The message the login screen shows: the newest open message for every
-// espace, else the espace's own newest open message.
+// espace, else the espace's own newest open message. Found with no message
+// present when there is none (or no such espace); failed when a statement failed.
 struct SpaceMessage {
     QString text;
     bool message_present = false;
 };
-SpaceMessage show_space_message(Database &db, const QString &nom_espace);
+LookUp<SpaceMessage> show_space_message(Database &db, const QString &nom_espace);
 
 // Everything the start-up sequence asks of the configuration files, the
 // system and the database, in its order, run as one piece of database work.
@@ -42,12 +42,17 @@ struct StartUpFindings {
     bool name_found = false;    // the workstation's name was read
     bool settings_read = false; // the espace was found and its settings read
     SpaceSettings settings;
-    SpaceMessage message;        // asked for a visitor workstation only
-    bool db_unreachable = false; // asked when set-up is required
+    SpaceMessage message; // asked for a visitor workstation only
+    // Set by the look-up that failed, or, when set-up is required before any
+    // look-up reached the database, by whether it answers.
+    bool db_unreachable = false;
 };
 
 // identity holds what the last start-up found: its texts stay when a step
-// finds nothing new. The hand-over file for the updater is written, with
+// finds nothing new. A look-up that fails is never taken for one that found
+// nothing: set-up is required with the database unreachable, so that its retry
+// runs the sequence again, and no id or key of the failed look-up is used by
+// the next one. The hand-over file for the updater is written, with
 // version, app_dir and update_server, when a login screen will follow.
 StartUpFindings look_up_workstation(Database &db, const platform::Network &network,
                                     WorkstationIdentity identity, const QString &version,

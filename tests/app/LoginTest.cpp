@@ -6,6 +6,7 @@
 #include "client/startup/StartUp.h"
 #include "client/workstation/TrayIcon.h"
 #include "tests/support/CaseLabelName.h"
+#include "tests/support/SelectRevoked.h"
 #include "tests/support/app/KioskProbe.h"
 #include "tests/support/app/SessionFixture.h"
 
@@ -109,6 +110,30 @@ TEST_F(LoginTest, ADatabaseOutOfReachIsSaidSoAndNotTakenForAWrongPassword) {
     EXPECT_EQ(password_field()->text(), "");
     EXPECT_EQ(screen_after_login(), "Identification");
     EXPECT_EQ(session_of(*kiosk).id_user(), 0u);
+}
+
+// Whether the espace uses plans cannot be read while the rest answers: no
+// session starts on a guess, unlimited time least of all.
+TEST_F(LoginTest, APlansLookUpThatFailsRefusesWithTheDatabaseMessage) {
+    give_daily_credit(visitor, 30);
+    run_start_up();
+    const QStringList rows_before = reservations();
+    SelectRevoked fault(sql, "tab_config");
+
+    log_in("cmartin", "secret");
+    EXPECT_EQ(fake.messages.messages, QStringList{"Il n'y a pas de connexion à la base de données"});
+    EXPECT_EQ(login_field()->text(), "");
+    EXPECT_EQ(password_field()->text(), "");
+    EXPECT_EQ(screen_after_login(), "Identification");
+    EXPECT_EQ(session_of(*kiosk).id_user(), 0u);
+    EXPECT_EQ(reservations(), rows_before);
+    // The login is still the visitor login, reservations picked up included.
+    EXPECT_TRUE(running_timers().contains("Timer2"));
+
+    fault.give_back();
+    log_in("cmartin", "secret");
+    EXPECT_EQ(screen_after_login(), "Compteur_temps");
+    EXPECT_FALSE(session_of(*kiosk).unlimited_credit());
 }
 
 TEST_F(LoginTest, ARowOfNobodyOnThisWorkstationStillMakesItOccupied) {

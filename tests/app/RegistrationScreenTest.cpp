@@ -5,6 +5,7 @@
 #include "client/startup/StartUp.h"
 #include "tests/app/RegistrationFixture.h"
 #include "tests/support/CaseLabelName.h"
+#include "tests/support/SelectRevoked.h"
 #include "tests/support/app/KioskProbe.h"
 
 #include <QComboBox>
@@ -124,6 +125,41 @@ INSTANTIATE_TEST_SUITE_P(Espaces, PlanSectionTest,
                          ::testing::Values(PlanSectionCase{"plans offered", true, 1, true, 1030},
                                            PlanSectionCase{"plans not activated", false, 1, false, 850},
                                            PlanSectionCase{"no plan in force", true, 0, false, 850}),
+                         CaseLabelName());
+
+// The plans cannot be read while the rest answers: the form, which must know
+// whether a plan is to be chosen, does not open without them, and the database
+// message says why (an espace with plans is not taken for one without).
+struct FailedPlansCase {
+    const char *label;
+    const char *table;
+};
+
+void PrintTo(const FailedPlansCase &c, std::ostream *os) {
+    *os << c.label;
+}
+
+class FailedPlansTest : public RegistrationScreenTest,
+                        public ::testing::WithParamInterface<FailedPlansCase> {};
+
+TEST_P(FailedPlansTest, KeepTheLoginScreenWithTheDatabaseMessage) {
+    add_offered_plan(4, "Forfait", 15);
+    SelectRevoked fault(sql, GetParam().table);
+
+    open_form();
+    EXPECT_EQ(visible_screen(), "Identification");
+    EXPECT_EQ(fake.messages.messages, QStringList{"Il n'y a pas de connexion à la base de données"});
+
+    fault.give_back();
+    open_form();
+    EXPECT_EQ(visible_screen(), "Inscription");
+    EXPECT_TRUE(part_of<Registration>(*kiosk).plans_offered());
+}
+
+INSTANTIATE_TEST_SUITE_P(Statements, FailedPlansTest,
+                         ::testing::Values(FailedPlansCase{"plan statuses", "tab_forfait"},
+                                           FailedPlansCase{"plans activated", "tab_config"},
+                                           FailedPlansCase{"plans offered", "rel_forfait_espace"}),
                          CaseLabelName());
 
 TEST_F(RegistrationScreenTest, OpensAgainWithEachCityAndPlanOnceAndAnEmptyForm) {

@@ -90,6 +90,33 @@ TEST_F(PickUpTest, RowOfNobodyIsNotPickedUpButKeepsTheWorkstationOccupied) {
     EXPECT_EQ(fake.messages.messages, QStringList{"Le poste est déjà occupé"});
 }
 
+// A staff account's row left open (the client ended during a staff session)
+// is no visitor's session: found by the start-up's own poll or a later one,
+// it is closed uncharged with no minutes, as an unused row is, and the
+// workstation is free for the next login.
+TEST_F(PickUpTest, AStaffRowLeftOpenIsClosedUnchargedNeverPickedUp) {
+    add_user(12, "animateur", "staffpass", 3);
+    add_user(13, "administrateur", "adminpass", 4);
+    set_settings(false, false, true);
+    open_row(12, 600);
+
+    run_start_up();
+    EXPECT_TRUE(on_login_screen());
+    EXPECT_EQ(reservations(), QStringList{"12:0:2"});
+    EXPECT_EQ(session_of(*kiosk).id_user(), 0u);
+    EXPECT_TRUE(running_timers().contains("Timer2"));
+
+    open_row(13, 602);
+    poll();
+    EXPECT_TRUE(on_login_screen());
+    EXPECT_EQ(reservations(), QStringList({"12:0:2", "13:0:2"}));
+    EXPECT_EQ(session_of(*kiosk).id_user(), 0u);
+
+    log_in("cmartin", "secret");
+    EXPECT_EQ(visible_screens(), QStringList{"Compteur_temps"});
+    EXPECT_EQ(session_of(*kiosk).id_user(), static_cast<std::uint32_t>(visitor));
+}
+
 // A row starting at 10:00 picked up at 10:05:xx starts at 5 or 6 minutes.
 struct ElapsedCase {
     const char *label;

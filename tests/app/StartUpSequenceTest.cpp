@@ -13,6 +13,7 @@
 #include "client/workstation/TrayKeeper.h"
 #include "tests/support/CaseLabelName.h"
 #include "tests/support/GeneralLog.h"
+#include "tests/support/SelectRevoked.h"
 #include "tests/support/VirtualDisplay.h"
 #include "tests/support/app/KioskFixture.h"
 #include "tests/support/app/KioskProbe.h"
@@ -197,6 +198,66 @@ TEST_F(StartUpSequenceTest, FailedUsageLookUpRetriesUntilTheVisitorLoginCanBeSho
     EXPECT_EQ(visible_screens(), QStringList{"Identification"});
     EXPECT_EQ(running_timers().join(","), visitor_timers);
 }
+
+// A look-up of the sequence that fails for real while the server answers: the
+// workstation account may no longer read the table, or the one column, that
+// look-up needs, and every other look-up would still answer.
+struct FailedLookUpCase {
+    const char *label;
+    const char *table;
+    const char *column; // nullptr: the whole table
+};
+
+void PrintTo(const FailedLookUpCase &c, std::ostream *os) {
+    *os << c.label;
+}
+
+class FailedLookUpTest : public KioskFixture, public ::testing::WithParamInterface<FailedLookUpCase> {};
+
+// Never taken for a look-up that found nothing: a set-up login would wait for
+// the staff once the fault is over; the retry puts the login up by itself.
+TEST_P(FailedLookUpTest, TakesTheUnreachablePathAndItsRetryNeverTheSetUpLogin) {
+    const FailedLookUpCase &c = GetParam();
+    add_settings(1);
+    bind_workstation(1);
+    add_message(espace_id, "Fermeture à 18 h");
+    SelectRevoked fault(sql, c.table, c.column ? c.column : "");
+
+    run_start_up();
+    EXPECT_EQ(visible_screens(), QStringList{"Parametrage"});
+    EXPECT_EQ(running_timers(), QStringList{"Timer6"});
+    EXPECT_TRUE(state_of(*kiosk).db_unreachable());
+    EXPECT_FALSE(state_of(*kiosk).staff_only_login());
+    EXPECT_FALSE(updater_file_written());
+    EXPECT_TRUE(fake.messages.errors.isEmpty());
+
+    // The retry's probe answers; the sequence meets the same fault.
+    part_of<DatabaseRetry>(*kiosk).tick();
+    settle();
+    EXPECT_EQ(visible_screens(), QStringList{"Parametrage"});
+    EXPECT_TRUE(part_of<DatabaseRetry>(*kiosk).is_running());
+
+    fault.give_back();
+    part_of<DatabaseRetry>(*kiosk).tick();
+    settle();
+    EXPECT_EQ(visible_screens(), QStringList{"Identification"});
+    EXPECT_EQ(running_timers().join(","), visitor_timers);
+    EXPECT_EQ(login_control<QLabel>("Identification_label_nom_poste")->text(), "poste-07");
+    EXPECT_EQ(login_control<QLabel>("Identification_label_nom_espace")->text(), "Espace Jean Jaurès");
+    EXPECT_TRUE(updater_file_written());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LookUps, FailedLookUpTest,
+    ::testing::Values(FailedLookUpCase{"workstation row", "tab_computer", "adresse_mac_computer"},
+                      FailedLookUpCase{"workstation name", "tab_computer", "nom_computer"},
+                      FailedLookUpCase{"room of the workstation", "tab_computer", "id_salle"},
+                      FailedLookUpCase{"espace of the room", "tab_salle", nullptr},
+                      FailedLookUpCase{"name of the espace", "tab_config", nullptr},
+                      FailedLookUpCase{"espace settings", "tab_config_logiciel", nullptr},
+                      FailedLookUpCase{"usage", "tab_computer", "usage_computer"},
+                      FailedLookUpCase{"espace message", "tab_message_kiolan", nullptr}),
+    CaseLabelName());
 
 TEST_F(StartUpSequenceTest, AStartUpAskedForWhileOneIsPendingTakesOver) {
     bind_workstation(1);

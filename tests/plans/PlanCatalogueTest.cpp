@@ -82,7 +82,7 @@ TEST_F(PlanCatalogue, OnlyAnActivePlanOfAnOfferedTypeIsOffered) {
     link(add_plan({.name = "Mensuel"}), espace);
     link(add_plan({.name = "Autre espace"}), espace + 1);
 
-    EXPECT_EQ(read_offered_plan_names(database, espace), QStringList({"Mensuel"}));
+    EXPECT_EQ(read_offered_plan_names(database, espace).value(), QStringList({"Mensuel"}));
 }
 
 TEST_F(PlanCatalogue, OfferedPlansFollowTheLinkOrder) {
@@ -93,7 +93,7 @@ TEST_F(PlanCatalogue, OfferedPlansFollowTheLinkOrder) {
     for (int id : {d, a, ended, e, c, b})
         link(id, espace);
 
-    EXPECT_EQ(read_offered_plan_names(database, espace),
+    EXPECT_EQ(read_offered_plan_names(database, espace).value(),
               QStringList({"Découverte", "Annuel", "Étudiant", "Cinq heures", "Bimestriel"}));
 }
 
@@ -107,13 +107,13 @@ TEST_F(PlanCatalogue, OnlyOfferedPlansAreListedAndOneLinkedTwiceComesTwice) {
         link(id, espace);
     link(b, espace + 1);
 
-    EXPECT_EQ(read_offered_plan_names(database, espace),
+    EXPECT_EQ(read_offered_plan_names(database, espace).value(),
               QStringList({"Étudiant", "Annuel", "Bimestriel", "Annuel"}));
-    EXPECT_EQ(read_offered_plan_names(database, espace + 2), QStringList());
+    EXPECT_EQ(read_offered_plan_names(database, espace + 2).value(), QStringList());
 }
 
 TEST_F(PlanCatalogue, AnEspaceWithoutLinksOffersNothing) {
-    EXPECT_EQ(read_offered_plan_names(database, 4), QStringList());
+    EXPECT_EQ(read_offered_plan_names(database, 4).value(), QStringList());
 }
 
 struct DetailsCase {
@@ -240,8 +240,12 @@ TEST_P(PlanActivation, TellsWhetherTheEspaceUsesPlans) {
     const ActivationCase &c = GetParam();
     add_espace("Autre espace", 1);
     const int id = add_espace(QString::fromUtf8(c.stored_name), c.activation_forfait);
-    EXPECT_EQ(check_plans_activated(database, QString::fromUtf8(c.asked_name)),
-              c.activated ? std::optional(id) : std::nullopt);
+    const LookUp<std::int32_t> activated = check_plans_activated(database, QString::fromUtf8(c.asked_name));
+    EXPECT_EQ(activated.is_found(), c.activated);
+    EXPECT_FALSE(activated.is_failed());
+    if (c.activated) {
+        EXPECT_EQ(activated.value_or(0), id);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -254,12 +258,13 @@ INSTANTIATE_TEST_SUITE_P(
                       ActivationCase{"quote left open", "L'Atelier", 1, "L' OR '1'='1", false}),
     CaseLabelName());
 
-TEST_F(PlanCatalogue, UnreachableDatabaseGivesNoActivationNoPlanAndNoDetails) {
+// Failed, not "no plans": an espace that uses plans is not taken for one without.
+TEST_F(PlanCatalogue, UnreachableDatabaseFailsTheActivationAndThePlansAndGivesNoDetails) {
     const int espace = add_espace("Médiathèque", 1);
     link(add_plan({.name = "Mensuel"}), espace);
     QFile::remove(folder.file(config_files::db_file_name));
-    EXPECT_EQ(check_plans_activated(database, "Médiathèque"), std::nullopt);
-    EXPECT_EQ(read_offered_plan_names(database, espace), QStringList());
+    EXPECT_TRUE(check_plans_activated(database, "Médiathèque").is_failed());
+    EXPECT_TRUE(read_offered_plan_names(database, espace).is_failed());
     EXPECT_EQ(read_plan_details(database, "Mensuel").id_forfait, 0);
 }
 

@@ -50,9 +50,10 @@ protected:
 
     void set_today(const char *date) { today = QDate::fromString(date, "yyyy-MM-dd"); }
 
-    void refresh() {
+    // Whether every statement ran.
+    bool refresh() {
         Database database{test_database_settings()};
-        refresh_plan_statuses(database, today);
+        return refresh_plan_statuses(database, today);
     }
 
     WorkingFolder folder;
@@ -78,7 +79,7 @@ TEST_P(PlanStatusRule, FollowsTheDates) {
     set_today(c.today);
     const int id = add_plan("Forfait", c.status, c.validity);
 
-    refresh();
+    EXPECT_TRUE(refresh());
 
     EXPECT_EQ(status_of(id), c.expected);
 }
@@ -160,13 +161,13 @@ TEST_F(PlanStatuses, TenPlansAreAllSetInOneRunAndASecondRunWritesNothing) {
         ids.push_back(add_plan(p.name, p.status, p.validity));
     WrittenPlans writes;
 
-    refresh();
+    EXPECT_TRUE(refresh());
 
     for (std::size_t i = 0; i < ids.size(); ++i)
         EXPECT_EQ(status_of(ids[i]), plans[i].expected) << plans[i].name;
 
     writes.forget();
-    refresh();
+    EXPECT_TRUE(refresh());
 
     EXPECT_FALSE(writes.any());
     for (std::size_t i = 0; i < ids.size(); ++i)
@@ -180,17 +181,17 @@ TEST_F(PlanStatuses, UnchangedStatusesAreNotWritten) {
     add_plan("Fini", 2, {"2025-01-01", limited, 1, weeks});
     WrittenPlans writes;
 
-    refresh();
+    EXPECT_TRUE(refresh());
 
     EXPECT_FALSE(writes.any());
 }
 
-TEST_F(PlanStatuses, UnreachableDatabaseChangesNothing) {
+TEST_F(PlanStatuses, UnreachableDatabaseChangesNothingAndSaysSo) {
     set_today("2026-03-02");
     const int id = add_plan("Forfait", 1, {"2026-03-03", unlimited, 0, days});
     QFile::remove(folder.file(config_files::db_file_name));
 
-    refresh();
+    EXPECT_FALSE(refresh());
 
     EXPECT_EQ(status_of(id), 1);
 }

@@ -1,6 +1,7 @@
 #include "client/plans/TimeCredit.h"
 #include "client/database/Database.h"
 #include "tests/support/CaseLabelName.h"
+#include "tests/support/SelectRevoked.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/WorkingFolder.h"
 
@@ -92,7 +93,9 @@ protected:
 
     void compute(const QString &nom_espace = espace_name) {
         Database db{test_database_settings()};
-        credit = compute_credit(db, visitor, nom_espace, today);
+        const LookUp<TimeCredit> computed = compute_credit(db, visitor, nom_espace, today);
+        ASSERT_TRUE(computed.is_found()) << computed.failure().toStdString();
+        credit = computed.value();
     }
 
     WorkingFolder folder;
@@ -274,5 +277,40 @@ INSTANTIATE_TEST_SUITE_P(
                                  {{"2026-03-02", 30}, {"2026-03-02", -500}},
                                  30}),
     CaseLabelName());
+
+// A statement of the credit's that fails for real, the server answering all
+// along: the workstation account may no longer read its table. Whatever the
+// plan would give, no credit comes of it, unlimited time least of all.
+struct FailedStatementCase {
+    const char *label;
+    const char *table;
+};
+
+void PrintTo(const FailedStatementCase &c, std::ostream *os) {
+    *os << c.label;
+}
+
+class FailedCreditStatement : public TimeCreditTest,
+                              public ::testing::WithParamInterface<FailedStatementCase> {};
+
+TEST_P(FailedCreditStatement, GivesNoCreditButTheDatabasesReason) {
+    // A weekly plan with minutes charged: every statement of the credit runs.
+    add_plan({.frequence = 2}, visitor, id_espace);
+    charge({"2026-03-02", 30});
+    SelectRevoked fault(db(), GetParam().table);
+
+    Database database{test_database_settings()};
+    const LookUp<TimeCredit> computed = compute_credit(database, visitor, espace_name, today);
+
+    EXPECT_TRUE(computed.is_failed());
+    EXPECT_TRUE(computed.failure().contains(GetParam().table)) << computed.failure().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Statements, FailedCreditStatement,
+                         ::testing::Values(FailedStatementCase{"plan statuses", "tab_forfait"},
+                                           FailedStatementCase{"plans activated", "tab_config"},
+                                           FailedStatementCase{"active plan", "rel_forfait_user"},
+                                           FailedStatementCase{"charged minutes", "tab_resa"}),
+                         CaseLabelName());
 
 } // namespace

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace {
 
 // The state of a look-up and its value, printed alike whatever the type.
@@ -124,6 +126,53 @@ INSTANTIATE_TEST_SUITE_P(
         EspaceCase{"failed first step goes on with no room", "poste-accueil", true, "tab_computer", "none"},
         EspaceCase{"failed middle step goes on with no espace", "poste-accueil", false, "tab_salle", "none"},
         EspaceCase{"failed last step", "poste-accueil", false, "tab_config", "failed"}),
+    CaseLabelName());
+
+// The start-up's look-up of the same chain: a step that fails makes the whole
+// look-up fail, and no later step runs without the id it was to find.
+struct StrictEspaceCase {
+    const char *label;
+    const char *computer;
+    const char *table_away;
+    const char *answer;
+    int statements; // of the chain, as the server received them
+};
+
+void PrintTo(const StrictEspaceCase &c, std::ostream *os) {
+    *os << c.label;
+}
+
+class LookUpComputerEspaceTest : public WorkstationRecordsTest,
+                                 public ::testing::WithParamInterface<StrictEspaceCase> {};
+
+TEST_P(LookUpComputerEspaceTest, FailsAtTheFirstStepThatFails) {
+    const StrictEspaceCase c = GetParam();
+    std::optional<TableAway> away;
+    if (c.table_away)
+        away.emplace(sql, c.table_away);
+    GeneralLog log;
+    log.start();
+    const LookUp<QString> espace = look_up_computer_espace(db, c.computer);
+    log.stop();
+    EXPECT_EQ(described(espace), c.answer);
+    const QStringList statements = log.statements_on(sql.name()).filter("SELECT `");
+    EXPECT_EQ(statements.size(), c.statements) << statements.join("\n").toStdString();
+    for (const QString &statement : statements)
+        EXPECT_FALSE(statement.contains("=''")) << statement.toStdString();
+    if (espace.is_failed()) {
+        EXPECT_TRUE(espace.failure().contains(c.table_away)) << espace.failure().toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Chain, LookUpComputerEspaceTest,
+    ::testing::Values(StrictEspaceCase{"found", "poste-accueil", nullptr, "found Médiathèque d'Aval", 3},
+                      StrictEspaceCase{"computer has no row", "poste-inconnu", nullptr, "none", 1},
+                      StrictEspaceCase{"room has no row", "poste-sans-salle", nullptr, "none", 2},
+                      StrictEspaceCase{"espace has no row", "poste-salle-6", nullptr, "none", 3},
+                      StrictEspaceCase{"failed first step", "poste-accueil", "tab_computer", "failed", 1},
+                      StrictEspaceCase{"failed middle step", "poste-accueil", "tab_salle", "failed", 2},
+                      StrictEspaceCase{"failed last step", "poste-accueil", "tab_config", "failed", 3}),
     CaseLabelName());
 
 TEST_F(WorkstationRecordsTest, AFailedFirstStepGoesOnWithAnEmptyRoomOnlyWhenAsked) {

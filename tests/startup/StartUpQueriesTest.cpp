@@ -35,24 +35,24 @@ protected:
     Database db{test_database_settings()};
 };
 
-TEST_F(StartUpQueriesTest, FindsTheBoundRowByItsMacAndRequiresSetUpWithoutOne) {
-    const BoundComputer bound = find_workstation(db, bound_mac);
-    EXPECT_EQ(bound.id_computer, 12u);
-    EXPECT_EQ(bound.configurer_kiolan_computer, 1u);
-    EXPECT_FALSE(bound.setup_required);
+TEST_F(StartUpQueriesTest, FindsTheBoundRowByItsMacAndNoneWithoutOne) {
+    const LookUp<BoundComputer> bound = find_workstation(db, bound_mac);
+    ASSERT_TRUE(bound.is_found());
+    EXPECT_EQ(bound.value().id_computer, 12u);
+    EXPECT_EQ(bound.value().configurer_kiolan_computer, 1u);
     // A row that is not bound is not found.
-    const BoundComputer unbound = find_workstation(db, "3C-97-0E-12-AB-CD");
-    EXPECT_EQ(unbound.id_computer, 0u);
-    EXPECT_TRUE(unbound.setup_required);
+    EXPECT_TRUE(find_workstation(db, "3C-97-0E-12-AB-CD").is_none());
 }
 
-TEST_F(StartUpQueriesTest, ARefusedStatementDoesNotRequireSetUpButAnUnreachableServerDoes) {
+TEST_F(StartUpQueriesTest, ARefusedStatementAndAnUnreachableServerBothFailWithTheirReason) {
     table_away();
-    const BoundComputer refused = find_workstation(db, bound_mac);
-    EXPECT_EQ(refused.id_computer, 0u);
-    EXPECT_FALSE(refused.setup_required);
+    const LookUp<BoundComputer> refused = find_workstation(db, bound_mac);
+    EXPECT_TRUE(refused.is_failed());
+    EXPECT_TRUE(refused.failure().contains("tab_computer")) << refused.failure().toStdString();
     unreachable();
-    EXPECT_TRUE(find_workstation(db, bound_mac).setup_required);
+    const LookUp<BoundComputer> unanswered = find_workstation(db, bound_mac);
+    EXPECT_TRUE(unanswered.is_failed());
+    EXPECT_FALSE(unanswered.failure().isEmpty());
 }
 
 TEST_F(StartUpQueriesTest, TheEspaceSettingsAreThoseOfTheLastRow) {
