@@ -4,7 +4,6 @@
 #include "client/configuration/NetworkIdentity.h"
 #include "client/database/Database.h"
 #include "client/setup/WorkstationRecords.h"
-#include "client/update/UpdaterFileWriter.h"
 
 BoundComputer find_workstation(Database &db, const QString &adresse_mac) {
     const ScopedConnection connection(db);
@@ -114,8 +113,7 @@ void identify_workstation(Database &db, const platform::Network &network, StartU
 }
 
 // The espace's settings and the workstation's usage, which decides the login screen.
-void read_usage(Database &db, StartUpFindings &found, const QString &version, const QString &app_dir,
-                const QString &update_server) {
+void read_usage(Database &db, StartUpFindings &found) {
     found.settings = read_logiciel_config(db).value_or(found.settings);
     found.settings_read = true;
     // A usage not read, whether the row is missing or the statement failed,
@@ -134,11 +132,9 @@ void read_usage(Database &db, StartUpFindings &found, const QString &version, co
         found.setup_required = true;
         break;
     case Usage::visitor:
-        write_updater_file(version, app_dir, update_server);
         found.message = show_space_message(db, found.identity.nom_espace);
         break;
     case Usage::staff:
-        write_updater_file(version, app_dir, update_server);
         break;
     }
 }
@@ -146,8 +142,7 @@ void read_usage(Database &db, StartUpFindings &found, const QString &version, co
 } // namespace
 
 StartUpFindings look_up_workstation(Database &db, const platform::Network &network,
-                                    WorkstationIdentity identity, const QString &version,
-                                    const QString &app_dir, const QString &update_server) {
+                                    WorkstationIdentity identity) {
     StartUpFindings found;
     found.identity = std::move(identity);
     found.identity.id_computer = 0;
@@ -155,7 +150,7 @@ StartUpFindings look_up_workstation(Database &db, const platform::Network &netwo
     found.identity.usage_computer = Usage::not_set;
     identify_workstation(db, network, found);
     if (!found.setup_required)
-        read_usage(db, found, version, app_dir, update_server);
+        read_usage(db, found);
     if (found.setup_required && !found.db_unreachable)
         found.db_unreachable = !database_answers(db);
     return found;

@@ -47,8 +47,6 @@ struct StartUpFindings {
 };
 
 // identity holds what the last start-up found: its texts stay when a step
-// finds nothing new. The hand-over file for the updater is written, with
-// version, app_dir and update_server, when a login screen will follow.
+// finds nothing new.
 StartUpFindings look_up_workstation(Database &db, const platform::Network &network,
-                                    WorkstationIdentity identity, const QString &version,
-                                    const QString &app_dir, const QString &update_server);
+                                    WorkstationIdentity identity);
