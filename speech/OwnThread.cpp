@@ -1,5 +1,6 @@
 #include "speech/OwnThread.h"
 
+#include <QDeadlineTimer>
 #include <QThread>
 
 #include <cstdio>

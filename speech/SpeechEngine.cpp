@@ -6,6 +6,9 @@
 
 namespace speech {
 
+SpeechEngine::SpeechEngine() = default;
+SpeechEngine::~SpeechEngine() = default;
+
 void SpeechEngine::begin() {
     retry_ = std::make_unique<QTimer>();
     retry_->setSingleShot(true);
@@ -16,7 +19,7 @@ void SpeechEngine::begin() {
 
 void SpeechEngine::end() {
     retry_.reset();
-    if (engine_)
+    if (usable())
         engine_->stop();
     engine_.reset();
 }
@@ -25,12 +28,20 @@ void SpeechEngine::connect_engine() {
     engine_.reset();
     // Waits here, in this thread only, for speech-dispatcher (started by the library if need be).
     engine_ = std::make_unique<QTextToSpeech>("speechd");
-    engine_->setLocale(QLocale(QLocale::French, QLocale::France));
-    engine_->setRate(rate_);
-    engine_->setVolume(volume_);
+    // An engine that failed is not asked anything more: the library does not
+    // survive a call over a connection that broke while it was being made.
+    if (usable()) {
+        engine_->setLocale(QLocale(QLocale::French, QLocale::France));
+        engine_->setRate(rate_);
+        engine_->setVolume(volume_);
+    }
     connect(engine_.get(), &QTextToSpeech::stateChanged, this,
             [this](QTextToSpeech::State state) { state_changed(state); });
     state_changed(engine_->state());
+}
+
+bool SpeechEngine::usable() const {
+    return engine_ && engine_->state() != QTextToSpeech::Error;
 }
 
 void SpeechEngine::state_changed(int state) {
@@ -47,7 +58,7 @@ void SpeechEngine::state_changed(int state) {
 
 void SpeechEngine::say(const QString &text) {
     waiting_ << text;
-    if (engine_ && engine_->state() == QTextToSpeech::Ready)
+    if (usable() && engine_->state() == QTextToSpeech::Ready)
         say_next();
 }
 
@@ -58,19 +69,19 @@ void SpeechEngine::say_next() {
 
 void SpeechEngine::stop() {
     waiting_.clear();
-    if (engine_ && ready_)
+    if (usable())
         engine_->stop();
 }
 
 void SpeechEngine::set_rate(double rate) {
     rate_ = rate;
-    if (engine_)
+    if (usable())
         engine_->setRate(rate_);
 }
 
 void SpeechEngine::set_volume(double volume) {
     volume_ = volume;
-    if (engine_)
+    if (usable())
         engine_->setVolume(volume_);
 }
 

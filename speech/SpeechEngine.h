@@ -23,6 +23,9 @@ class SpeechEngine : public ThreadWorker {
 public:
     static constexpr std::chrono::seconds retry_interval{30};
 
+    SpeechEngine();
+    ~SpeechEngine() override;
+
     void begin() override;
     void end() override;
 
@@ -38,6 +41,7 @@ signals:
 
 private:
     void connect_engine();
+    bool usable() const;
     void state_changed(int state);
     void say_next();
 

@@ -8,6 +8,9 @@
 
 namespace speech {
 
+TonePlayer::TonePlayer() = default;
+TonePlayer::~TonePlayer() = default;
+
 void TonePlayer::begin() {
     QAudioFormat format;
     format.setSampleRate(tone_rate);

@@ -17,6 +17,8 @@ class TonePlayer : public ThreadWorker {
     Q_OBJECT
 
 public:
+    TonePlayer();
+    ~TonePlayer() override;
     void begin() override;
     void end() override;
 

@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QtEndian>
 
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 
 namespace {
 
@@ -42,8 +44,7 @@ TEST(SystemSpeechTest, TonesAreShortAudibleDistinctAndStartAndEndWithoutAClick) 
         EXPECT_LT(std::abs(values.front()), 300);
         EXPECT_LT(std::abs(values.back()), 300);
         for (const Tone other : tones)
-            if (other != tone)
-                EXPECT_NE(speech::tone_samples(tone), speech::tone_samples(other));
+            EXPECT_EQ(speech::tone_samples(tone) == speech::tone_samples(other), other == tone);
     }
 }
 
@@ -88,17 +89,32 @@ TEST_F(SpeechServerTest, WithoutASpeechServerOrAnAudioOutputNothingFails) {
 }
 
 TEST_F(SpeechServerTest, ASpeechServerThatNeverAnswersHoldsUpNoCallerAndNoEnd) {
-    const SilentUnixSocket silent(nowhere.filePath("speechd.sock"));
-    ASSERT_TRUE(silent.listening());
-    qputenv("SPEECHD_ADDRESS", ("unix_socket:" + nowhere.filePath("speechd.sock")).toLocal8Bit());
-    {
-        speech::SystemSpeech speech;
-        use(speech);
-        let_threads_report(500);
-        EXPECT_GE(silent.accepted(), 1) << "the engine did not reach the server";
-        EXPECT_FALSE(speech.ready());
-        // Its end leaves the engine's thread to the end of the process, still waiting.
+    // Ended while the server is still silent: the engine's thread is left
+    // waiting, and ends once the server has gone.
+    for (const bool server_goes_first : {true, false}) {
+        auto silent = std::make_unique<SilentUnixSocket>(nowhere.filePath("speechd.sock"));
+        ASSERT_TRUE(silent->listening());
+        qputenv("SPEECHD_ADDRESS", ("unix_socket:" + nowhere.filePath("speechd.sock")).toLocal8Bit());
+        {
+            speech::SystemSpeech speech;
+            use(speech);
+            let_threads_report(500);
+            EXPECT_GE(silent->accepted(), 1) << "the engine did not reach the server";
+            EXPECT_FALSE(speech.ready());
+            if (server_goes_first) {
+                // The connection breaks while it is being made: speech stays off, nothing fails.
+                silent.reset();
+                let_threads_report(500);
+                use(speech);
+                let_threads_report(200);
+                EXPECT_FALSE(speech.ready());
+            }
+        }
+        silent.reset();
+        QFile::remove(nowhere.filePath("speechd.sock"));
     }
+    // What the thread left waiting does once the server has gone.
+    let_threads_report(500);
 }
 
 } // namespace

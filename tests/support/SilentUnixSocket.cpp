@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -26,15 +28,20 @@ SilentUnixSocket::SilentUnixSocket(const QString &path) {
         fd_ = -1;
         return;
     }
+    if (::pipe2(wake_, O_CLOEXEC) != 0) {
+        ::close(fd_);
+        fd_ = -1;
+        return;
+    }
     acceptor_ = std::thread([this] { accept_all(); });
 }
 
 SilentUnixSocket::~SilentUnixSocket() {
     if (fd_ < 0)
         return;
-    // Wakes the acceptor out of accept(), which then fails.
-    ::shutdown(fd_, SHUT_RDWR);
+    ::close(wake_[1]);
     acceptor_.join();
+    ::close(wake_[0]);
     ::close(fd_);
     for (const int connection : connections_)
         ::close(connection);
@@ -42,9 +49,12 @@ SilentUnixSocket::~SilentUnixSocket() {
 
 void SilentUnixSocket::accept_all() {
     for (;;) {
+        pollfd watched[] = {{fd_, POLLIN, 0}, {wake_[0], POLLIN, 0}};
+        if (::poll(watched, 2, -1) < 0 || watched[1].revents != 0)
+            return;
         const int connection = ::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
         if (connection < 0)
-            return;
+            continue;
         const std::lock_guard lock(mutex_);
         connections_.push_back(connection);
     }

@@ -24,6 +24,8 @@ private:
     void accept_all();
 
     int fd_ = -1;
+    // Written to at the end, to wake the acceptor.
+    int wake_[2] = {-1, -1};
     mutable std::mutex mutex_;
     std::vector<int> connections_;
     std::thread acceptor_;
