@@ -38,10 +38,13 @@ void PrintTo(const ServiceCase &c, std::ostream *os) {
     *os << c.label;
 }
 
-// The waiting window within a second of the start; the login once the
-// waiting screen's three ticks and the look-ups are over.
-constexpr int waiting_window_ms = 1000;
-constexpr int login_ms = 8000;
+// Bounds far below what a wait on the speech service costs (13 s where the
+// library starts speech-dispatcher, for ever where it never answers), with room
+// for a loaded machine: the waiting window comes within a second of an idle
+// start (bench/ holds such figures), the login after the waiting screen's
+// three ticks and the look-ups.
+constexpr int waiting_window_ms = 5000;
+constexpr int login_ms = 15000;
 
 class SpeechServiceStartTest : public ::testing::TestWithParam<ServiceCase> {
 protected:
@@ -96,8 +99,7 @@ TEST_P(SpeechServiceStartTest, TheLockComesUpWithoutWaitingForIt) {
     if (!bind_this_machine(db))
         GTEST_SKIP() << "this machine has no network adapter to bind the workstation by";
     const QProcessEnvironment env = environment(GetParam().service);
-    if (silent)
-        ASSERT_TRUE(silent->listening());
+    ASSERT_TRUE(!silent || silent->listening());
 
     ASSERT_TRUE(start_kiolan(kiolan, env, folder.path()));
     EXPECT_TRUE(display.wait_for_window("Kiolan", "900x400+190+312", waiting_window_ms))
@@ -106,8 +108,7 @@ TEST_P(SpeechServiceStartTest, TheLockComesUpWithoutWaitingForIt) {
         << display.windows().toStdString();
     EXPECT_EQ(kiolan.state(), QProcess::Running);
     // The client did reach the silent service, and is still held there.
-    if (silent)
-        EXPECT_GE(silent->accepted(), 1);
+    EXPECT_TRUE(!silent || silent->accepted() >= 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(

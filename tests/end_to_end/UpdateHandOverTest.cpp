@@ -62,6 +62,7 @@ TEST_F(UpdateHandOverTest, TheClientHandsOverOnceAndRelevoTakesIt) {
     QByteArray errors;
     EXPECT_TRUE(eventually(
         [&] {
+            kiolan.waitForReadyRead(100);
             errors += kiolan.readAllStandardError();
             return errors.contains("relevo: ");
         },

@@ -3,6 +3,7 @@
 // nothing is heard, nothing fails, and the caller never waits.
 #include "speech/SystemSpeech.h"
 #include "speech/Tones.h"
+#include "tests/support/AudioSandbox.h"
 #include "tests/support/SilentUnixSocket.h"
 
 #include <QCoreApplication>
@@ -115,6 +116,30 @@ TEST_F(SpeechServerTest, ASpeechServerThatNeverAnswersHoldsUpNoCallerAndNoEnd) {
     }
     // What the thread left waiting does once the server has gone.
     let_threads_report(500);
+}
+
+// With the sandbox's speech-dispatcher and sound server: speech becomes ready
+// without anyone waiting for it, and what is said is heard.
+TEST(SpokenSpeechTest, OnceReadyWhatIsSaidIsHeard) {
+    if (!AudioSandbox::installed())
+        GTEST_SKIP() << "pulseaudio, parec or speech-dispatcher with espeak-ng is not installed";
+    AudioSandbox audio;
+    ASSERT_TRUE(audio.ready()) << audio.problem().toStdString();
+    const QProcessEnvironment env = audio.environment(QProcessEnvironment());
+    for (const QString &name : env.keys())
+        qputenv(name.toLatin1(), env.value(name).toLocal8Bit());
+    speech::SystemSpeech speech;
+    const QDeadlineTimer connected(20000);
+    while (!speech.ready() && !connected.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_TRUE(speech.ready());
+    const qsizetype before = audio.recorded().size();
+    speech.say("Parole activée");
+    const QDeadlineTimer heard(10000);
+    while (AudioSandbox::sound_samples(audio.recorded(), before) < AudioSandbox::sample_rate / 2 &&
+           !heard.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_GE(AudioSandbox::sound_samples(audio.recorded(), before), AudioSandbox::sample_rate / 2);
 }
 
 } // namespace
