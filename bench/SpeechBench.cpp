@@ -8,7 +8,7 @@
 #include "client/accessibility/Announcer.h"
 #include "client/accessibility/LockChords.h"
 #include "platform/LocalSettings.h"
-#include "platform/SystemSpeech.h"
+#include "speech/SystemSpeech.h"
 #include "tests/support/AudioSandbox.h"
 
 #include <QApplication>
@@ -54,7 +54,15 @@ void quiet() {
 }
 
 void BM_ChordToFirstSound(benchmark::State &state) {
-    platform::SystemSpeech speech;
+    speech::SystemSpeech speech;
+    // Measured once speech-dispatcher has answered: before, the chord answers with a tone.
+    const QDeadlineTimer connected(20000);
+    while (!speech.ready() && !connected.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    if (!speech.ready()) {
+        state.SkipWithError("speech-dispatcher did not answer");
+        return;
+    }
     Announcer announcer(&speech, platform::LocalSettings{});
     LockChords chords;
     QObject::connect(&chords, &LockChords::speech_toggled, &announcer, &Announcer::toggle_speech);

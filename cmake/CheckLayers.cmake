@@ -3,7 +3,7 @@
 # library is compiled (cmake -P), with LIST_FILE setting TARGET_NAME, FOLDERS
 # and SOURCES, ROOT the source tree and STAMP the file written when all is well.
 #
-# A folder of the project is platform, widgets, formats, updater, or one level under
+# A folder of the project is platform, speech, widgets, formats, updater, or one level under
 # client/ or tools/; an include of a header in any other place (Qt's, the system's) is not
 # looked at.
 
@@ -14,7 +14,7 @@ set(found_faults "")
 foreach(source IN LISTS SOURCES)
   file(STRINGS ${source} includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
   foreach(line IN LISTS includes)
-    if(NOT line MATCHES "\"(((client|tools)/[^/\"]+)|platform|widgets|formats|updater)/[^\"]+\"")
+    if(NOT line MATCHES "\"(((client|tools)/[^/\"]+)|platform|speech|widgets|formats|updater)/[^\"]+\"")
       continue()
     endif()
     set(folder ${CMAKE_MATCH_1})

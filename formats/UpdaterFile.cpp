@@ -75,3 +75,9 @@ std::optional<UpdaterFile> read_updater_file(const QString &path) {
     return UpdaterFile{*app_dir, compared_version(values->at(version_line)), *downloads_folder,
                        QString::fromUtf8(values->at(url_line))};
 }
+
+std::optional<UpdaterFile> take_updater_file(const QString &path) {
+    auto values = read_updater_file(path);
+    QFile::remove(path);
+    return values;
+}

@@ -6,9 +6,9 @@
 #include <optional>
 
 // The hand-over file Updater.txt in the client's working folder: the client
-// writes it at every start, so that its own update check and the updater relevo
-// know which client runs where, which version it is and where its update is
-// published. Nine CR LF lines in UTF-8, the last without a line end:
+// writes it once, just before it starts the updater relevo, which takes it
+// (reads and removes it) first thing; it tells which client runs where, which
+// version it is and where its update is published. Nine CR LF lines in UTF-8, the last without a line end:
 //
 //   [updater]
 //   AppDir=<client's folder>            DownloadsFolder=<folder for downloads>
@@ -39,3 +39,7 @@ bool save_updater_file(const UpdaterFile &values, const QString &path = updater_
 // not an absolute path (one would be taken from whatever folder its reader runs
 // in). Only the first 49 bytes of the version count, for both readers alike.
 std::optional<UpdaterFile> read_updater_file(const QString &path = updater_file_name);
+
+// Reads the file at path, as read_updater_file, and removes it, valid or not:
+// one hand-over is taken once.
+std::optional<UpdaterFile> take_updater_file(const QString &path = updater_file_name);

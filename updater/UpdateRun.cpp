@@ -89,28 +89,42 @@ UpdateRun::UpdateRun(const platform::Platform &platform, UpdateWindow &window, i
 }
 
 void UpdateRun::start() {
-    // The file is taken, valid or not: it is the client's to write again.
-    const auto updater_file = read_updater_file();
-    QFile::remove(updater_file_name);
-    if (!updater_file || !work_dir_.isValid())
-        return finish_update(Finish::end_only);
-    updater_file_ = *updater_file;
+    start(take_updater_file());
+}
+
+void UpdateRun::start(const std::optional<UpdaterFile> &handed_over) {
+    if (!handed_over)
+        return end_without_update(QString("Aucune mise à jour demandée : %1 absent ou illisible dans %2")
+                                      .arg(updater_file_name, QDir::currentPath()));
+    if (!work_dir_.isValid())
+        return end_without_update(
+            QString("Dossier de travail impossible à créer dans %1").arg(QDir::tempPath()));
+    updater_file_ = *handed_over;
     fetch_update_description();
 }
 
 void UpdateRun::fetch_update_description() {
     auto found = std::make_shared<std::optional<UpdateOffer>>();
+    auto downloaded = std::make_shared<bool>(false);
     background_.run(
-        [found, &downloader = *platform_.downloader, url = updater_file_.update_txt_url,
+        [found, downloaded, &downloader = *platform_.downloader, url = updater_file_.update_txt_url,
          file = work_file("update.txt"), timeout = platform_.settings.download_timeout] {
-            if (downloader.download(url, file, timeout, update_description_max_bytes) ==
-                platform::DownloadResult::saved)
+            *downloaded = downloader.download(url, file, timeout, update_description_max_bytes) ==
+                          platform::DownloadResult::saved;
+            if (*downloaded)
                 *found = read_update_offer(file, url);
             QFile::remove(file);
         },
-        [this, found] {
-            if (!*found || (*found)->offered_version == updater_file_.application_version)
-                return finish_update(Finish::end_only);
+        [this, found, downloaded] {
+            const QString url = updater_file_.update_txt_url;
+            if (!*downloaded)
+                return end_without_update(
+                    QString("Description de la mise à jour impossible à télécharger : %1").arg(url));
+            if (!*found)
+                return end_without_update(QString("Description de la mise à jour invalide : %1").arg(url));
+            if ((*found)->offered_version == updater_file_.application_version)
+                return end_without_update(QString("Version %1 déjà installée : rien à mettre à jour")
+                                              .arg(QString::fromUtf8(updater_file_.application_version)));
             offer_ = **found;
             prepare_update_screen();
         });
@@ -245,6 +259,13 @@ void UpdateRun::finish_update(Finish mode) {
                                       QDir::currentPath());
         emit finished(start);
     });
+}
+
+void UpdateRun::end_without_update(const QString &reason) {
+    // The window is not shown yet: the reason goes to the log, and stays on the window for whoever looks.
+    window_.show_reason(reason);
+    log_reason(reason);
+    finish_update(Finish::end_only);
 }
 
 void UpdateRun::refuse_update(const QString &status, const QString &reason) {

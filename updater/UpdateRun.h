@@ -39,7 +39,10 @@ public:
     UpdateRun(const platform::Platform &platform, UpdateWindow &window, int pause_ms = step_pause_ms,
               QObject *parent = nullptr);
 
-    // The preparation chain; the rest follows by itself.
+    // The preparation chain from the hand-over the client gave (nothing: none,
+    // or not one to read); the rest follows by itself.
+    void start(const std::optional<UpdaterFile> &handed_over);
+    // The same, taking the hand-over file of the working folder first.
     void start();
 
     ClientStopper &client_stopper() { return client_stopper_; }
@@ -71,6 +74,8 @@ private:
 
     // Ends the run before the client was touched, showing why.
     void refuse_update(const QString &status, const QString &reason);
+    // Ends the run before anything was offered to install, saying why.
+    void end_without_update(const QString &reason);
     // Shows a step, pauses, runs work in the background and gives next the
     // problem it found (empty when none).
     void step_in_background(int position, const QString &status, std::function<QString()> work,

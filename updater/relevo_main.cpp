@@ -1,3 +1,4 @@
+#include "formats/UpdaterFile.h"
 #include "updater/UpdateRun.h"
 #include "updater/UpdateWindow.h"
 #include "widgets/LinuxPlatform.h"
@@ -10,6 +11,8 @@
 // The updater: started by the client, with the client's folder as its working
 // folder and no arguments, when the update server offers another version.
 int main(int argc, char **argv) {
+    // The client's hand-over is taken before anything else: it is for this run only.
+    const std::optional<UpdaterFile> handed_over = take_updater_file();
     QApplication app(argc, argv);
     QApplication::setApplicationName("Update");
     // The run ends the program; its window is hidden while it prepares.
@@ -21,6 +24,6 @@ int main(int argc, char **argv) {
     UpdateWindow window;
     UpdateRun run(platform, window);
     QObject::connect(&run, &UpdateRun::finished, &app, [] { QApplication::quit(); });
-    QTimer::singleShot(0, &run, &UpdateRun::start);
+    QTimer::singleShot(0, &run, [&run, &handed_over] { run.start(handed_over); });
     return QApplication::exec();
 }

@@ -8,7 +8,6 @@
 #include "platform/PowerSaving.h"
 #include "platform/ProcessTable.h"
 #include "platform/ProgramStarter.h"
-#include "platform/SystemSpeech.h"
 #include "widgets/QtMessageBoxes.h"
 #include "widgets/QtScreenInfo.h"
 
@@ -27,7 +26,6 @@ struct LinuxPlatform::Services {
     platform::LinuxProcessTable processes;
     platform::ShellCommandInterpreter commands;
     platform::XephyrDisplay nested_display{runtime_folder()};
-    platform::SystemSpeech speech;
 
     // Where the nested display's authority file goes: the account's runtime
     // folder, else the client's own (both the account's alone).
@@ -48,7 +46,6 @@ LinuxPlatform::LinuxPlatform() : services_(std::make_unique<Services>()) {
     platform_.processes = &services_->processes;
     platform_.commands = &services_->commands;
     platform_.nested_display = &services_->nested_display;
-    platform_.speech = &services_->speech;
     platform_.settings = platform::LocalSettings::load();
     services_->commands.set_deadline(std::chrono::seconds(platform_.settings.desktop_command_timeout));
     // Its files said among the settings' problems, so that each is said once.

@@ -7,7 +7,8 @@
 namespace widgets {
 
 // The real services of a Linux workstation: those of the operating system, and
-// the message boxes and screen of Qt Widgets.
+// the message boxes and screen of Qt Widgets. No speech: the client adds its
+// own (speech/), which nothing else links.
 class LinuxPlatform {
 public:
     LinuxPlatform();

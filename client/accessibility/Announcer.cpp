@@ -98,6 +98,11 @@ QString Announcer::describe(QWidget *control) {
 void Announcer::toggle_speech() {
     if (!speech_)
         return;
+    // Nothing could be heard yet: the chord's tone says so, and speech stays as it was.
+    if (!speech_->ready()) {
+        speech_->sound(platform::Speech::Tone::speech_not_ready);
+        return;
+    }
     speech_->stop();
     keep_what_is_said_ = false;
     if (on_) {

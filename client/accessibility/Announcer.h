@@ -23,7 +23,8 @@ public:
     Announcer(platform::Speech *speech, const platform::LocalSettings &settings, QObject *parent = nullptr);
 
     bool speech_on() const { return on_; }
-    // The chord: on says so and where the focus is; off says so last.
+    // The chord: on says so and where the focus is; off says so last. While
+    // the speech service has not answered yet, a tone says so instead.
     void toggle_speech();
     // A new login: speech as kiolan.ini starts it. What is being said goes on.
     void start_again();

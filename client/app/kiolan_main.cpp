@@ -2,6 +2,7 @@
 #include "client/app/Kiosk.h"
 #include "client/frame/KioskWindow.h"
 #include "platform/MessageBoxes.h"
+#include "speech/SystemSpeech.h"
 #include "widgets/LinuxPlatform.h"
 
 #include <cstdio>
@@ -14,6 +15,9 @@ int main(int argc, char **argv) {
     KiolanApplication::setQuitOnLastWindowClosed(false);
     widgets::LinuxPlatform linux_platform;
     platform::Platform &platform = linux_platform.platform();
+    // Speech-dispatcher and the sound server are reached from threads of their own.
+    speech::SystemSpeech speech;
+    platform.speech = &speech;
     app.set_messages(platform.messages);
     for (const QString &problem : platform.settings.problems)
         std::fprintf(stderr, "kiolan: %s\n", problem.toLocal8Bit().constData());

@@ -11,7 +11,6 @@
 #include "client/setup/SetupScreen.h"
 #include "client/startup/DatabaseRetry.h"
 #include "client/startup/StartUpQueries.h"
-#include "client/update/UpdaterFileWriter.h"
 #include "client/workstation/DesktopLock.h"
 #include "client/workstation/Heartbeat.h"
 #include "client/workstation/VisitorCleanup.h"
@@ -53,8 +52,6 @@ struct Attempt {
 
 } // namespace
 
-const char *const StartUp::client_version = KIOLAN_VERSION;
-
 StartUp::StartUp(Parts parts, QObject *parent) : QObject(parent), parts_(std::move(parts)) {
     connect(&parts_.visitor_cleanup, &VisitorCleanup::workstation_clean, this, &StartUp::start_up_sequence);
 }
@@ -73,9 +70,8 @@ void StartUp::start_up_sequence() {
     const platform::Network &network = *parts_.platform.network;
     parts_.worker.run(
         this,
-        [&network, replay = parts_.charges.take_replay(), identity = parts_.state.identity(),
-         app_dir = client_app_dir(),
-         update_server = parts_.platform.settings.update_server](Database &db) mutable {
+        [&network, replay = parts_.charges.take_replay(),
+         identity = parts_.state.identity()](Database &db) mutable {
             Attempt attempt;
             ReplayLeft left = replay.run(db);
             attempt.closes_left = !left.empty();
@@ -83,8 +79,7 @@ void StartUp::start_up_sequence() {
             if (attempt.closes_left)
                 return attempt;
             try {
-                attempt.found =
-                    look_up_workstation(db, network, identity, client_version, app_dir, update_server);
+                attempt.found = look_up_workstation(db, network, identity);
             } catch (const std::exception &error) {
                 attempt.error = QString::fromUtf8(error.what());
             }

@@ -59,8 +59,6 @@ public:
         SessionKeeper &keeper; // the session, started over by every start-up
     };
 
-    // The build's project version.
-    static const char *const client_version;
 
     explicit StartUp(Parts parts, QObject *parent = nullptr);
 

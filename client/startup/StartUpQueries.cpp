@@ -4,7 +4,6 @@
 #include "client/configuration/NetworkIdentity.h"
 #include "client/database/Database.h"
 #include "client/setup/WorkstationRecords.h"
-#include "client/update/UpdaterFileWriter.h"
 
 LookUp<BoundComputer> find_workstation(Database &db, const QString &adresse_mac) {
     const ScopedConnection connection(db);
@@ -122,8 +121,7 @@ bool identify_workstation(Database &db, StartUpFindings &found) {
 }
 
 // The espace's settings and the workstation's usage, which decides the login screen.
-void read_usage(Database &db, StartUpFindings &found, const QString &version, const QString &app_dir,
-                const QString &update_server) {
+void read_usage(Database &db, StartUpFindings &found) {
     const LookUp<SpaceSettings> settings = read_logiciel_config(db);
     if (settings.is_failed()) {
         go_on_after(settings, found);
@@ -140,16 +138,13 @@ void read_usage(Database &db, StartUpFindings &found, const QString &version, co
         found.setup_required = true;
         break;
     case Usage::visitor: {
-        // Asked before the hand-over file is written: a failure writes nothing.
         const LookUp<SpaceMessage> message = show_space_message(db, found.identity.nom_espace);
         if (!go_on_after(message, found))
             return;
         found.message = message.value();
-        write_updater_file(version, app_dir, update_server);
         break;
     }
     case Usage::staff:
-        write_updater_file(version, app_dir, update_server);
         break;
     }
 }
@@ -157,8 +152,7 @@ void read_usage(Database &db, StartUpFindings &found, const QString &version, co
 } // namespace
 
 StartUpFindings look_up_workstation(Database &db, const platform::Network &network,
-                                    WorkstationIdentity identity, const QString &version,
-                                    const QString &app_dir, const QString &update_server) {
+                                    WorkstationIdentity identity) {
     StartUpFindings found;
     found.identity = std::move(identity);
     found.identity.id_computer = 0;
@@ -172,6 +166,6 @@ StartUpFindings look_up_workstation(Database &db, const platform::Network &netwo
         return found;
     }
     if (identify_workstation(db, found))
-        read_usage(db, found, version, app_dir, update_server);
+        read_usage(db, found);
     return found;
 }

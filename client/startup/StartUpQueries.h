@@ -52,8 +52,6 @@ struct StartUpFindings {
 // finds nothing new. A look-up that fails is never taken for one that found
 // nothing: set-up is required with the database unreachable, so that its retry
 // runs the sequence again, and no id or key of the failed look-up is used by
-// the next one. The hand-over file for the updater is written, with
-// version, app_dir and update_server, when a login screen will follow.
+// the next one.
 StartUpFindings look_up_workstation(Database &db, const platform::Network &network,
-                                    WorkstationIdentity identity, const QString &version,
-                                    const QString &app_dir, const QString &update_server);
+                                    WorkstationIdentity identity);

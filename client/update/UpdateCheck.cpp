@@ -4,6 +4,7 @@
 #include "client/database/StateEpoch.h"
 #include "client/frame/WaitingScreen.h"
 #include "client/update/UpdaterFileWriter.h"
+#include "formats/ComparedVersion.h"
 #include "formats/UpdateDescription.h"
 #include "formats/UpdaterFile.h"
 #include "platform/CommandWorker.h"
@@ -18,16 +19,18 @@ namespace {
 
 constexpr const char *downloaded_description = "updates/update.txt";
 
-// Whether the update server offers a version other than the hand-over file's.
-// Versions stay bytes: they must differ exactly when the files' bytes differ.
-bool update_offered(platform::Downloader &downloader, int timeout) {
-    const auto updater_file = read_updater_file();
-    if (!updater_file || downloader.download(updater_file->update_txt_url, downloaded_description, timeout,
-                                             update_description_max_bytes) != platform::DownloadResult::saved)
+// Whether the update server offers a version other than the running
+// client's; when it does, the hand-over file is written for relevo, once,
+// before relevo starts: true only when it was. Versions stay bytes: they must
+// differ exactly when relevo finds them different.
+bool hand_over_offered_update(platform::Downloader &downloader, int timeout, const UpdaterFile &hand_over) {
+    if (downloader.download(hand_over.update_txt_url, downloaded_description, timeout,
+                            update_description_max_bytes) != platform::DownloadResult::saved)
         return false;
     const auto description = read_update_description(downloaded_description);
     QFile::remove(downloaded_description);
-    return description && updater_file->application_version != description->version;
+    return description && compared_version(hand_over.application_version) != description->version &&
+           save_updater_file(hand_over);
 }
 
 } // namespace
@@ -69,8 +72,10 @@ void UpdateCheck::check_for_update() {
     update_available_ = false;
     commands_.run(
         this,
-        [&downloader = *platform_.downloader, timeout = platform_.settings.download_timeout] {
-            return update_offered(downloader, timeout);
+        [&downloader = *platform_.downloader, timeout = platform_.settings.download_timeout,
+         app_dir = client_app_dir(), update_server = platform_.settings.update_server] {
+            return hand_over_offered_update(downloader, timeout,
+                                            client_hand_over(client_version(), app_dir, update_server));
         },
         [this, asked_at = epoch_.token()](bool offered) {
             pending_ = false;

@@ -13,8 +13,9 @@ struct Platform;
 
 // The waiting screen's ticks, once a second: the update check on the first
 // tick, a hand-over to the updater when the update server offers another
-// version, and the end of the waiting screen once the database answers, at the
-// latest on the 15th tick. The download runs on the command worker and the
+// version than the client's own (Updater.txt written then, and only then,
+// before relevo starts), and the end of the waiting screen once the database
+// answers, at the latest on the 15th tick. The download runs on the command worker and the
 // database probe on the database worker, so that the progress bar keeps moving.
 class UpdateCheck : public Duty {
     Q_OBJECT
@@ -33,7 +34,7 @@ signals:
 
 private:
     // Downloads the update description and compares its version with the
-    // hand-over file's; sets update_available_.
+    // client's; sets update_available_ once the hand-over file is written.
     void check_for_update();
     void probe_database();
     void skip_to_last_tick();

@@ -4,6 +4,10 @@
 
 #include <QCoreApplication>
 
+QString client_version() {
+    return QStringLiteral(KIOLAN_VERSION);
+}
+
 QString client_app_dir() {
     return QCoreApplication::applicationDirPath() + "/";
 }
@@ -13,11 +17,11 @@ UpdaterFile client_updater_file(const QString &app_dir, const QString &version, 
                        QString("http://%1/kiolan/update.txt").arg(db_host)};
 }
 
-void write_updater_file(const QString &version, const QString &app_dir, const QString &update_server) {
+UpdaterFile client_hand_over(const QString &version, const QString &app_dir, const QString &update_server) {
     QString host = update_server;
     if (host.isEmpty()) {
         const std::optional<DbConfig> config = read_db_config();
         host = config ? config->db_host : QString();
     }
-    save_updater_file(client_updater_file(app_dir, version, host));
+    return client_updater_file(app_dir, version, host);
 }

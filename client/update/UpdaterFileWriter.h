@@ -4,6 +4,9 @@
 
 #include <QString>
 
+// The running client's version, as it hands it to relevo.
+QString client_version();
+
 // The folder of the running client's executable, ending with "/".
 QString client_app_dir();
 
@@ -12,8 +15,7 @@ QString client_app_dir();
 // db_host (host or host:port).
 UpdaterFile client_updater_file(const QString &app_dir, const QString &version, const QString &db_host);
 
-// Writes Updater.txt naming update_server (host or host:port) as the update
-// server, or when it is empty the server address of the database
-// configuration file. A file that cannot be written is skipped silently; the
-// start-up goes on.
-void write_updater_file(const QString &version, const QString &app_dir, const QString &update_server = {});
+// The same, published on update_server (host or host:port), or when it is
+// empty on the server of the database configuration file.
+UpdaterFile client_hand_over(const QString &version, const QString &app_dir,
+                             const QString &update_server = {});

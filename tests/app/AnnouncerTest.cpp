@@ -84,6 +84,25 @@ TEST_F(SpokenLockTest, TheLockSoundsItsToneAndTheChordTurnsSpeechOnAndOff) {
     EXPECT_EQ(heard(), QStringList{});
 }
 
+TEST_F(SpokenLockTest, BeforeTheSpeechServiceAnswersTheChordAnswersWithAToneAndLeavesSpeechOff) {
+    set_settings(false, false, false);
+    fake.speech.is_ready = false;
+    show_lock();
+    heard();
+
+    press(LockChords::speech);
+    EXPECT_EQ(heard(), QStringList{"<tone: not ready>"});
+    EXPECT_FALSE(part_of<Announcer>(*kiosk).speech_on());
+    tab();
+    EXPECT_EQ(heard(), QStringList{});
+    tab(Qt::ShiftModifier);
+
+    // Once it has answered, the same chord turns speech on.
+    fake.speech.is_ready = true;
+    press(LockChords::speech);
+    EXPECT_EQ(heard(), (QStringList{"<stop>", "Parole activée", "Identifiant, zone de texte"}));
+}
+
 TEST_F(SpokenLockTest, TabThroughTheLoginSaysNameRoleAndStateAndNeverThePassword) {
     set_settings(false, false, false, true);
     add_message(espace_id, "Fermeture à 18 h");

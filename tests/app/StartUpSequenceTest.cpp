@@ -46,7 +46,6 @@ struct OutcomeCase {
     const char *title; // nullptr: whatever the window had
     const char *timers;
     bool staff_only_login;
-    bool updater_file;
 };
 
 void PrintTo(const OutcomeCase &c, std::ostream *os) {
@@ -80,7 +79,8 @@ TEST_P(StartUpOutcomeTest, LeavesTheScreenThatFitsTheWorkstation) {
     EXPECT_EQ(running_timers().join(","), c.timers);
     EXPECT_EQ(state_of(*kiosk).staff_only_login(), c.staff_only_login);
     EXPECT_FALSE(part_of<StartUp>(*kiosk).pending());
-    EXPECT_EQ(updater_file_written(), c.updater_file);
+    // The hand-over file is relevo's, written only by the update check that starts it.
+    EXPECT_FALSE(updater_file_written());
     EXPECT_TRUE(fake.messages.messages.isEmpty());
     EXPECT_TRUE(fake.messages.errors.isEmpty());
     EXPECT_FALSE(fake.power.low_power);
@@ -92,24 +92,24 @@ constexpr const char *visitor_timers = "Timer2,Timer3,Timer_premier_plan_applica
 INSTANTIATE_TEST_SUITE_P(
     Workstations, StartUpOutcomeTest,
     ::testing::Values(OutcomeCase{"visitor workstation", 1, 1, Twist::none, "Identification", "Kiolan",
-                                  visitor_timers, false, true},
+                                  visitor_timers, false},
                       OutcomeCase{"staff workstation", 2, 1, Twist::none, "Identification",
-                                  "Kiolan - Animateur", "Timer3", true, true},
+                                  "Kiolan - Animateur", "Timer3", true},
                       OutcomeCase{"usage not set", 0, 1, Twist::none, "Identification",
-                                  "Kiolan - Paramétrage", "", true, false},
-                      OutcomeCase{"unknown usage 3", 3, 1, Twist::none, "", nullptr, "", false, false},
+                                  "Kiolan - Paramétrage", "", true},
+                      OutcomeCase{"unknown usage 3", 3, 1, Twist::none, "", nullptr, "", false},
                       OutcomeCase{"row not configured", 1, 0, Twist::none, "Identification",
-                                  "Kiolan - Paramétrage", "", true, false},
+                                  "Kiolan - Paramétrage", "", true},
                       OutcomeCase{"row configured with 2", 1, 2, Twist::none, "Identification",
-                                  "Kiolan - Paramétrage", "", true, false},
+                                  "Kiolan - Paramétrage", "", true},
                       OutcomeCase{"no MAC file", 1, 1, Twist::no_mac_file, "Identification",
-                                  "Kiolan - Paramétrage", "", true, false},
+                                  "Kiolan - Paramétrage", "", true},
                       OutcomeCase{"MAC file of another machine", 1, 1, Twist::foreign_mac_file,
-                                  "Identification", "Kiolan - Paramétrage", "", true, false},
+                                  "Identification", "Kiolan - Paramétrage", "", true},
                       OutcomeCase{"host name not resolvable", 1, 1, Twist::unresolvable_host,
-                                  "Identification", "Kiolan - Paramétrage", "", true, false},
+                                  "Identification", "Kiolan - Paramétrage", "", true},
                       OutcomeCase{"room of no espace", 1, 1, Twist::no_room, "Identification",
-                                  "Kiolan - Paramétrage", "", true, false}),
+                                  "Kiolan - Paramétrage", "", true}),
     CaseLabelName());
 
 TEST_F(StartUpSequenceTest, WithoutMacFileNoStatementReachesTheDatabaseBeforeTheSetUpLogin) {
@@ -164,7 +164,6 @@ TEST_F(StartUpSequenceTest, UnreachableDatabaseShowsTheSetUpScreenAndRetriesUnti
     EXPECT_EQ(visible_screens(), QStringList{"Identification"});
     EXPECT_EQ(kiosk->window().windowTitle(), "Kiolan");
     EXPECT_EQ(running_timers().join(","), visitor_timers);
-    EXPECT_TRUE(updater_file_written());
 }
 
 // The usage's statement fails while the server answers (a fault of that one
@@ -313,14 +312,6 @@ TEST_F(StartUpSequenceTest, StaffLoginHidesTheMessageAndTheRegistration) {
     EXPECT_TRUE(kiosk->window().close_allowed());
 }
 
-TEST_F(StartUpSequenceTest, WritesTheHandOverFileWithTheClientVersion) {
-    bind_workstation(1);
-    run_start_up();
-    QFile file(folder.file(updater_file_name));
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(file.readAll().contains("\r\nApplicationVersion=1.3.0\r\n"));
-}
-
 // Rows of tab_config_logiciel (page_inscription_logiciel of each, in order) and
 // whether "Inscription" is offered on the visitor login.
 struct InscriptionCase {
@@ -459,7 +450,6 @@ TEST_P(NonNumericColumnTest, ShowsTheErrorOnceAndRetriesFromTheSetUpScreenUntilT
     EXPECT_EQ(visible_screens(), QStringList{"Parametrage"});
     EXPECT_EQ(running_timers(), QStringList{"Timer6"});
     EXPECT_EQ(kiosk->window().windowTitle(), "Kiolan - Paramétrage");
-    EXPECT_FALSE(updater_file_written());
 
     // The database answers, so the retry's start-up meets the same data: not shown again.
     part_of<DatabaseRetry>(*kiosk).tick();
@@ -475,7 +465,6 @@ TEST_P(NonNumericColumnTest, ShowsTheErrorOnceAndRetriesFromTheSetUpScreenUntilT
     EXPECT_EQ(visible_screens(), QStringList{"Identification"});
     EXPECT_EQ(running_timers().join(","), visitor_timers);
     EXPECT_EQ(fake.messages.errors, shown);
-    EXPECT_TRUE(updater_file_written());
 }
 
 INSTANTIATE_TEST_SUITE_P(

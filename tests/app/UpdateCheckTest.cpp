@@ -18,9 +18,9 @@ namespace {
 constexpr const char *description_path = "kiolan/update.txt";
 
 // A client on its waiting screen, on a workstation whose database answers and
-// whose update server is a real HTTP server on loopback. The workstation has
-// no MAC file, so the start-up that ends the waiting screen leads to the set-up
-// login.
+// whose update server (kiolan.ini's) is a real HTTP server on loopback. The
+// workstation has no MAC file, so the start-up that ends the waiting screen
+// leads to the set-up login.
 class UpdateCheckFixture : public KioskFixture {
 protected:
     static void SetUpTestSuite() { server = new LoopbackHttpServer; }
@@ -33,20 +33,16 @@ protected:
         ASSERT_TRUE(server->running()) << "python3 -m http.server did not come up";
         server->withdraw(description_path);
         fake.platform().settings.download_timeout = 1;
+        fake.platform().settings.update_server = server->host();
         KioskFixture::SetUp();
         QDir().mkpath(folder.file("updates"));
         // The fixture stopped the check that the client began on its waiting screen.
         part_of<UpdateCheck>(*kiosk).begin();
     }
 
-    // The hand-over file as the client writes it for version 1.3.0 against
-    // host, with its first line and its version replaced.
-    static QByteArray hand_over(const QString &host, const QByteArray &first_line = "[updater]",
-                                const QByteArray &version = "1.3.0") {
-        QByteArray content = *updater_file_bytes(client_updater_file("/opt/kiolan/", "1.3.0", host));
-        content.replace(0, content.indexOf("\r\n"), first_line);
-        content.replace("\r\nApplicationVersion=1.3.0\r\n", "\r\nApplicationVersion=" + version + "\r\n");
-        return content;
+    // The hand-over file the running client gives relevo, on the fixture's update server.
+    static QByteArray hand_over() {
+        return *updater_file_bytes(client_updater_file(client_app_dir(), client_version(), server->host()));
     }
 
     static QByteArray description(const QByteArray &version, const QByteArray &first_line = "[update]") {
@@ -58,6 +54,10 @@ protected:
         QFile file(folder.file(updater_file_name));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(content);
+    }
+    QByteArray hand_over_file() const {
+        QFile file(folder.file(updater_file_name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
     // One tick of the waiting screen, and whatever it asked of the worker.
@@ -81,8 +81,6 @@ enum class Server { serving, closed_port, silent };
 
 struct UpdateCase {
     const char *label;
-    const char *hand_over_first_line; // nullptr: no hand-over file; "": an empty one
-    const char *local_version;
     const char *offered_version; // nullptr: the server has no description
     const char *description_first_line;
     Server server;
@@ -99,18 +97,12 @@ class UpdateCheckTest : public UpdateCheckFixture, public ::testing::WithParamIn
 TEST_P(UpdateCheckTest, ComparesTheVersionsAndTheWaitingScreenGoesOn) {
     const UpdateCase c = GetParam();
     QTcpServer silent; // listens, and never answers
-    QString host = server->host();
-    if (c.server == Server::silent) {
+    if (c.server != Server::serving) {
         ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
-        host = QString("127.0.0.1:%1").arg(silent.serverPort());
-    } else if (c.server == Server::closed_port) {
-        ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
-        host = QString("127.0.0.1:%1").arg(silent.serverPort());
-        silent.close();
+        fake.platform().settings.update_server = QString("127.0.0.1:%1").arg(silent.serverPort());
+        if (c.server == Server::closed_port)
+            silent.close();
     }
-    if (c.hand_over_first_line)
-        write_hand_over(*c.hand_over_first_line ? hand_over(host, c.hand_over_first_line, c.local_version)
-                                                : "");
     if (c.offered_version)
         server->publish(description_path, description(c.offered_version, c.description_first_line));
     if (!c.updates_folder)
@@ -119,6 +111,8 @@ TEST_P(UpdateCheckTest, ComparesTheVersionsAndTheWaitingScreenGoesOn) {
     tick();
     EXPECT_FALSE(QFile::exists(folder.file("updates/update.txt")));
     EXPECT_TRUE(waiting_screen_up());
+    // Written for relevo only when it is to start.
+    EXPECT_EQ(QFile::exists(folder.file(updater_file_name)), c.update);
 
     tick();
     EXPECT_EQ(fake.programs.started, c.update ? QStringList{relevo()} : QStringList{});
@@ -128,45 +122,29 @@ TEST_P(UpdateCheckTest, ComparesTheVersionsAndTheWaitingScreenGoesOn) {
     EXPECT_TRUE(fake.messages.errors.isEmpty());
 }
 
+// The running client's version is the project's, 1.3.0.
 INSTANTIATE_TEST_SUITE_P(
     HandOver, UpdateCheckTest,
     ::testing::Values(
-        UpdateCase{"no hand-over file", nullptr, "", "1.4.0", "[update]", Server::serving, true, false},
-        UpdateCase{"empty hand-over file", "", "", "1.4.0", "[update]", Server::serving, true, false},
-        UpdateCase{"hand-over header in capitals", "[UPDATER]", "1.3.0", "1.4.0", "[update]", Server::serving,
+        UpdateCase{"same version", "1.3.0", "[update]", Server::serving, true, false},
+        UpdateCase{"server version with a trailing space", "1.3.0 ", "[update]", Server::serving, true, true},
+        UpdateCase{"lower server version", "1.2.9", "[update]", Server::serving, true, true},
+        UpdateCase{"higher server version", "1.4.0", "[update]", Server::serving, true, true},
+        UpdateCase{"versions differing in letter case", "1.3.0-RC", "[update]", Server::serving, true, true},
+        UpdateCase{"versions differing in a byte that is not UTF-8", "1.3.0\xE9", "[update]", Server::serving,
                    true, true},
-        UpdateCase{"another hand-over header", "[update]", "1.3.0", "1.4.0", "[update]", Server::serving,
-                   true, false},
-        UpdateCase{"same version", "[updater]", "1.3.0", "1.3.0", "[update]", Server::serving, true, false},
-        UpdateCase{"server version with a trailing space", "[updater]", "1.3.0", "1.3.0 ", "[update]",
-                   Server::serving, true, true},
-        UpdateCase{"lower server version", "[updater]", "1.3.0", "1.2.9", "[update]", Server::serving, true,
-                   true},
-        UpdateCase{"higher server version", "[updater]", "1.3.0", "1.4.0", "[update]", Server::serving, true,
-                   true},
-        UpdateCase{"versions differing in letter case", "[updater]", "1.3.0-rc", "1.3.0-RC", "[update]",
-                   Server::serving, true, true},
-        UpdateCase{"versions differing in a byte that is not UTF-8", "[updater]", "1.3.0\xE8", "1.3.0\xE9",
-                   "[update]", Server::serving, true, true},
-        UpdateCase{"same version with a byte that is not UTF-8", "[updater]", "1.3.0\xE9", "1.3.0\xE9",
-                   "[update]", Server::serving, true, false},
-        UpdateCase{"description header in capitals", "[updater]", "1.3.0", "1.4.0", "[UPDATE]",
-                   Server::serving, true, true},
-        UpdateCase{"description that is a web page", "[updater]", "1.3.0", "1.4.0", "<!DOCTYPE html>",
-                   Server::serving, true, false},
-        UpdateCase{"no description on the server", "[updater]", "1.3.0", nullptr, "", Server::serving, true,
+        UpdateCase{"description header in capitals", "1.4.0", "[UPDATE]", Server::serving, true, true},
+        UpdateCase{"description that is a web page", "1.4.0", "<!DOCTYPE html>", Server::serving, true,
                    false},
-        UpdateCase{"server unreachable", "[updater]", "1.3.0", "1.4.0", "[update]", Server::closed_port, true,
-                   false},
-        UpdateCase{"server silent", "[updater]", "1.3.0", "1.4.0", "[update]", Server::silent, true, false},
-        UpdateCase{"no downloads folder", "[updater]", "1.3.0", "1.4.0", "[update]", Server::serving, false,
-                   false}),
+        UpdateCase{"no description on the server", nullptr, "", Server::serving, true, false},
+        UpdateCase{"server unreachable", "1.4.0", "[update]", Server::closed_port, true, false},
+        UpdateCase{"server silent", "1.4.0", "[update]", Server::silent, true, false},
+        UpdateCase{"no downloads folder", "1.4.0", "[update]", Server::serving, false, false}),
     CaseLabelName());
 
 using WaitingScreenTest = UpdateCheckFixture;
 
 TEST_F(WaitingScreenTest, WithoutUpdateAndWithTheDatabaseUpItEndsOnTheThirdTick) {
-    write_hand_over(hand_over(server->host()));
     server->publish(description_path, description("1.3.0"));
     tick();
     EXPECT_EQ(progress(), 1);
@@ -179,6 +157,22 @@ TEST_F(WaitingScreenTest, WithoutUpdateAndWithTheDatabaseUpItEndsOnTheThirdTick)
     EXPECT_EQ(visible_screens(), QStringList{"Identification"});
     EXPECT_EQ(kiosk->window().windowTitle(), "Kiolan - Paramétrage");
     EXPECT_TRUE(fake.programs.started.isEmpty());
+    EXPECT_FALSE(QFile::exists(folder.file(updater_file_name)));
+}
+
+// A hand-over file that an earlier client left (relevo never started, or one
+// of an older version) is none of the check's business: the client compares
+// its own version, and leaves the file as it is.
+TEST_F(WaitingScreenTest, AHandOverFileLeftBehindIsNotRead) {
+    QByteArray left = hand_over();
+    left.replace("\r\nApplicationVersion=" + client_version().toUtf8() + "\r\n",
+                 "\r\nApplicationVersion=1.2.0\r\n");
+    write_hand_over(left);
+    server->publish(description_path, description(client_version().toUtf8()));
+    tick();
+    tick();
+    EXPECT_TRUE(fake.programs.started.isEmpty());
+    EXPECT_EQ(hand_over_file(), left);
 }
 
 TEST_F(WaitingScreenTest, WithoutTheDatabaseItRunsToTheFifteenthTick) {
@@ -199,7 +193,7 @@ TEST_F(WaitingScreenTest, WithoutTheDatabaseItRunsToTheFifteenthTick) {
 TEST_F(WaitingScreenTest, TheBarMovesOnWhileTheUpdateServerKeepsSilent) {
     QTcpServer silent; // listens, and never answers
     ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
-    write_hand_over(hand_over(QString("127.0.0.1:%1").arg(silent.serverPort())));
+    fake.platform().settings.update_server = QString("127.0.0.1:%1").arg(silent.serverPort());
     server->publish(description_path, description("1.4.0"));
 
     // The download runs on the command worker, beside the database's queue;
@@ -222,7 +216,7 @@ TEST_F(WaitingScreenTest, AnEndlessDescriptionStopsAtTheLimit) {
     LoopbackHttpServer endless(LoopbackHttpServer::Answers::endless);
     ASSERT_TRUE(endless.running());
     fake.platform().settings.download_timeout = 30;
-    write_hand_over(hand_over(endless.host()));
+    fake.platform().settings.update_server = endless.host();
 
     tick();
 
@@ -241,21 +235,28 @@ TEST_F(WaitingScreenTest, AnEndlessDescriptionStopsAtTheLimit) {
 
 class UpdaterStartTest : public UpdateCheckFixture, public ::testing::WithParamInterface<bool> {};
 
+// One hand-over per update: the file is written once, before relevo starts,
+// and the start-up that follows (a visitor workstation's) writes none.
 TEST_P(UpdaterStartTest, StartsTheUpdaterOnTheSecondTickAndTheStartUpOneTickLater) {
     fake.programs.succeed = GetParam();
-    write_hand_over(hand_over(server->host()));
+    bind_workstation(1);
     server->publish(description_path, description("1.4.0"));
     tick();
     EXPECT_TRUE(fake.programs.started.isEmpty());
+    EXPECT_EQ(hand_over_file(), hand_over());
     tick();
     EXPECT_EQ(fake.programs.started, QStringList{relevo()});
     // In the client's working folder, where the hand-over file is.
     EXPECT_EQ(fake.programs.folders, QStringList{QDir::currentPath()});
     EXPECT_EQ(progress(), 14);
     EXPECT_TRUE(waiting_screen_up());
+    // relevo takes the file first thing.
+    ASSERT_TRUE(QFile::remove(folder.file(updater_file_name)));
     tick();
     EXPECT_FALSE(check().is_running());
     EXPECT_EQ(visible_screens(), QStringList{"Identification"});
+    EXPECT_EQ(kiosk->window().windowTitle(), "Kiolan");
+    EXPECT_FALSE(QFile::exists(folder.file(updater_file_name)));
     // Started once, and whether it started or not, nothing is reported.
     EXPECT_EQ(fake.programs.started.size(), 1);
     EXPECT_TRUE(fake.messages.messages.isEmpty());

@@ -67,6 +67,13 @@ kiolan_registration  client/app             refused
 kiolan_startup       client/app             refused
 kiolan_config_tool   client/sessions        refused
 relevo_core          client/database        refused
+relevo_core          speech                 refused
+kiolan_config_tool   speech                 refused
+kiolan_platform      speech                 refused
+kiolan_accessibility speech                 refused
+kiolan_speech        platform               allowed
+kiolan_speech        widgets                refused
+kiolan_app           speech                 allowed
 kiolan_formats       client/update          refused
 kiolan_formats       updater                refused
 relevo_core          formats                allowed

@@ -1,13 +1,16 @@
 // The real kiolan program at its lock under Xvfb, with a sound system of the
 // test's own (PulseAudio's null sink, speech-dispatcher, espeak-ng): the
-// lock's tone plays, and the speech chord makes the program speak.
+// lock's tone plays, and the speech chord makes the program speak; with a
+// speech service that never answers, the chord answers with a tone.
 #include "tests/support/AudioSandbox.h"
 #include "tests/support/RealProgram.h"
+#include "tests/support/SilentUnixSocket.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/VirtualDisplay.h"
 #include "tests/support/WorkingFolder.h"
 
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -28,7 +31,7 @@ protected:
         audio = std::make_unique<AudioSandbox>();
         ASSERT_TRUE(audio->ready()) << audio->problem().toStdString();
         ASSERT_TRUE(display.ready());
-        ASSERT_TRUE(start_kiolan(kiolan, audio->environment(display.environment()), folder.path()));
+        ASSERT_TRUE(start_kiolan(kiolan, program_environment(), folder.path()));
         ASSERT_TRUE(display.wait_for_window("Kiolan", "1280x1024+0+0", 20000))
             << display.windows().toStdString();
     }
@@ -36,6 +39,10 @@ protected:
     void TearDown() override {
         kiolan.kill();
         kiolan.waitForFinished();
+    }
+
+    virtual QProcessEnvironment program_environment() const {
+        return audio->environment(display.environment());
     }
 
     // Waits until the recording holds sound from that byte on; its first byte, or -1.
@@ -83,6 +90,35 @@ TEST_F(SpokenLockProgramTest, TheLockSoundsItsToneAndTheChordMakesItSpeak) {
     // "Parole activée", then the login field: speech, far longer than a tone.
     EXPECT_GT(AudioSandbox::sound_samples(audio->recorded().left(after_speech), before_chord),
               AudioSandbox::sample_rate / 2);
+}
+
+// The sandbox's sound, and a speech-dispatcher that takes the connection and
+// never answers in place of its own.
+class SilentSpeechLockTest : public SpokenLockProgramTest {
+protected:
+    QProcessEnvironment program_environment() const override {
+        QProcessEnvironment env = SpokenLockProgramTest::program_environment();
+        env.insert("SPEECHD_ADDRESS", "unix_socket:" + sockets.filePath("speechd.sock"));
+        return env;
+    }
+
+    QTemporaryDir sockets;
+    SilentUnixSocket silent{sockets.filePath("speechd.sock")};
+};
+
+TEST_F(SilentSpeechLockTest, TheChordAnswersWithAToneWhileSpeechCannotBeHeard) {
+    ASSERT_GE(silent.accepted(), 1) << "the client did not reach the speech service";
+    const qsizetype tone = sound_after(0);
+    ASSERT_GE(tone, 0) << "the lock's tone was not heard";
+    const qsizetype after_tone = quiet();
+
+    display.run("xdotool", {"key", "ctrl+alt+s"});
+    ASSERT_GE(sound_after(after_tone), 0) << "the chord brought no sound";
+    const qsizetype after_chord = quiet();
+    // A tone, not speech: about a quarter of a second.
+    const qsizetype heard = AudioSandbox::sound_samples(audio->recorded().left(after_chord), after_tone);
+    EXPECT_GT(heard, 0);
+    EXPECT_LT(heard, AudioSandbox::sample_rate / 2);
 }
 
 } // namespace

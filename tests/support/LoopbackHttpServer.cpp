@@ -44,7 +44,7 @@ LoopbackHttpServer::LoopbackHttpServer(Answers answers) {
     const QString python = QStandardPaths::findExecutable("python3");
     if (python.isEmpty())
         return;
-    process_.setStandardErrorFile(QProcess::nullDevice());
+    process_.setStandardErrorFile(log_folder_.filePath("requests.log"));
     // Port 0: the system picks a free port, which the server prints once it listens.
     if (answers == Answers::files)
         process_.start(python,
@@ -76,6 +76,14 @@ void LoopbackHttpServer::publish(const QString &path, const QByteArray &content)
 
 void LoopbackHttpServer::withdraw(const QString &path) {
     QFile::remove(root_.filePath(path));
+}
+
+int LoopbackHttpServer::requests_for(const QString &path) const {
+    // '127.0.0.1 - - [02/Mar/2026 10:00:00] "GET /kiolan/update.txt HTTP/1.1" 200 -'
+    QFile log(log_folder_.filePath("requests.log"));
+    if (!log.open(QIODevice::ReadOnly))
+        return 0;
+    return int(log.readAll().count(("\"GET /" + path + " HTTP/").toUtf8()));
 }
 
 std::optional<qint64> LoopbackHttpServer::bytes_sent_before_hang_up() {

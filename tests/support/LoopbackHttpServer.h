@@ -30,6 +30,8 @@ public:
     void withdraw(const QString &path);
     // The folder served (files mode).
     QString root() const { return root_.path(); }
+    // How many times path was asked for so far (files mode), as the server logs it.
+    int requests_for(const QString &path) const;
 
     // Endless mode: the bytes of body the server sent on its last connection,
     // once the client has hung up; nothing when it did not say within a bounded wait.
@@ -40,6 +42,8 @@ private:
     bool answers() const;
 
     QTemporaryDir root_;
+    // The server's log of requests, outside the folder it serves.
+    QTemporaryDir log_folder_;
     QProcess process_;
     QByteArray output_;
     quint16 port_ = 0;

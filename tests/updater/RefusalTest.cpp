@@ -9,7 +9,8 @@
 namespace {
 
 // The updater ends before touching anything: the client goes on running its
-// version, its folder is as it was, and the window was never shown.
+// version, its folder is as it was, and the window was never shown; the
+// reason is there for the log.
 enum class NoUpdate {
     no_hand_over,
     empty_hand_over,
@@ -24,6 +25,7 @@ enum class NoUpdate {
 struct NoUpdateCase {
     const char *label;
     NoUpdate situation;
+    const char *reason; // the start of the reason given
 };
 
 void PrintTo(const NoUpdateCase &c, std::ostream *os) {
@@ -81,19 +83,26 @@ TEST_P(NoUpdateTest, EndsWithoutTouchingTheClient) {
     EXPECT_FALSE(QFileInfo::exists(folder.file("updates")));
     EXPECT_FALSE(window.isVisible());
     EXPECT_EQ(positions, QList<int>{13});
+    EXPECT_TRUE(window.reason().startsWith(GetParam().reason)) << window.reason().toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Preparation, NoUpdateTest,
-    ::testing::Values(NoUpdateCase{"no hand-over file", NoUpdate::no_hand_over},
-                      NoUpdateCase{"empty hand-over file", NoUpdate::empty_hand_over},
-                      NoUpdateCase{"hand-over file with another header", NoUpdate::other_hand_over_header},
-                      NoUpdateCase{"hand-over file naming a relative folder",
-                                   NoUpdate::relative_client_folder},
-                      NoUpdateCase{"same version on the server", NoUpdate::same_version},
-                      NoUpdateCase{"no description on the server", NoUpdate::no_description},
-                      NoUpdateCase{"description that is a web page", NoUpdate::description_is_a_web_page},
-                      NoUpdateCase{"description over 64 KiB", NoUpdate::description_over_the_limit}),
+    ::testing::Values(
+        NoUpdateCase{"no hand-over file", NoUpdate::no_hand_over,
+                     "Aucune mise à jour demandée : Updater.txt"},
+        NoUpdateCase{"empty hand-over file", NoUpdate::empty_hand_over, "Aucune mise à jour demandée"},
+        NoUpdateCase{"hand-over file with another header", NoUpdate::other_hand_over_header,
+                     "Aucune mise à jour demandée"},
+        NoUpdateCase{"hand-over file naming a relative folder", NoUpdate::relative_client_folder,
+                     "Aucune mise à jour demandée"},
+        NoUpdateCase{"same version on the server", NoUpdate::same_version, "Version 1.3.0 déjà installée"},
+        NoUpdateCase{"no description on the server", NoUpdate::no_description,
+                     "Description de la mise à jour impossible à télécharger : http://"},
+        NoUpdateCase{"description that is a web page", NoUpdate::description_is_a_web_page,
+                     "Description de la mise à jour invalide : http://"},
+        NoUpdateCase{"description over 64 KiB", NoUpdate::description_over_the_limit,
+                     "Description de la mise à jour impossible à télécharger"}),
     CaseLabelName());
 
 // The update is offered, but what comes is not installed: the reason is shown,

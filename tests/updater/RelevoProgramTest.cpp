@@ -113,6 +113,20 @@ TEST_F(RelevoProgramTest, InstallsTheUpdateAndStartsTheNewClientFromItsFolder) {
     EXPECT_EQ(read("restarted.txt"), QDir(folder.path()).canonicalPath().toUtf8() + "\n");
 }
 
+// Nothing to install: the hand-over is taken all the same, and the log says why relevo ended.
+TEST_F(RelevoProgramTest, TheSameVersionEndsItSayingWhy) {
+    QProcess &client = clients.start("kiolan");
+    server->publish("kiolan/update.txt",
+                    "[update]\r\nPublished=2026-03-02\r\nVersion=1.3.0\r\nArchive=kiolan-1.3.0.zip\r\n");
+
+    const QString errors = run_relevo();
+
+    EXPECT_TRUE(errors.contains("relevo: Version 1.3.0 déjà installée : rien à mettre à jour"))
+        << errors.toStdString();
+    EXPECT_FALSE(QFile::exists(folder.filePath("Updater.txt")));
+    EXPECT_EQ(client.state(), QProcess::Running);
+}
+
 TEST_F(RelevoProgramTest, AClientFolderThisAccountCannotWriteIsLeftAloneWithTheReasonShown) {
     QProcess &client = clients.start("kiolan");
     publish({file_entry("kiolan", "#!/bin/sh\npwd > restarted.txt\n", true)});
