@@ -138,11 +138,23 @@ bool ChargeJournal::append(const ReservationClose &entry) {
 }
 
 std::vector<ReservationClose> ChargeJournal::entries() const {
+    return read().value_or(std::vector<ReservationClose>());
+}
+
+std::optional<std::vector<ReservationClose>> ChargeJournal::read() const {
     FileDescriptor fd;
-    if (open_locked(QFile::encodeName(path_), O_RDONLY, LOCK_SH, fd) != Opened::yes)
-        return {};
+    switch (open_locked(QFile::encodeName(path_), O_RDONLY, LOCK_SH, fd)) {
+    case Opened::missing:
+        return std::vector<ReservationClose>();
+    case Opened::failed:
+        return std::nullopt;
+    case Opened::yes:
+        break;
+    }
     const std::optional<std::string> content = read_all(fd.get());
-    return content ? parse_journal(*content) : std::vector<ReservationClose>();
+    if (!content)
+        return std::nullopt;
+    return parse_journal(*content);
 }
 
 bool ChargeJournal::remove_first(std::size_t count) {

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 // The close of a session's reservation row: its charged minutes and status.
@@ -29,6 +30,9 @@ public:
     bool append(const ReservationClose &entry);
     // The entries in the order they were appended; unreadable lines are skipped.
     std::vector<ReservationClose> entries() const;
+    // The same, or none when the journal exists but cannot be read: nothing
+    // can then be said of the closes it holds.
+    std::optional<std::vector<ReservationClose>> read() const;
     // Removes the first count entries (those written to the database), keeping
     // any appended since; the file is replaced whole, never left half written.
     bool remove_first(std::size_t count);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <optional>
 #include <utility>
 
 ChargeKeeper::ChargeKeeper(ChargeJournal journal) : journal_(std::move(journal)) {}
@@ -35,10 +36,11 @@ bool ChargeKeeper::Held::names(std::uint32_t id_resa) const {
     const auto same_row = [id_resa](const ReservationClose &c) { return c.id_resa == id_resa; };
     if (std::any_of(unjournaled.begin(), unjournaled.end(), same_row))
         return true;
-    std::vector<ReservationClose> entries;
+    std::optional<std::vector<ReservationClose>> entries;
     {
         const std::lock_guard lock(charge_journal_mutex());
-        entries = journal.entries();
+        entries = journal.read();
     }
-    return std::any_of(entries.begin(), entries.end(), same_row);
+    // A journal that cannot be read may hold this row's close: it is not picked up.
+    return !entries || std::any_of(entries->begin(), entries->end(), same_row);
 }

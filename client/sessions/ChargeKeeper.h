@@ -37,6 +37,7 @@ public:
     struct Held {
         ChargeJournal journal;
         std::vector<ReservationClose> unjournaled;
+        // true also when the journal cannot be read: the row may be among its closes.
         bool names(std::uint32_t id_resa) const;
     };
     Held held() const { return {journal_, unjournaled_}; }

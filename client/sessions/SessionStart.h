@@ -8,11 +8,11 @@
 #include <optional>
 
 class CounterStrip;
-class Duty;
 struct OpenReservation;
 class DatabaseWorker;
 class DesktopLock;
 class KioskWindow;
+class ModeKeeper;
 class SessionTick;
 class WorkstationState;
 class SurveyScreen;
@@ -34,13 +34,13 @@ public:
         DatabaseWorker &worker;
         const platform::Clock &clock;
         KioskWindow &window;
+        ModeKeeper &modes;
         SurveyScreen &survey;
         CounterStrip &counter_strip;
         DesktopLock &desktop_lock;
         SessionTick &session_tick;
         const WorkstationState &state;
         SessionKeeper &keeper; // told of the session's start
-        Duty &reservation_poll;
         const StateEpoch &epoch;
         SharedSessionQueries queries;
     };
