@@ -147,10 +147,10 @@ void Kiosk::apply_scale(WindowMode mode) {
 }
 
 void Kiosk::build_sessions() {
-    session_start_ = new SessionStart({*worker_, *platform_.clock, *window_, *modes_, *survey_screen_,
-                                       *counter_strip_, *desktop_lock_, *session_tick_, *state_, *session_,
-                                       *epoch_, session_queries_},
-                                      this);
+    session_start_ =
+        new SessionStart({*worker_, *platform_.clock, *window_, *modes_, *survey_screen_, *counter_strip_,
+                          *desktop_lock_, *session_tick_, *state_, *session_, *epoch_, session_queries_},
+                         this);
     session_end_ = new SessionEnd(session_->session(), *session_tick_, *charges_, *hand_over_, this);
     login_ = new Login({platform_, *worker_, *window_, *modes_, *login_screen_, *state_, *session_,
                         *session_start_, *desktop_lock_, *hand_over_, *reservation_poll_, *epoch_},
@@ -168,16 +168,23 @@ void Kiosk::build_sessions() {
 
 void Kiosk::give_modes_their_parts() {
     const std::initializer_list<std::pair<ModeScreen, QWidget *>> screens{
-        {ModeScreen::login, login_screen_},         {ModeScreen::survey, survey_screen_},
-        {ModeScreen::registration, registration_screen_}, {ModeScreen::setup, setup_screen_},
-        {ModeScreen::counter_strip, counter_strip_}, {ModeScreen::staff, staff_screen_}};
+        {ModeScreen::login, login_screen_},
+        {ModeScreen::survey, survey_screen_},
+        {ModeScreen::registration, registration_screen_},
+        {ModeScreen::setup, setup_screen_},
+        {ModeScreen::counter_strip, counter_strip_},
+        {ModeScreen::staff, staff_screen_}};
     for (const auto &[role, screen] : screens)
         modes_->add_screen(role, *screen);
     const std::initializer_list<std::pair<DutyRole, Duty *>> duties{
-        {DutyRole::heartbeat, heartbeat_},           {DutyRole::desktop_lock, desktop_lock_},
-        {DutyRole::visitor_cleanup, visitor_cleanup_}, {DutyRole::reservation_poll, reservation_poll_},
-        {DutyRole::session_tick, session_tick_},     {DutyRole::workshop_watch, workshop_watch_},
-        {DutyRole::tray_keeper, tray_keeper_},       {DutyRole::database_retry, database_retry_}};
+        {DutyRole::heartbeat, heartbeat_},
+        {DutyRole::desktop_lock, desktop_lock_},
+        {DutyRole::visitor_cleanup, visitor_cleanup_},
+        {DutyRole::reservation_poll, reservation_poll_},
+        {DutyRole::session_tick, session_tick_},
+        {DutyRole::workshop_watch, workshop_watch_},
+        {DutyRole::tray_keeper, tray_keeper_},
+        {DutyRole::database_retry, database_retry_}};
     for (const auto &[role, duty] : duties)
         modes_->add_duty(role, *duty);
 }
@@ -213,7 +220,8 @@ void Kiosk::wire() {
             reservation_poll_->tick();
         }
     });
-    connect(reservation_poll_, &ReservationPoll::workshop_found, workshop_watch_, &WorkshopWatch::start_workshop);
+    connect(reservation_poll_, &ReservationPoll::workshop_found, workshop_watch_,
+            &WorkshopWatch::start_workshop);
     // The visitor's programs may still run under the login: it does not stay up.
     connect(desktop_lock_, &DesktopLock::visitor_stop_failed, start_up_, &StartUp::take_login_down);
 }

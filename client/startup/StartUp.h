@@ -5,7 +5,6 @@
 
 #include <QObject>
 
-
 class ChargeKeeper;
 class CleanHandOver;
 class DatabaseWorker;
@@ -49,9 +48,9 @@ public:
         ModeKeeper &modes;
         LoginScreen &login_screen;
         SetupScreen &setup_screen;
-        WorkstationState &state; // written here only
-        ChargeKeeper &charges;   // replayed by every start-up
-        StateEpoch &epoch;       // advanced by every start-up and session end
+        WorkstationState &state;         // written here only
+        ChargeKeeper &charges;           // replayed by every start-up
+        StateEpoch &epoch;               // advanced by every start-up and session end
         VisitorCleanup &visitor_cleanup; // the gate: no login without its hand-over
         SessionKeeper &keeper;           // the session, started over by every start-up
     };
