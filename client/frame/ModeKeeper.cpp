@@ -54,7 +54,8 @@ void ModeKeeper::offer_login(Mode mode, CleanHandOver hand_over) {
 bool ModeKeeper::return_to_login() {
     if (!hand_over_)
         return false;
-    apply(mode_row(login_mode_), true);
+    // What the login's screens stopped stays stopped: nothing starts again.
+    apply(mode_row(login_mode_), true, false);
     return true;
 }
 
@@ -66,9 +67,9 @@ void ModeKeeper::withdraw(Mode mode) {
     apply(row, false);
 }
 
-void ModeKeeper::apply(const ModeRow &row, bool place_window) {
+void ModeKeeper::apply(const ModeRow &row, bool place_window, bool start_duties) {
     mode_ = row.mode;
-    set_duties(row);
+    set_duties(row, start_duties);
     if (place_window) {
         if (row.window)
             window_.set_window_mode(*row.window);
@@ -79,22 +80,22 @@ void ModeKeeper::apply(const ModeRow &row, bool place_window) {
     emit mode_entered(row.mode);
 }
 
-void ModeKeeper::set_duties(const ModeRow &row) {
+void ModeKeeper::set_duties(const ModeRow &row, bool start_duties) {
     for (std::size_t role = 0; role < duties_.size(); ++role) {
         Duty *duty = duties_[role];
         const DutySet bit = duty_bit(static_cast<DutyRole>(role));
         if (!duty)
             continue;
-        if (row.started & bit)
+        if ((row.started & bit) && start_duties)
             duty->start();
-        else if (!(row.kept & bit))
+        else if (!((row.started | row.kept) & bit))
             duty->stop();
     }
 }
 
 void ModeKeeper::show(ModeScreen role, bool unavailable) {
-    if (role == ModeScreen::waiting)
-        waiting_screen_.set_unavailable(unavailable);
+    // The notice goes with the mode, not with the screen's last use.
+    waiting_screen_.set_unavailable(role == ModeScreen::waiting && unavailable);
     QWidget *screen = screens_[static_cast<std::size_t>(role)];
     if (screen)
         window_.show_screen(screen);

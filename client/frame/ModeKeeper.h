@@ -33,7 +33,8 @@ public:
     bool enter(Mode mode);
     // A login mode, for the hand-over that makes it safe.
     void offer_login(Mode mode, CleanHandOver hand_over);
-    // Back from a screen of the login's to the login itself, while its hand-over holds.
+    // Back from a screen of the login's to the login itself, while its
+    // hand-over holds; the duties stopped meanwhile stay stopped.
     bool return_to_login();
     // The window goes to the notification area: the mode's duties run, the
     // window is left as it is for the tray to hide.
@@ -49,8 +50,8 @@ signals:
 private:
     static constexpr std::size_t duty_count = 8;
 
-    void apply(const ModeRow &row, bool place_window);
-    void set_duties(const ModeRow &row);
+    void apply(const ModeRow &row, bool place_window, bool start_duties = true);
+    void set_duties(const ModeRow &row, bool start_duties);
     void show(ModeScreen role, bool unavailable);
 
     KioskWindow &window_;
