@@ -7,6 +7,7 @@
 #include "client/database/DatabaseWorker.h"
 #include "client/database/StateEpoch.h"
 #include "client/frame/KioskWindow.h"
+#include "client/frame/ModeKeeper.h"
 #include "client/frame/WaitingScreen.h"
 #include "client/login/Login.h"
 #include "client/login/LoginScreen.h"
@@ -57,33 +58,29 @@ Kiosk::Kiosk(platform::Platform &platform, QObject *parent) : QObject(parent), p
     epoch_ = std::make_unique<StateEpoch>();
     session_ = std::make_unique<SessionKeeper>();
     build_screens();
+    modes_ = new ModeKeeper(*window_, *waiting_screen_, this);
 
     heartbeat_ = new Heartbeat(*worker_, *platform.clock, state_->identity(), this);
     desktop_lock_ = new DesktopLock(platform, *commands_, *window_, this);
     // A client started again may find what a visitor's session left: cleared before the first login.
-    visitor_cleanup_ = new VisitorCleanup({*desktop_lock_, *window_, *waiting_screen_, *heartbeat_, *epoch_},
+    visitor_cleanup_ = new VisitorCleanup({*desktop_lock_, *modes_, *epoch_},
                                           platform.settings.desktop_visitor_account.isEmpty(), this);
     tray_keeper_ = new TrayKeeper(*tray_icon_, this);
     database_retry_ = new DatabaseRetry(*worker_, *epoch_, this);
     update_check_ = new UpdateCheck(platform, *worker_, *epoch_, *commands_, *waiting_screen_, this);
-    power_actions_ = new PowerActions(platform, *commands_, *window_, *login_screen_, *desktop_lock_, this);
-    hand_over_ = new HandOver(*platform.screen, *window_, *tray_icon_, *tray_keeper_, *staff_screen_, this);
-    start_up_ = new StartUp({platform, *worker_, *window_, *login_screen_, *waiting_screen_, *setup_screen_,
-                             *state_, *charges_, *epoch_, *heartbeat_, *desktop_lock_, *visitor_cleanup_,
-                             *database_retry_, *session_},
+    power_actions_ =
+        new PowerActions(platform, *commands_, *window_, *modes_, *login_screen_, *desktop_lock_, this);
+    hand_over_ = new HandOver(*platform.screen, *modes_, *tray_icon_, *staff_screen_, this);
+    start_up_ = new StartUp({platform, *worker_, *window_, *modes_, *login_screen_, *setup_screen_, *state_,
+                             *charges_, *epoch_, *visitor_cleanup_, *session_},
                             this);
     session_tick_ = new SessionTick({*worker_, *session_, *charges_, *state_, *counter_strip_, *window_,
                                      platform.settings, *platform.clock, *epoch_, session_queries_},
                                     this);
     reservation_poll_ = new ReservationPoll(*worker_, *platform.clock, state_->identity(), *epoch_, *charges_,
                                             session_queries_, this);
-    start_up_->stop_at_start_up(tray_keeper_);
-    // A start-up asked for meanwhile takes over; its visitor login asks again.
-    start_up_->stop_at_start_up(visitor_cleanup_);
-    start_up_->stop_at_start_up(session_tick_);
-    start_up_->start_on_visitor_login(reservation_poll_);
-    power_actions_->stop_on_quit(reservation_poll_);
     build_sessions();
+    give_modes_their_parts();
     wire();
     wire_accessibility();
     show_waiting_screen();
@@ -150,23 +147,46 @@ void Kiosk::apply_scale(WindowMode mode) {
 }
 
 void Kiosk::build_sessions() {
-    session_start_ = new SessionStart({*worker_, *platform_.clock, *window_, *survey_screen_, *counter_strip_,
-                                       *desktop_lock_, *session_tick_, *state_, *session_, *charges_,
-                                       *reservation_poll_, *epoch_, session_queries_},
+    session_start_ = new SessionStart({*worker_, *platform_.clock, *window_, *modes_, *survey_screen_,
+                                       *counter_strip_, *desktop_lock_, *session_tick_, *state_, *session_,
+                                       *charges_, *epoch_, session_queries_},
                                       this);
     session_end_ = new SessionEnd(session_->session(), *session_tick_, *charges_, *hand_over_, this);
-    login_ = new Login({platform_, *worker_, *window_, *login_screen_, *state_, *session_, *session_start_,
-                        *desktop_lock_, *hand_over_, *reservation_poll_, *epoch_},
+    login_ = new Login({platform_, *worker_, *window_, *modes_, *login_screen_, *state_, *session_,
+                        *session_start_, *desktop_lock_, *hand_over_, *reservation_poll_, *epoch_},
                        this);
     workshop_watch_ = new WorkshopWatch({*worker_, *window_, *desktop_lock_, *hand_over_, *session_end_,
                                          *session_, *epoch_, session_queries_},
                                         this);
-    start_up_->stop_at_start_up(workshop_watch_);
     registration_ = new Registration(
-        {platform_, *worker_, *window_, *login_screen_, *registration_screen_, *state_, *epoch_}, this);
-    setup_ = new Setup({platform_, *worker_, *window_, *setup_screen_, *state_, session_->session(),
+        {platform_, *worker_, *window_, *modes_, *login_screen_, *registration_screen_, *state_, *epoch_},
+        this);
+    setup_ = new Setup({platform_, *worker_, *window_, *modes_, *setup_screen_, *state_, session_->session(),
                         *hand_over_, *charges_, *epoch_},
                        this);
+}
+
+void Kiosk::give_modes_their_parts() {
+    const std::initializer_list<std::pair<ModeScreen, QWidget *>> screens{
+        {ModeScreen::login, login_screen_},
+        {ModeScreen::survey, survey_screen_},
+        {ModeScreen::registration, registration_screen_},
+        {ModeScreen::setup, setup_screen_},
+        {ModeScreen::counter_strip, counter_strip_},
+        {ModeScreen::staff, staff_screen_}};
+    for (const auto &[role, screen] : screens)
+        modes_->add_screen(role, *screen);
+    const std::initializer_list<std::pair<DutyRole, Duty *>> duties{
+        {DutyRole::heartbeat, heartbeat_},
+        {DutyRole::desktop_lock, desktop_lock_},
+        {DutyRole::visitor_cleanup, visitor_cleanup_},
+        {DutyRole::reservation_poll, reservation_poll_},
+        {DutyRole::session_tick, session_tick_},
+        {DutyRole::workshop_watch, workshop_watch_},
+        {DutyRole::tray_keeper, tray_keeper_},
+        {DutyRole::database_retry, database_retry_}};
+    for (const auto &[role, duty] : duties)
+        modes_->add_duty(role, *duty);
 }
 
 void Kiosk::wire() {
@@ -200,19 +220,14 @@ void Kiosk::wire() {
             reservation_poll_->tick();
         }
     });
-    connect(reservation_poll_, &ReservationPoll::workshop_found, this, [this](std::uint32_t id_atelier) {
-        reservation_poll_->stop();
-        workshop_watch_->start_workshop(id_atelier);
-    });
+    connect(reservation_poll_, &ReservationPoll::workshop_found, workshop_watch_,
+            &WorkshopWatch::start_workshop);
+    // The visitor's programs may still run under the login: it does not stay up.
+    connect(desktop_lock_, &DesktopLock::visitor_stop_failed, start_up_, &StartUp::take_login_down);
 }
 
 void Kiosk::show_waiting_screen() {
-    window_->set_window_mode(WindowMode::waiting);
-    for (Duty *duty : std::initializer_list<Duty *>{heartbeat_, desktop_lock_, visitor_cleanup_, tray_keeper_,
-                                                    database_retry_, update_check_, session_tick_,
-                                                    reservation_poll_, workshop_watch_})
-        duty->stop();
-    window_->show_screen(waiting_screen_);
+    modes_->enter(Mode::starting);
     update_check_->begin();
 }
 

@@ -30,6 +30,7 @@ class DesktopLock;
 class Heartbeat;
 class KioskWindow;
 class LoginScreen;
+class ModeKeeper;
 class PowerActions;
 class Registration;
 class RegistrationScreen;
@@ -79,6 +80,8 @@ private:
 
     // The 900 x 400 waiting window with its progress bar, the update check running.
     void show_waiting_screen();
+    // The mode keeper's screens and duties.
+    void give_modes_their_parts();
 
     void build_screens();
     // The espace's look, the names read out and the focus ring.
@@ -105,6 +108,8 @@ private:
     DatabaseWorker *worker_;
     platform::CommandWorker *commands_;
     std::unique_ptr<KioskWindow> window_;
+    // The one owner of what the window shows and which duties run.
+    ModeKeeper *modes_;
     WaitingScreen *waiting_screen_;
     LoginScreen *login_screen_;
     SetupScreen *setup_screen_;

@@ -3,6 +3,7 @@
 #include "client/database/DatabaseWorker.h"
 #include "client/frame/Duty.h"
 #include "client/frame/KioskWindow.h"
+#include "client/frame/ModeKeeper.h"
 #include "client/login/LoginScreen.h"
 #include "client/sessions/HandOver.h"
 #include "client/sessions/ReservationQueries.h"
@@ -16,7 +17,6 @@
 
 namespace {
 
-constexpr const char *staff_hint = "Kiolan Animateur";
 // A database that could not answer says nothing of the login or the password.
 constexpr const char *database_unreachable = "Il n'y a pas de connexion à la base de données";
 constexpr const char *already_connected_text = "Vous êtes déjà connecté sur un poste";
@@ -29,7 +29,7 @@ Login::Login(Parts parts, QObject *parent) : QObject(parent), parts_(parts) {
 
 void Login::log_in(const QString &login, const QString &password) {
     // Sent twice, or after a workshop or a picked-up session took the workstation.
-    if (pending_ || !parts_.login_screen.isVisible())
+    if (pending_ || !parts_.modes.login_offered() || !parts_.login_screen.isVisible())
         return;
     pending_ = true;
     parts_.window.set_busy(true);
@@ -144,7 +144,7 @@ void Login::accept_on_visitor_screen(const Answer &answer) {
 
 void Login::start_staff_session(const Answer &answer) {
     parts_.keeper.begin_staff(answer.staff_id_resa);
-    parts_.hand_over.withdraw(staff_hint, true);
+    parts_.hand_over.withdraw(Mode::staff_session, true);
 }
 
 void Login::start_visitor_session(const TimeCredit &credit) {
@@ -162,7 +162,8 @@ void Login::start_visitor_session(const TimeCredit &credit) {
 }
 
 void Login::show_login_again() {
-    parts_.window.show_screen(&parts_.login_screen);
+    if (!parts_.modes.return_to_login())
+        return;
     parts_.login_screen.set_registration_visible(parts_.state.settings().page_inscription_logiciel);
     parts_.login_screen.clear_fields();
 }

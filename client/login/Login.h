@@ -13,6 +13,7 @@ class DesktopLock;
 class Duty;
 class HandOver;
 class KioskWindow;
+class ModeKeeper;
 class LoginScreen;
 class SessionStart;
 class WorkstationState;
@@ -34,6 +35,7 @@ public:
         const platform::Platform &platform;
         DatabaseWorker &worker;
         KioskWindow &window;
+        ModeKeeper &modes;
         LoginScreen &login_screen;
         const WorkstationState &state;
         SessionKeeper &keeper; // told of the account accepted and the session it begins

@@ -1,6 +1,7 @@
 #include "client/login/PowerActions.h"
 
 #include "client/frame/KioskWindow.h"
+#include "client/frame/ModeKeeper.h"
 #include "client/login/LoginScreen.h"
 #include "client/workstation/DesktopLock.h"
 #include "platform/CommandInterpreter.h"
@@ -8,10 +9,10 @@
 #include "platform/Platform.h"
 
 PowerActions::PowerActions(const platform::Platform &platform, platform::CommandWorker &commands,
-                           KioskWindow &window, LoginScreen &login_screen, DesktopLock &desktop_lock,
-                           QObject *parent)
-    : QObject(parent), platform_(platform), commands_(commands), window_(window), login_screen_(login_screen),
-      desktop_lock_(desktop_lock) {
+                           KioskWindow &window, ModeKeeper &modes, LoginScreen &login_screen,
+                           DesktopLock &desktop_lock, QObject *parent)
+    : QObject(parent), platform_(platform), commands_(commands), window_(window), modes_(modes),
+      login_screen_(login_screen), desktop_lock_(desktop_lock) {
     connect(&login_screen_, &LoginScreen::quit_requested, this, &PowerActions::quit_client);
     connect(&login_screen_, &LoginScreen::power_off_requested, this, &PowerActions::power_off);
     connect(&login_screen_, &LoginScreen::reboot_requested, this, &PowerActions::reboot);
@@ -19,11 +20,9 @@ PowerActions::PowerActions(const platform::Platform &platform, platform::Command
 }
 
 void PowerActions::quit_client() {
-    desktop_lock_.ensure_shell_running();
+    desktop_lock_.restore_shell_on_quit();
     window_.set_form_style_normal();
-    desktop_lock_.stop();
-    for (Duty *duty : stopped_on_quit_)
-        duty->stop();
+    modes_.enter(Mode::closing);
     close_window();
 }
 

@@ -3,12 +3,10 @@
 #include <QObject>
 #include <QString>
 
-#include <vector>
-
 class DesktopLock;
-class Duty;
 class KioskWindow;
 class LoginScreen;
+class ModeKeeper;
 
 namespace platform {
 class CommandWorker;
@@ -16,7 +14,8 @@ struct Platform;
 } // namespace platform
 
 // What the four hidden buttons of the login screen do: quit the client (the
-// desktop shell started again first), or shut down, restart or log off the
+// workstation's own desktop shell started again first, never a visitor's
+// desktop), or shut down, restart or log off the
 // workstation with the commands of the local settings, after which the client
 // closes whether or not the command succeeded. A command runs on the command
 // worker; meanwhile the window shows that it waits and the buttons are off.
@@ -25,10 +24,8 @@ class PowerActions : public QObject {
 
 public:
     PowerActions(const platform::Platform &platform, platform::CommandWorker &commands, KioskWindow &window,
-                 LoginScreen &login_screen, DesktopLock &desktop_lock, QObject *parent = nullptr);
-
-    // Duties stopped when the client quits, besides the desktop lock.
-    void stop_on_quit(Duty *duty) { stopped_on_quit_.push_back(duty); }
+                 ModeKeeper &modes, LoginScreen &login_screen, DesktopLock &desktop_lock,
+                 QObject *parent = nullptr);
 
     void quit_client();
     void power_off();
@@ -42,8 +39,8 @@ private:
     const platform::Platform &platform_;
     platform::CommandWorker &commands_;
     KioskWindow &window_;
+    ModeKeeper &modes_;
     LoginScreen &login_screen_;
     DesktopLock &desktop_lock_;
-    std::vector<Duty *> stopped_on_quit_;
     bool running_ = false;
 };

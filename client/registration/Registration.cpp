@@ -2,6 +2,7 @@
 
 #include "client/database/Database.h"
 #include "client/frame/KioskWindow.h"
+#include "client/frame/ModeKeeper.h"
 #include "client/login/LoginScreen.h"
 #include "client/plans/PlanCatalogue.h"
 #include "client/plans/PlanStatuses.h"
@@ -73,11 +74,11 @@ void Registration::show_form(const Lists &lists) {
     plans_offered_ = !lists.plans.value().isEmpty();
     parts_.screen.open(lists.cities, lists.plans.value(), plans_offered_);
     parts_.login_screen.clear_fields();
-    parts_.window.show_screen(&parts_.screen);
+    parts_.modes.enter(Mode::registration);
 }
 
 void Registration::back_to_login() {
-    parts_.window.show_screen(&parts_.login_screen);
+    parts_.modes.return_to_login();
     parts_.login_screen.clear_fields();
     parts_.screen.clear_form();
 }

@@ -8,6 +8,7 @@
 
 class DatabaseWorker;
 class KioskWindow;
+class ModeKeeper;
 class LoginScreen;
 class RegistrationScreen;
 class StateEpoch;
@@ -33,6 +34,7 @@ public:
         const platform::Platform &platform;
         DatabaseWorker &worker;
         KioskWindow &window;
+        ModeKeeper &modes;
         LoginScreen &login_screen;
         RegistrationScreen &screen;
         const WorkstationState &state;

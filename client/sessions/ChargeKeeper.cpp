@@ -59,12 +59,16 @@ bool ChargeKeeper::Held::names(std::uint32_t id_resa) const {
     const auto same_row = [id_resa](const ReservationClose &c) { return c.id_resa == id_resa; };
     if (std::any_of(unjournaled.begin(), unjournaled.end(), same_row))
         return true;
-    std::vector<ReservationClose> entries;
+    std::optional<std::vector<JournalEntry>> entries;
     {
         const std::lock_guard lock(charge_journal_mutex());
-        entries = journal.entries();
+        entries = journal.read();
     }
-    return std::any_of(entries.begin(), entries.end(), same_row);
+    // A journal that cannot be read may hold this row's close: it is not picked up.
+    return !entries || std::any_of(entries->begin(), entries->end(), [&](const JournalEntry &entry) {
+               const auto *close = std::get_if<ReservationClose>(&entry);
+               return close && same_row(*close);
+           });
 }
 
 bool ChargeKeeper::Held::keyed_rows_pending() const {

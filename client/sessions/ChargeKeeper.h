@@ -46,6 +46,7 @@ public:
         ChargeJournal journal;
         std::vector<ReservationClose> unjournaled;
         std::vector<KeyedRow> unjournaled_keyed;
+        // true also when the journal cannot be read: the row may be among its closes.
         bool names(std::uint32_t id_resa) const;
         // Whether a row known by its key only is kept, or the journal cannot
         // be read: such a row may be open in the database under any id.

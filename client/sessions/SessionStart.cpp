@@ -4,6 +4,7 @@
 #include "client/database/StateEpoch.h"
 #include "client/frame/KioskWindow.h"
 #include "client/sessions/ChargeKeeper.h"
+#include "client/frame/ModeKeeper.h"
 #include "client/sessions/CounterStrip.h"
 #include "client/sessions/PickUpQueries.h"
 #include "client/sessions/SessionKeeper.h"
@@ -21,7 +22,7 @@ SessionStart::SessionStart(Parts parts, QObject *parent) : QObject(parent), part
 
 void SessionStart::show_survey() {
     parts_.survey.show_survey();
-    parts_.window.show_screen(&parts_.survey);
+    parts_.modes.enter(Mode::survey);
 }
 
 void SessionStart::start_session() {
@@ -97,7 +98,6 @@ void SessionStart::show_counter_strip(std::optional<std::uint32_t> id_resa, cons
 
 void SessionStart::start_reserved_session(const OpenReservation &reservation) {
     parts_.keeper.pick_up(reservation);
-    parts_.reservation_poll.stop();
     unlock_with_counter_strip();
     // The name of whoever had the workstation before is not shown.
     parts_.counter_strip.start_without_name(parts_.window.width());
@@ -105,10 +105,8 @@ void SessionStart::start_reserved_session(const OpenReservation &reservation) {
 
 void SessionStart::unlock_with_counter_strip() {
     parts_.session_tick.begin();
-    parts_.window.set_window_mode(WindowMode::counter_strip);
-    parts_.desktop_lock.stop();
+    // The login's lock and poll stop with it.
+    parts_.modes.enter(Mode::session);
     parts_.desktop_lock.ensure_shell_running();
-    parts_.window.show_screen(&parts_.counter_strip);
-    parts_.window.setWindowTitle("Kiolan - Compteur Temps");
     parts_.window.set_form_style_normal();
 }

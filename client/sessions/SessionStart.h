@@ -10,11 +10,11 @@
 
 class ChargeKeeper;
 class CounterStrip;
-class Duty;
 struct OpenReservation;
 class DatabaseWorker;
 class DesktopLock;
 class KioskWindow;
+class ModeKeeper;
 class SessionTick;
 class WorkstationState;
 class SurveyScreen;
@@ -36,6 +36,7 @@ public:
         DatabaseWorker &worker;
         const platform::Clock &clock;
         KioskWindow &window;
+        ModeKeeper &modes;
         SurveyScreen &survey;
         CounterStrip &counter_strip;
         DesktopLock &desktop_lock;
@@ -43,7 +44,6 @@ public:
         const WorkstationState &state;
         SessionKeeper &keeper; // told of the session's start
         ChargeKeeper &charges; // keeps the row to be opened, and the closes not written
-        Duty &reservation_poll;
         const StateEpoch &epoch;
         SharedSessionQueries queries;
     };

@@ -3,6 +3,7 @@
 #include "client/database/DatabaseWorker.h"
 #include "client/database/StateEpoch.h"
 #include "client/frame/KioskWindow.h"
+#include "client/frame/ModeKeeper.h"
 #include "client/sessions/HandOver.h"
 #include "client/sessions/SessionEnd.h"
 #include "client/sessions/SessionKeeper.h"
@@ -16,7 +17,7 @@ void WorkshopWatch::start_workshop(std::uint32_t id_atelier) {
     parts_.desktop_lock.ensure_shell_running();
     parts_.window.set_form_style_normal();
     start();
-    parts_.hand_over.withdraw("Atelier en cours", false);
+    parts_.hand_over.withdraw(Mode::workshop, false);
 }
 
 void WorkshopWatch::tick() {

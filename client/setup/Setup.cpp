@@ -5,6 +5,7 @@
 #include "client/database/DatabaseWorker.h"
 #include "client/database/StateEpoch.h"
 #include "client/frame/KioskWindow.h"
+#include "client/frame/ModeKeeper.h"
 #include "client/sessions/ChargeKeeper.h"
 #include "client/sessions/HandOver.h"
 #include "client/sessions/ReservationQueries.h"
@@ -385,9 +386,7 @@ void Setup::conclude(const Validation &validation) {
 }
 
 void Setup::open_after_staff_login() {
-    parts_.window.set_window_mode(WindowMode::staff);
-    parts_.window.setWindowTitle("Kiolan - Paramétrage");
-    parts_.window.show_screen(&parts_.screen);
+    parts_.modes.enter(Mode::setup);
     fill_setup_screen();
 }
 

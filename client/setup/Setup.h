@@ -12,6 +12,7 @@ class ChargeKeeper;
 class DatabaseWorker;
 class HandOver;
 class KioskWindow;
+class ModeKeeper;
 class SetupScreen;
 class StateEpoch;
 class WorkstationState;
@@ -42,6 +43,7 @@ public:
         const platform::Platform &platform;
         DatabaseWorker &worker;
         KioskWindow &window;
+        ModeKeeper &modes;
         SetupScreen &screen;
         const WorkstationState &state;
         const Session &session; // read to close a staff session's row

@@ -2,17 +2,13 @@
 
 #include "client/database/DatabaseWorker.h"
 #include "client/database/StateEpoch.h"
-#include "client/frame/Duty.h"
 #include "client/frame/KioskWindow.h"
-#include "client/frame/WaitingScreen.h"
+#include "client/frame/ModeKeeper.h"
 #include "client/login/LoginScreen.h"
 #include "client/sessions/ChargeKeeper.h"
 #include "client/sessions/SessionKeeper.h"
 #include "client/setup/SetupScreen.h"
-#include "client/startup/DatabaseRetry.h"
 #include "client/startup/StartUpQueries.h"
-#include "client/workstation/DesktopLock.h"
-#include "client/workstation/Heartbeat.h"
 #include "client/workstation/VisitorCleanup.h"
 #include "platform/MessageBoxes.h"
 #include "platform/Platform.h"
@@ -48,7 +44,19 @@ struct Attempt {
     // A close could not be written, even on a new connection: the row may
     // still be open in the database, so no login comes back over it.
     bool closes_left = false;
+    // The journal as read after the replay.
+    PendingCharges charges;
 };
+
+// Whether the journal still holds a close after the replay, or cannot say.
+PendingCharges read_pending_charges(const ChargeJournal &journal) {
+    std::optional<std::vector<JournalEntry>> kept;
+    {
+        const std::lock_guard lock(charge_journal_mutex());
+        kept = journal.read();
+    }
+    return {kept.has_value(), kept && kept->empty()};
+}
 
 } // namespace
 
@@ -59,11 +67,9 @@ StartUp::StartUp(Parts parts, QObject *parent) : QObject(parent), parts_(std::mo
 void StartUp::start_up_sequence() {
     parts_.platform.power->set_low_power_active(false);
     parts_.platform.power->set_power_off_active(false);
-    parts_.database_retry.stop();
     reset();
     parts_.login_screen.hide_buttons();
-    stop_duties();
-    parts_.window.hide_screens();
+    parts_.modes.enter(Mode::identifying);
 
     pending_ = true;
     const StateEpoch::Token attempt = parts_.epoch.advance();
@@ -78,6 +84,7 @@ void StartUp::start_up_sequence() {
             attempt.unjournaled = std::move(left.unjournaled);
             if (attempt.closes_left)
                 return attempt;
+            attempt.charges = read_pending_charges(replay.journal);
             try {
                 attempt.found = look_up_workstation(db, network, identity);
             } catch (const std::exception &error) {
@@ -93,6 +100,7 @@ void StartUp::start_up_sequence() {
             if (!parts_.epoch.is_current(attempt))
                 return;
             pending_ = false;
+            charges_found_ = outcome.ok() ? outcome->charges : PendingCharges();
             if (!outcome.ok() || outcome->closes_left)
                 enter_setup_path(true);
             else if (outcome->found)
@@ -105,21 +113,22 @@ void StartUp::start_up_sequence() {
 
 void StartUp::end_session_then_start_up() {
     parts_.epoch.advance();
-    stop_duties();
     // The login comes back once nothing of the visitor's is left.
-    wait_for_cleanup();
+    parts_.visitor_cleanup.clean_up();
 }
 
-void StartUp::wait_for_cleanup() {
-    parts_.window.set_window_mode(WindowMode::waiting);
-    parts_.window.show_screen(&parts_.waiting_screen);
+void StartUp::take_login_down() {
+    if (!parts_.modes.login_offered())
+        return;
+    // A login answered meanwhile finds the state changed and does nothing.
+    parts_.epoch.advance();
     parts_.visitor_cleanup.clean_up();
 }
 
 void StartUp::reopen_setup_screen() {
-    enter_setup_window();
+    parts_.modes.enter(Mode::setup);
+    parts_.state.open_setup_window();
     parts_.state.put_up_login(true);
-    parts_.window.show_screen(&parts_.setup_screen);
 }
 
 void StartUp::reset() {
@@ -127,13 +136,6 @@ void StartUp::reset() {
     parts_.keeper.start_over();
     parts_.setup_screen.form().reset();
     parts_.login_screen.set_power_menu_allowed(false);
-}
-
-void StartUp::stop_duties() {
-    parts_.heartbeat.stop();
-    parts_.desktop_lock.stop();
-    for (Duty *duty : other_duties_)
-        duty->stop();
 }
 
 void StartUp::apply(const StartUpFindings &found) {
@@ -151,15 +153,16 @@ void StartUp::apply(const StartUpFindings &found) {
         enter_setup_path(found.db_unreachable);
         return;
     }
-    if (found.identity.usage_computer == Usage::visitor) {
-        // Never over what a visitor's session may have left.
-        if (parts_.visitor_cleanup.clean())
-            show_visitor_login(found.message.text, found.message.message_present);
-        else
-            wait_for_cleanup();
-    } else if (found.identity.usage_computer == Usage::staff)
-        show_staff_login();
-    // Any other usage leaves no screen up.
+    if (found.identity.usage_computer != Usage::visitor && found.identity.usage_computer != Usage::staff)
+        return; // Any other usage leaves no screen up.
+    // Never over what the last person may have left: the clean-up first.
+    std::optional<CleanHandOver> hand_over = parts_.visitor_cleanup.hand_over(charges_found_);
+    if (!hand_over)
+        return;
+    if (found.identity.usage_computer == Usage::visitor)
+        show_visitor_login(std::move(*hand_over), found.message.text, found.message.message_present);
+    else
+        show_staff_login(std::move(*hand_over));
 }
 
 void StartUp::fail(const QString &error) {
@@ -172,61 +175,36 @@ void StartUp::fail(const QString &error) {
 }
 
 void StartUp::enter_setup_path(bool db_unreachable) {
-    parts_.database_retry.stop();
-    stop_duties();
     parts_.state.take_setup_path(db_unreachable);
-    if (!db_unreachable) {
-        show_setup_login();
-    } else {
-        parts_.database_retry.start();
-        show_setup_offline();
+    if (db_unreachable) {
+        parts_.modes.enter(Mode::setup_offline);
+        parts_.state.open_setup_window();
+        emit setup_screen_opened();
+    } else if (std::optional<CleanHandOver> hand_over = parts_.visitor_cleanup.hand_over(charges_found_)) {
+        show_setup_login(std::move(*hand_over));
     }
 }
 
-void StartUp::enter_setup_window() {
-    parts_.window.set_window_mode(WindowMode::staff);
+void StartUp::show_setup_login(CleanHandOver hand_over) {
     parts_.state.open_setup_window();
-    parts_.window.setWindowTitle("Kiolan - Paramétrage");
-}
-
-void StartUp::show_setup_login() {
-    enter_setup_window();
     parts_.state.put_up_login(true);
-    show_staff_only_login();
-}
-
-void StartUp::show_setup_offline() {
-    enter_setup_window();
-    parts_.window.show_screen(&parts_.setup_screen);
-    emit setup_screen_opened();
-}
-
-void StartUp::show_staff_login() {
-    parts_.heartbeat.start();
-    parts_.desktop_lock.stop();
-    parts_.window.set_form_style_normal();
-    parts_.window.set_window_mode(WindowMode::staff);
-    parts_.window.setWindowTitle("Kiolan - Animateur");
-    parts_.state.put_up_login(true);
-    show_staff_only_login();
-}
-
-void StartUp::show_staff_only_login() {
     clear_selections();
-    parts_.window.show_screen(&parts_.login_screen);
+    parts_.modes.offer_login(Mode::setup_login, std::move(hand_over));
     parts_.login_screen.show_staff_only(parts_.window.height());
 }
 
-void StartUp::show_visitor_login(const QString &message, bool message_present) {
-    parts_.heartbeat.start();
-    for (Duty *duty : visitor_login_duties_)
-        duty->start();
-    parts_.desktop_lock.start();
-    parts_.window.set_window_mode(WindowMode::visitor_login);
-    parts_.window.setWindowTitle("Kiolan");
+void StartUp::show_staff_login(CleanHandOver hand_over) {
+    parts_.window.set_form_style_normal();
+    parts_.state.put_up_login(true);
+    clear_selections();
+    parts_.modes.offer_login(Mode::staff_login, std::move(hand_over));
+    parts_.login_screen.show_staff_only(parts_.window.height());
+}
+
+void StartUp::show_visitor_login(CleanHandOver hand_over, const QString &message, bool message_present) {
     parts_.state.put_up_login(false);
     clear_selections();
-    parts_.window.show_screen(&parts_.login_screen);
+    parts_.modes.offer_login(Mode::visitor_login, std::move(hand_over));
     parts_.login_screen.show_for_visitors(parts_.platform.screen->primary_size(), parts_.window.height(),
                                           parts_.state.settings().page_inscription_logiciel);
     parts_.login_screen.set_space_message(message, message_present);

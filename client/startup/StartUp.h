@@ -1,24 +1,19 @@
 #pragma once
 
+#include "client/workstation/PendingCharges.h"
 #include "client/workstation/WorkstationState.h"
 
 #include <QObject>
 
-#include <cstdint>
-#include <vector>
-
 class ChargeKeeper;
-class DatabaseRetry;
+class CleanHandOver;
 class DatabaseWorker;
-class DesktopLock;
-class Duty;
-class Heartbeat;
 class KioskWindow;
 class LoginScreen;
+class ModeKeeper;
 class SetupScreen;
 class StateEpoch;
 class VisitorCleanup;
-class WaitingScreen;
 class SessionKeeper;
 struct StartUpFindings;
 
@@ -35,6 +30,10 @@ struct Platform;
 // database counts as out of reach: a login over a row still open would let
 // the pick-up give the next person the last one's account.
 //
+// Every login it puts up is offered for the hand-over of the visitor's
+// clean-up, which also hears what the journal still holds; without one the
+// clean-up runs first and a new start-up follows it.
+//
 // The look-ups run on the database worker; meanwhile no screen is shown. A
 // start-up asked for again while one is pending supersedes it.
 class StartUp : public QObject {
@@ -46,29 +45,18 @@ public:
         platform::Platform &platform;
         DatabaseWorker &worker;
         KioskWindow &window;
+        ModeKeeper &modes;
         LoginScreen &login_screen;
-        WaitingScreen &waiting_screen;
         SetupScreen &setup_screen;
-        WorkstationState &state; // written here only
-        ChargeKeeper &charges;   // replayed by every start-up
-        StateEpoch &epoch;       // advanced by every start-up and session end
-        Heartbeat &heartbeat;
-        DesktopLock &desktop_lock;
-        VisitorCleanup &visitor_cleanup; // no visitor login until the workstation is clean
-        DatabaseRetry &database_retry;
-        SessionKeeper &keeper; // the session, started over by every start-up
+        WorkstationState &state;         // written here only
+        ChargeKeeper &charges;           // replayed by every start-up
+        StateEpoch &epoch;               // advanced by every start-up and session end
+        VisitorCleanup &visitor_cleanup; // the gate: no login without its hand-over
+        SessionKeeper &keeper;           // the session, started over by every start-up
     };
 
 
     explicit StartUp(Parts parts, QObject *parent = nullptr);
-
-    // Another duty that each start-up stops; whoever needs it starts it again.
-    void stop_at_start_up(Duty *duty) { other_duties_.push_back(duty); }
-    // A duty of the visitor login, started with it (and stopped by each start-up).
-    void start_on_visitor_login(Duty *duty) {
-        stop_at_start_up(duty);
-        visitor_login_duties_.push_back(duty);
-    }
 
     void start_up_sequence();
     // The end of a session, whose close is kept by then: the waiting screen
@@ -79,6 +67,9 @@ public:
     // The set-up screen over a staff session ("Paramètres"): the set-up
     // window, and the staff-only login for whatever follows it.
     void reopen_setup_screen();
+    // The visitor's programs could not be stopped under the login: it is
+    // taken down, and comes back once the clean-up succeeds.
+    void take_login_down();
     // An accepted staff login leaves the staff-only login screen.
     void leave_staff_only_login() { parts_.state.leave_staff_only_login(); }
     // True while the look-ups of a start-up are running.
@@ -92,26 +83,19 @@ signals:
 
 private:
     void reset();
-    void stop_duties();
     void apply(const StartUpFindings &found);
     // The set-up path: the staff login when the database answers, else the
     // set-up screen with the retry running.
     void enter_setup_path(bool db_unreachable);
-    void enter_setup_window();
-    void show_setup_login();
-    void show_setup_offline();
-    void show_staff_login();
-    void show_visitor_login(const QString &message, bool message_present);
-    // A visitor login is due on a workstation not yet clean: the waiting screen
-    // until the clean-up succeeds and a new start-up puts the login up.
-    void wait_for_cleanup();
-    void show_staff_only_login();
+    void show_setup_login(CleanHandOver hand_over);
+    void show_staff_login(CleanHandOver hand_over);
+    void show_visitor_login(CleanHandOver hand_over, const QString &message, bool message_present);
     // A start-up whose look-ups raised an error: shown once while it repeats.
     void fail(const QString &error);
 
     Parts parts_;
-    std::vector<Duty *> other_duties_;
-    std::vector<Duty *> visitor_login_duties_;
     bool pending_ = false;
+    // What the last start-up found in the charge journal, for the hand-over.
+    PendingCharges charges_found_;
     QString last_error_;
 };

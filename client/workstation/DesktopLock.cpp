@@ -90,15 +90,26 @@ void DesktopLock::stop_visitor_desktop() {
                 qWarning().noquote() << "The visitor's programs are still running: the command" << command
                                      << platform::status_text(status);
             stop_failing_ = status != 0;
+            // A stop asked for by a lock since stopped belongs to a login already gone.
+            if (status != 0 && is_running())
+                emit visitor_stop_failed();
         });
 }
 
 void DesktopLock::ensure_shell_running() {
-    const platform::LocalSettings &settings = platform_.settings;
-    if (visitor_account()) {
+    if (visitor_account())
         start_visitor_desktop();
-        return;
-    }
+    else
+        start_shell_processes();
+}
+
+void DesktopLock::restore_shell_on_quit() {
+    if (!visitor_account())
+        start_shell_processes();
+}
+
+void DesktopLock::start_shell_processes() {
+    const platform::LocalSettings &settings = platform_.settings;
     // A workstation whose settings name no shell has none to start.
     if (settings.desktop_shell_processes.isEmpty() || settings.desktop_shell_start_command.isEmpty())
         return;

@@ -37,8 +37,12 @@ public:
     void tick() override;
     // Ends every process of the shell; with none left the lock stops looking.
     void stop_shell();
-    // Starts the shell when none of its processes runs.
+    // Starts the shell when none of its processes runs: the visitor's desktop
+    // on a display of its own where the visitor has an account.
     void ensure_shell_running();
+    // The client quits: the workstation's own shell comes back where it has
+    // one; a visitor's desktop is never started for nobody.
+    void restore_shell_on_quit();
     // What follows the end of a session, on the command worker, in this order:
     // the visitor's display ended, every process of the visitor's account
     // ended (the stop command), its home put back (the reset command), each
@@ -47,8 +51,14 @@ public:
     // nothing where nothing is left.
     void end_visitor_session(QObject *receiver, std::function<void(const CleanupOutcome &)> done);
 
+signals:
+    // The once-a-second stop at the login failed: the visitor's programs may
+    // still run under the login, which may not stay up.
+    void visitor_stop_failed();
+
 private:
     bool visitor_account() const;
+    void start_shell_processes();
     void stop_shell_processes();
     void stop_visitor_desktop();
     void start_visitor_desktop();
