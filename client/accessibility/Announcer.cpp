@@ -10,6 +10,8 @@
 #include <QLineEdit>
 #include <QWidget>
 
+#include <utility>
+
 namespace {
 
 // The role as a French listener knows it; none where the name says enough.
@@ -156,14 +158,30 @@ void Announcer::follow(QWidget *now) {
             say(tick_text(radio, checked));
         });
     } else if (auto *edit = qobject_cast<QLineEdit *>(now); edit && edit->echoMode() == QLineEdit::Normal) {
-        followed_ = connect(edit, &QLineEdit::textEdited, this, [this, edit] {
-            const int at = edit->cursorPosition();
-            if (on_ && speech_ && at > 0)
-                speech_->stop();
-            if (at > 0)
-                say(edit->text().at(at - 1));
-        });
+        followed_text_ = edit->text();
+        followed_ = connect(edit, &QLineEdit::textEdited, this, [this, edit] { echo(*edit); });
     }
+}
+
+// What the person typed: the character before the cursor; what they removed
+// (BackSpace, Delete): the characters gone, not the one left before the cursor.
+void Announcer::echo(const QLineEdit &edit) {
+    const QString before = std::exchange(followed_text_, edit.text());
+    const QString &now = followed_text_;
+    QString change;
+    if (now.size() < before.size()) {
+        qsizetype same = 0;
+        while (same < now.size() && before[same] == now[same])
+            ++same;
+        change = before.mid(same, before.size() - now.size());
+    } else if (const int at = edit.cursorPosition(); at > 0) {
+        change = now.at(at - 1);
+    }
+    if (change.isEmpty())
+        return;
+    if (on_ && speech_)
+        speech_->stop();
+    say(change);
 }
 
 void Announcer::focus_moved(QWidget *now) {

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QPointer>
 
+class QLineEdit;
 class QWidget;
 
 namespace platform {
@@ -51,9 +52,13 @@ private:
     // What changes in the focused control is said as it changes: a box's
     // tick, a character typed into a field (never into a password's).
     void follow(QWidget *now);
+    // A field's text changed by the person: what they typed or removed is said.
+    void echo(const QLineEdit &edit);
 
     platform::Speech *speech_;
     QMetaObject::Connection followed_;
+    // The followed field's text as last said, to tell what was removed.
+    QString followed_text_;
     bool starts_on_;
     bool on_;
     // A message or warning waits to be said: the next focus change (a message

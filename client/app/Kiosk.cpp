@@ -250,6 +250,10 @@ void Kiosk::wire_accessibility() {
             announcer_->read_on_request(login_screen_->space_message());
     });
     connect(lock_chords_, &LockChords::larger_text_asked, this, [this] {
+        // Only the lock's screens grow: elsewhere (the counter strip, the
+        // staff's windows) nothing changes, and nothing says it does.
+        if (window_->window_mode() != WindowMode::visitor_login)
+            return;
         lock_view_->next_size();
         show_lock_view();
         announcer_->announce(lock_view_->size_text());

@@ -9,6 +9,7 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QKeyEvent>
+#include <QWindow>
 
 #include <exception>
 
@@ -84,7 +85,7 @@ void KioskWindow::set_window_mode(WindowMode mode) {
         const bool visible = isVisible();
         setWindowFlags(flags);
         if (visible)
-            show();
+            show_again();
     }
     switch (mode) {
     case WindowMode::visitor_login:
@@ -118,7 +119,24 @@ void KioskWindow::set_form_style_normal() {
     const bool visible = isVisible();
     setWindowFlag(Qt::WindowStaysOnTopHint, false);
     if (visible)
-        show();
+        show_again();
+}
+
+// A shown window whose flags change is hidden and shown again. Hidden, it is
+// no longer the application's active window, though Qt still takes it for the
+// window system's focused one: a window manager that hands it the focus back
+// as it maps again (openbox) sends no activation that Qt would see as new, and
+// the window would take keys while no control has the focus as far as Qt knows
+// (no focus ring, nothing said). Where it had the focus, it is active again.
+void KioskWindow::show_again() {
+    const bool had_focus = windowHandle() && QGuiApplication::focusWindow() == windowHandle();
+    show();
+    if (had_focus && !isActiveWindow()) {
+        QT_WARNING_PUSH
+        QT_WARNING_DISABLE_DEPRECATED
+        QApplication::setActiveWindow(this);
+        QT_WARNING_POP
+    }
 }
 
 KioskWindow::~KioskWindow() {

@@ -65,6 +65,9 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    // Shows the window again after a change of its flags, active if it had the focus.
+    void show_again();
+
     const platform::ScreenInfo &screen_;
     platform::PowerSaving &power_;
     platform::MessageBoxes &messages_;

@@ -133,6 +133,31 @@ TEST_F(SpokenLockTest, TabThroughTheLoginSaysNameRoleAndStateAndNeverThePassword
         EXPECT_FALSE(said.contains("secret")) << said.toStdString();
 }
 
+// BackSpace and Delete say the characters they remove, not the one left
+// before the cursor as if it had just been typed.
+TEST_F(SpokenLockTest, WhatIsRemovedFromTheLoginIsSaid) {
+    set_settings(false, false, false);
+    show_lock();
+    QTest::keyClicks(login_field(), "cmartin");
+    turn_speech_on();
+    const struct {
+        Qt::Key key;
+        const char *said;
+        const char *left;
+    } keys[] = {{Qt::Key_Backspace, "n", "cmarti"},
+                {Qt::Key_Home, nullptr, "cmarti"},
+                {Qt::Key_Delete, "c", "marti"},
+                {Qt::Key_End, nullptr, "marti"},
+                {Qt::Key_Backspace, "i", "mart"}};
+    for (const auto &key : keys) {
+        QTest::keyClick(login_field(), key.key);
+        EXPECT_EQ(heard(), key.said ? QStringList({"<stop>", key.said}) : QStringList()) << key.left;
+        EXPECT_EQ(login_field()->text(), key.left);
+    }
+    QTest::keyClicks(login_field(), "y");
+    EXPECT_EQ(heard(), (QStringList{"<stop>", "y"}));
+}
+
 TEST_F(SpokenLockTest, ARefusedLoginIsReadAndTheFocusAfterItDoesNotCutItShort) {
     set_settings(false, false, false);
     show_lock();
@@ -267,6 +292,21 @@ TEST_F(SpokenLockTest, LargerTextAndContrastAtTheLockUntilTheNextLogin) {
     run_start_up();
     EXPECT_EQ(box->height(), 297);
     EXPECT_EQ(kiosk->window().palette().color(QPalette::Window), usual);
+}
+
+// During a session the larger text chord says nothing: nothing grows on the
+// counter strip.
+TEST_F(SpokenLockTest, LargerTextIsNeitherShownNorSaidWhereNothingGrows) {
+    set_settings(false, false, false);
+    show_lock();
+    turn_speech_on();
+    log_in("cmartin", "secret");
+    ASSERT_EQ(visible_screens(), QStringList{"Compteur_temps"});
+    heard();
+    LockChords &chords = part_of<LockChords>(*kiosk);
+    for (int i = 0; i < 2; ++i)
+        emit chords.larger_text_asked();
+    EXPECT_EQ(heard(), QStringList{});
 }
 
 // The espace's own high contrast is where the chord goes back to, and where a login starts.

@@ -2,62 +2,24 @@
 // AT-SPI on a D-Bus session of the test's own: on the login, the registration
 // form, the survey and the counter strip, every focusable control that shows
 // has a name and a role (tests/end_to_end/helpers/atspi_tree.py).
+#include "tests/support/AccessibilityBus.h"
 #include "tests/support/RealProgram.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/VirtualDisplay.h"
 #include "tests/support/WorkingFolder.h"
 
-#include <QFileInfo>
 #include <QProcess>
-#include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
 namespace {
 
-constexpr const char *tree_script = KIOLAN_SOURCE_DIR "/tests/end_to_end/helpers/atspi_tree.py";
-// Debian's own Python, which python3-pyatspi installs into, whatever else is first on the path.
-constexpr const char *python = "/usr/bin/python3";
-
-bool accessibility_installed() {
-    if (QStandardPaths::findExecutable("dbus-daemon").isEmpty() ||
-        !QFileInfo::exists("/usr/libexec/at-spi-bus-launcher"))
-        return false;
-    QProcess python;
-    python.start(::python, {"-c", "import pyatspi"});
-    return python.waitForFinished(10000) && python.exitStatus() == QProcess::NormalExit &&
-           python.exitCode() == 0;
-}
-
-// A D-Bus session bus of the test's own; the accessibility bus is started on it by activation.
-class SessionBus {
-public:
-    SessionBus() {
-        daemon_.start("dbus-daemon", {"--session", "--nofork", "--print-address=1"});
-        if (daemon_.waitForStarted() && daemon_.waitForReadyRead(10000))
-            address_ = QString::fromLatin1(daemon_.readLine()).trimmed();
-    }
-    ~SessionBus() {
-        daemon_.kill();
-        daemon_.waitForFinished();
-    }
-    const QString &address() const { return address_; }
-
-private:
-    QProcess daemon_;
-    QString address_;
-};
-
-// The focusable controls a screen reader finds, "role<TAB>name", and whether each had both.
-struct Tree {
-    QStringList controls;
-    int status = -1;
-};
+using Tree = AccessibilityBus::Tree;
 
 class AccessibleTreeTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!accessibility_installed())
+        if (!AccessibilityBus::installed())
             GTEST_SKIP() << "dbus-daemon, at-spi2-core or python3-pyatspi is not installed";
         db.clear_tables();
         add_espace_without_plans(db);
@@ -70,7 +32,7 @@ protected:
             GTEST_SKIP() << "this machine has no network adapter to bind the workstation by";
         ASSERT_TRUE(display.ready());
         ASSERT_FALSE(bus.address().isEmpty());
-        ASSERT_TRUE(start_kiolan(kiolan, accessible(display.environment()), folder.path()));
+        ASSERT_TRUE(start_kiolan(kiolan, bus.accessible(display.environment()), folder.path()));
         ASSERT_TRUE(display.wait_for_window("Kiolan", "1280x1024+0+0", 20000))
             << display.windows().toStdString();
     }
@@ -80,25 +42,7 @@ protected:
         kiolan.waitForFinished();
     }
 
-    QProcessEnvironment accessible(QProcessEnvironment env) const {
-        env.insert("DBUS_SESSION_BUS_ADDRESS", bus.address());
-        env.insert("QT_ACCESSIBILITY", "1");
-        env.insert("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
-        env.insert("NO_AT_BRIDGE", "0");
-        return env;
-    }
-
-    Tree tree() const {
-        QProcess script;
-        script.setProcessEnvironment(accessible(display.environment()));
-        script.start(python, {tree_script, "Kiolan"});
-        Tree found;
-        if (!script.waitForFinished(60000))
-            return found;
-        found.status = script.exitCode();
-        found.controls = QString::fromUtf8(script.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
-        return found;
-    }
+    Tree tree() const { return bus.tree("Kiolan", display.environment()); }
 
     // The tree once it holds that control, or as it last was.
     Tree tree_with(const QString &control) const {
@@ -115,7 +59,7 @@ protected:
     TestDatabase &db = TestDatabase::instance();
     WorkingFolder folder;
     VirtualDisplay display;
-    SessionBus bus;
+    AccessibilityBus bus;
     QProcess kiolan;
 };
 

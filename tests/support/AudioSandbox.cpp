@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QThread>
 
@@ -44,7 +45,7 @@ bool AudioSandbox::installed() {
     return QFileInfo::exists(module_config) && QFileInfo::exists(module_program);
 }
 
-AudioSandbox::AudioSandbox() {
+AudioSandbox::AudioSandbox(bool texts_logged) : texts_logged_(texts_logged) {
     if (!folder_.isValid())
         problem_ = "no temporary folder";
     else if (!start_pulse())
@@ -102,7 +103,7 @@ bool AudioSandbox::start_speech_dispatcher() {
     speech_dispatcher_.start("speech-dispatcher",
                              {"-s", "-t", "0", "-C", folder_.filePath("speechd"), "-c", "unix_socket", "-S",
                               folder_.filePath("speechd.sock"), "-P", folder_.filePath("speechd.pid"), "-L",
-                              folder_.path(), "-l", "1"});
+                              folder_.path(), "-l", texts_logged_ ? "5" : "1"});
     return speech_dispatcher_.waitForStarted() && wait_for_file(folder_.filePath("speechd.sock"), 10000);
 }
 
@@ -116,6 +117,21 @@ bool AudioSandbox::start_recorder() {
 QByteArray AudioSandbox::speechd_log() const {
     QFile log(folder_.filePath("speechd.out"));
     return log.open(QIODevice::ReadOnly) ? log.readAll().right(2000) : QByteArray();
+}
+
+// At its most detailed, speech-dispatcher's log notes each text as it queues
+// it: "Queueing message |text| with priority N", the text on several lines
+// when it has them.
+QStringList AudioSandbox::said() const {
+    QFile log(folder_.filePath("speech-dispatcher.log"));
+    if (!log.open(QIODevice::ReadOnly))
+        return {};
+    static const QRegularExpression queued("Queueing message \\|(.*?)\\| with priority",
+                                           QRegularExpression::DotMatchesEverythingOption);
+    QStringList texts;
+    for (const QRegularExpressionMatch &match : queued.globalMatch(QString::fromUtf8(log.readAll())))
+        texts << match.captured(1);
+    return texts;
 }
 
 const QByteArray &AudioSandbox::recorded() {

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QStringList>
 #include <QTemporaryDir>
 
 // A sound system of the test's own, with no sound card: a PulseAudio server
@@ -18,7 +19,8 @@ public:
     // Whether the programs it runs are installed.
     static bool installed();
 
-    AudioSandbox();
+    // With texts_logged, speech-dispatcher notes every text it is given (said()).
+    explicit AudioSandbox(bool texts_logged = false);
     ~AudioSandbox();
     AudioSandbox(const AudioSandbox &) = delete;
     AudioSandbox &operator=(const AudioSandbox &) = delete;
@@ -32,6 +34,9 @@ public:
 
     // What was recorded from the start, read as far as parec has given it.
     const QByteArray &recorded();
+    // The texts given to speech-dispatcher so far, in order (with texts_logged).
+    QStringList said() const;
+
     // Samples above sound_level from that byte on.
     static qsizetype sound_samples(const QByteArray &pcm, qsizetype from = 0);
     // The first byte of a sound sample from that byte on; -1: none.
@@ -49,4 +54,5 @@ private:
     QProcess recorder_;
     QByteArray recorded_;
     QString problem_;
+    bool texts_logged_;
 };

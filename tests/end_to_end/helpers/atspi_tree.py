@@ -2,8 +2,10 @@
 """Lists what assistive technologies see of a program's shown windows through
 AT-SPI: one line per focusable control, "role<TAB>name", and exits 1 when one of
 them has no name or no role, 2 when the program is not on the bus in time.
+With --focused, prints only the control that has the keyboard focus as the
+program tells assistive technologies, and exits 3 when none has it.
 
-Usage: atspi_tree.py PROGRAM [SECONDS]"""
+Usage: atspi_tree.py [--focused] PROGRAM [SECONDS]"""
 
 import sys
 import time
@@ -38,12 +40,22 @@ def focusable_controls(node):
 
 
 def main():
-    program = sys.argv[1]
-    seconds = float(sys.argv[2]) if len(sys.argv) > 2 else 20
+    arguments = sys.argv[1:]
+    focused_only = arguments[:1] == ["--focused"]
+    if focused_only:
+        arguments = arguments[1:]
+    program = arguments[0]
+    seconds = float(arguments[1]) if len(arguments) > 1 else 20
     application = find_application(program, seconds)
     if application is None:
         print(f"{program} is not on the accessibility bus", file=sys.stderr)
         return 2
+    if focused_only:
+        for control in focusable_controls(application):
+            if control.getState().contains(pyatspi.STATE_FOCUSED):
+                print(f"{control.getRoleName()}\t{(control.name or '').strip()}")
+                return 0
+        return 3
     faults = 0
     for control in focusable_controls(application):
         role = control.getRoleName()
