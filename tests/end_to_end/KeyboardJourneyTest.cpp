@@ -144,8 +144,8 @@ TEST_F(KeyboardJourneyTest, TheLoginHasTheKeyboardAtStartAndAfterASession) {
     qsizetype before = audio->said().size();
     key("Return");
     EXPECT_TRUE(focus_comes_to("push button\tOK")) << focused().toStdString();
-    const QStringList refused = said_from(before, {"Compte vérouillé"});
-    EXPECT_TRUE(said_in_order(refused, {"Compte vérouillé"})) << refused.join(" / ").toStdString();
+    const QStringList refused = said_from(before, {"Compte verrouillé"});
+    EXPECT_TRUE(said_in_order(refused, {"Compte verrouillé"})) << refused.join(" / ").toStdString();
     key("Return");
     EXPECT_TRUE(focus_comes_to(login_field)) << focused().toStdString();
 
