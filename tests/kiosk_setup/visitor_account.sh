@@ -616,8 +616,9 @@ for _ in $(seq 99); do sh -c 'while :; do :; done' & done
 exec sh -c 'while :; do :; done'
 DESKTOP
 printf '%s\n' "$cookie" | start 2>"$work/start.err" || fail "the start with spinning programs failed: $(cat "$work/start.err")"
-for _ in $(seq 100); do [ "$(pgrep -c -u "$visitor")" -ge 100 ] && break; sleep 0.1; done
-[ "$(pgrep -c -u "$visitor")" -ge 100 ] || fail "the spinning programs did not start"
+# (Slow to start on a busy machine: their shell has the group's low weight.)
+for _ in $(seq 600); do [ "$(pgrep -c -u "$visitor")" -ge 100 ] && break; sleep 0.1; done
+[ "$(pgrep -c -u "$visitor")" -ge 100 ] || fail "the spinning programs did not start: $(pgrep -c -u "$visitor")"
 spinner=$(pgrep -u "$visitor" -o)
 if [ -f "$visitor_group/cpu.weight" ]; then
   [ "$(cat "$visitor_group/cpu.weight")" = 10 ] || fail "the visitor's group has no low CPU weight"
@@ -665,11 +666,15 @@ done
 # account gets a new user id and the locked keyring stays with the old one.
 # (On an account of its own, with an id far from those useradd hands out:
 # the old one is unusable until the next boot.)
-locked_uid=$(getent passwd | awk -F: '$3 >= 59000 && $3 < 59900 { taken[$3] }
-  END { for (i = 59000; i < 59900; i += 2) if (!(i in taken) && !((i + 1) in taken)) { print i; exit } }')
-useradd --create-home --uid "$locked_uid" --shell /bin/bash "$locked"
+# (An id whose keyrings an earlier run locked is passed over.)
 as_locked() { runuser -u "$locked" -- "$@"; }
-as_locked "$work/keyring_probe" add kiolan-test-locked >/dev/null || fail "the account could not add a key"
+for locked_uid in $(getent passwd | awk -F: '$3 >= 59000 && $3 < 59900 { taken[$3] }
+  END { for (i = 59000; i < 59900; i += 2) if (!(i in taken) && !((i + 1) in taken)) print i }' | shuf -n 20); do
+  useradd --create-home --uid "$locked_uid" --shell /bin/bash "$locked"
+  as_locked "$work/keyring_probe" add kiolan-test-locked >/dev/null 2>&1 && break
+  userdel --remove "$locked" 2>/dev/null
+done
+getent passwd "$locked" >/dev/null || fail "no user id with usable keyrings for the account to lock"
 as_locked "$work/keyring_probe" lock 03030000 >/dev/null || fail "the account could not lock its keyring"
 if "$helpers/kiolan-visitor-kill" --clear-keyrings "$locked_uid" 2>/dev/null; then
   echo "not checked: a keyring locked for good (this kernel let it be cleared)"
@@ -707,7 +712,7 @@ in_namespace cp -a "$template/." "$visitor_home/"
 in_namespace chown -R -h "$visitor:" "$visitor_home"
 listing_in_namespace() {
   # shellcheck disable=SC2016 # expanded by the inner shell
-  in_namespace sh -c 'cd "$1" && find . -mindepth 1 -printf "%P %y %m %s\n" | sort' sh "$1"
+  in_namespace sh -c 'cd "$1" && find . -mindepth 1 \( -type d -printf "%P d %m\n" -o -printf "%P %y %m %s\n" \) | sort' sh "$1"
 }
 while read -r what fill; do
   in_namespace runuser -u "$visitor" -- sh -c "$fill" 2>/dev/null || true

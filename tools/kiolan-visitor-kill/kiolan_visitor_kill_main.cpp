@@ -250,7 +250,9 @@ int clear_keyrings_as_account() {
     } else if (errno != EOPNOTSUPP && errno != ENOSYS) {
         status = 1;
     }
-    for (const long keyring : {long{KEY_SPEC_USER_KEYRING}, long{KEY_SPEC_USER_SESSION_KEYRING}}) {
+    // The user keyring last: once it is dropped, the kernel finds no user
+    // session keyring for this process any more.
+    for (const long keyring : {long{KEY_SPEC_USER_SESSION_KEYRING}, long{KEY_SPEC_USER_KEYRING}}) {
         if (!clear_or_drop(keyring))
             status = 1;
     }
