@@ -768,8 +768,7 @@ if [ -n "$visitor_group_memory" ] || [ -f "$visitor_group/memory.max" ]; then
   for _ in $(seq 100); do [ -s "$work/nested" ] && break; sleep 0.1; done
   [ -s "$work/nested" ] || fail "Xephyr did not start"
   nested=:$(head -n 1 "$work/nested")
-  xephyr=$(tr -d ' \n' <"/tmp/.X${nested#:}-lock")
-  [ "$(readlink "/proc/$xephyr/exe")" = /usr/bin/Xephyr ] || fail "the lock file of $nested does not name Xephyr"
+  xephyr=$(pgrep -x -U "$kiosk" Xephyr) || fail "no Xephyr of the client's account runs"
   printf 'exec sleep 600\n' >"$work/visitor-desktop"
   printf '%s\n' "$cookie" | runuser -u "$kiosk" -- env DISPLAY="$nested" KIOLAN_VISITOR_TASKS_MAX= KIOLAN_VISITOR_MEMORY_MAX= \
     sh -c "$start_command" 2>"$work/start.err" || fail "the start on Xephyr's display failed: $(cat "$work/start.err")"
