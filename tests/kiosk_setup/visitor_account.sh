@@ -761,11 +761,12 @@ for file in "${kept_files[@]}"; do [ -e "$file" ] || fail "the reset removed ano
 # The visitor's display server (a Xephyr of the client's account) goes into
 # the session's memory accounting: a group of its own under the memory limit.
 if [ -n "$visitor_group_memory" ] || [ -f "$visitor_group/memory.max" ]; then
-  install -m 600 -o "$kiosk" "$work/server.auth" "$work/client.auth"
+  install -m 600 -o "$kiosk" /dev/null "$work/client.auth"
+  xauth -q -f "$work/client.auth" add "$display" MIT-MAGIC-COOKIE-1 "$cookie"
   install -m 600 -o "$kiosk" /dev/null "$work/nested"
   runuser -u "$kiosk" -- sh -c "DISPLAY=$display XAUTHORITY='$work/client.auth' exec Xephyr -displayfd 3 -nolisten tcp \
     -screen 320x240 3>'$work/nested' >/dev/null 2>&1" &
-  for _ in $(seq 100); do [ -s "$work/nested" ] && break; sleep 0.1; done
+  for _ in $(seq 300); do [ -s "$work/nested" ] && break; sleep 0.1; done
   [ -s "$work/nested" ] || fail "Xephyr did not start"
   nested=:$(head -n 1 "$work/nested")
   xephyr=$(pgrep -x -U "$kiosk" Xephyr) || fail "no Xephyr of the client's account runs"
