@@ -763,6 +763,7 @@ for file in "${kept_files[@]}"; do [ -e "$file" ] || fail "the reset removed ano
 if [ -n "$visitor_group_memory" ] || [ -f "$visitor_group/memory.max" ]; then
   install -m 600 -o "$kiosk" /dev/null "$work/client.auth"
   xauth -q -f "$work/client.auth" add "$display" MIT-MAGIC-COOKIE-1 "$cookie"
+  chown "$kiosk" "$work/client.auth"
   install -m 600 -o "$kiosk" /dev/null "$work/nested"
   runuser -u "$kiosk" -- sh -c "DISPLAY=$display XAUTHORITY='$work/client.auth' exec Xephyr -displayfd 3 -nolisten tcp \
     -screen 320x240 3>'$work/nested' >/dev/null 2>&1" &
