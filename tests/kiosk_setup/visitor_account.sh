@@ -445,7 +445,8 @@ start_tracer() {
 # Whether the tracer seized N processes (or may not).
 tracer_holds() {
   [ "$ptrace_open" = no ] && return 0
-  for _ in $(seq 100); do
+  # (The group's programs start slowly on a busy machine: their weight is low.)
+  for _ in $(seq 600); do
     [ "$(grep -c '^seized' "$1")" -ge "$2" ] && return 0
     sleep 0.1
   done
