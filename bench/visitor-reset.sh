@@ -9,11 +9,15 @@
 #   bench/visitor-reset.sh BUILD_DIR [ROUNDS]    as root; ROUNDS default 5
 #
 # Each round starts a desktop through kiolan-visitor-start (40 programs in
-# its group), changes 20 MB of the home, then times stop + reset. Prints each
-# round and the median and the slowest, in milliseconds.
+# its group), leaves the visitor's downloads in the home (70 MB: five of 10 MB
+# in Téléchargements, one of 20 MB) with a part of the profile removed, and
+# 200 files in /tmp and /var/tmp, then times stop + reset (which clears those
+# and the account's keyrings, IPC and message queues before it copies the
+# template). Prints each round and the median and the slowest, in
+# milliseconds.
 set -euo pipefail
 build=${1:?usage: bench/visitor-reset.sh BUILD_DIR [ROUNDS]}
-rounds=${2:-5}
+rounds=${2:-9}
 [ "$(id -u)" -eq 0 ] || { echo "run it as root: it makes an account" >&2; exit 1; }
 
 work=$(mktemp -d /tmp/kiolan-reset-bench.XXXXXX)
@@ -57,7 +61,10 @@ times=()
 for round in $(seq "$rounds"); do
   head -c 16 /dev/urandom | od -An -tx1 | tr -d ' \n' | "$helpers/kiolan-visitor-start" "$visitor" :9 "" auto
   home=$(getent passwd "$visitor" | cut -d: -f6)
-  runuser -u "$visitor" -- sh -c "head -c 20971520 /dev/urandom >'$home/download.bin' && rm -rf '$home/.mozilla/profile/cache1'"
+  runuser -u "$visitor" -- sh -c "mkdir -p '$home/Téléchargements' &&
+    for i in 1 2 3 4 5; do head -c 10485760 /dev/urandom >'$home/Téléchargements/fichier\$i.pdf'; done &&
+    head -c 20971520 /dev/urandom >'$home/download.bin' && rm -rf '$home/.mozilla/profile/cache1' &&
+    for i in \$(seq 100); do echo x >/tmp/kiolan-bench-\$i-\$\$ && echo x >/var/tmp/kiolan-bench-\$i-\$\$; done"
   while [ "$(pgrep -c -u "$visitor" -x sleep)" -lt 40 ]; do sleep 0.05; done
   began=${EPOCHREALTIME/./}
   "$helpers/kiolan-visitor-stop" "$visitor"

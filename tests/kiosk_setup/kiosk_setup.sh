@@ -126,6 +126,7 @@ has_line "$etc/systemd/system/lightdm.service.d/50-kiolan-kiosk.conf" "[Service]
 grep -Eqx 'OOMScoreAdjust=-[0-9]+' "$etc/systemd/system/lightdm.service.d/50-kiolan-kiosk.conf" ||
   fail "LightDM is not protected from the OOM killer"
 has_line "$etc/systemd/system/kiolan-visitor.slice" "[Unit]"
+has_line "$etc/systemd/system/kiolan-visitor.slice" "CPUWeight=10"
 has_line "$work/setup.out" "the account borne-v has no subordinate user or group ids"
 
 # The session the autologin names is the installed one.

@@ -40,9 +40,31 @@ freezer=/sys/fs/cgroup/freezer/kiolan-test-$$
 # one useradd may give it.
 subordinate=2100000000-2100000999
 xvfb=''
+xephyr=''
+# A mount namespace of the test's own, where it fills a small file system.
+namespace_holder=''
+# Files and folders the test makes where the system keeps the accounts' stores.
+planted=()
+planted_folders=()
+for folder in /var/log/journal/kiolan-test-$$ /var/log/journal /var/crash /var/lib/systemd/coredump /var/lib/systemd; do
+  [ -d "$folder" ] || planted_folders+=("$folder")
+done
+# An account of the test's whose keyrings get locked for good: its user id
+# stays unusable until the next boot, so it is taken far from the ids useradd
+# hands out.
+locked=kiolan-test$$l
 programs=$build/tests/kiosk_setup
 cleanup() {
+  for pid in "$xephyr" "$namespace_holder"; do
+    if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; fi
+  done
   if [ -n "$xvfb" ]; then kill "$xvfb" 2>/dev/null || true; fi
+  if [ ${#planted[@]} -gt 0 ]; then rm -f "${planted[@]}"; fi
+  for folder in "${planted_folders[@]}"; do rmdir "$folder" 2>/dev/null || true; done
+  if getent passwd "$locked" >/dev/null; then
+    "$work/stage/libexec/kiolan/kiolan-visitor-stop" "$locked" 2>/dev/null || true
+    userdel --remove "$locked" 2>/dev/null || true
+  fi
   rm -rf /tmp/kiolan-test-subuid-$$ /var/tmp/kiolan-test-subgid-$$ /tmp/kiolan-test-other-$$
   if [ -d "$freezer" ]; then
     echo THAWED >"$freezer/freezer.state" 2>/dev/null || true
@@ -54,7 +76,8 @@ cleanup() {
     for _ in $(seq 50); do rmdir "$freezer" 2>/dev/null && break; sleep 0.1; done
   fi
   # The groups' parent folders, once empty (the stop removed the groups).
-  for group in "${visitor_group:-}" "${visitor_group_pids:-}" "${visitor_group_memory:-}"; do
+  for group in "${visitor_group:-}" "${visitor_group_pids:-}" "${visitor_group_memory:-}" "${visitor_group_cpu:-}" \
+    "${visitor_group_io:-}"; do
     if [ -n "$group" ]; then rmdir "$group" "${group%/*}" 2>/dev/null || true; fi
   done
   rm -f "$rule"
@@ -73,7 +96,7 @@ root=$work/root
 sed -i "s|/etc/kiolan/visitor-desktop|$work/visitor-desktop|" "$helpers/kiolan-visitor-desktop"
 sed -i "s|/etc/kiolan/kiosk.conf|$root/etc/kiolan/kiosk.conf|" "$helpers/kiolan-visitor-reset"
 # The hostile programs, where the visitor's account may run them.
-for program in kill_path_tracer fork_bomb keyring_probe; do
+for program in kill_path_tracer fork_bomb keyring_probe main_thread_exit message_queue; do
   [ -x "$programs/$program" ] || fail "$programs/$program is not built"
   install -m 755 "$programs/$program" "$work/$program"
 done
@@ -422,7 +445,8 @@ start_tracer() {
 # Whether the tracer seized N processes (or may not).
 tracer_holds() {
   [ "$ptrace_open" = no ] && return 0
-  for _ in $(seq 100); do
+  # (The group's programs start slowly on a busy machine: their weight is low.)
+  for _ in $(seq 600); do
     [ "$(grep -c '^seized' "$1")" -ge "$2" ] && return 0
     sleep 0.1
   done
@@ -543,6 +567,10 @@ ipc_of_visitor() {
   done
 }
 [ "$(ipc_of_visitor | wc -l)" = 3 ] || fail "the visitor's IPC objects were not made: $(ipc_of_visitor)"
+# A POSIX message queue with a message in it (no /dev/mqueue needs to be mounted).
+as_visitor "$work/message_queue" leave kiolan-test-queue-$$ || fail "the visitor could not leave a message queue"
+[ -n "$(as_visitor "$work/message_queue" read kiolan-test-queue-$$)" ] || fail "the visitor's message queue was not kept"
+as_visitor "$work/message_queue" leave kiolan-test-queue-$$
 # A key in its user keyring and its persistent keyring (where the kernel has one).
 keys=$(as_visitor "$work/keyring_probe" add kiolan-test-key) || fail "the visitor's account could not add a key"
 [ "$(as_visitor "$work/keyring_probe" find kiolan-test-key)" = "$keys" ] || fail "the visitor's key was not kept"
@@ -565,7 +593,197 @@ for left in /tmp/kiolan-test-visitor-file /tmp/kiolan-test-visitor-folder /dev/s
 done
 [ -n "$lock_file" ] || echo "not checked: /run/lock (missing or closed to the visitor here)"
 [ -z "$(ipc_of_visitor)" ] || fail "the last visitor's IPC objects are still there: $(ipc_of_visitor)"
+[ -z "$(as_visitor "$work/message_queue" read kiolan-test-queue-$$)" ] || fail "the next visitor reads the last one's message queue"
 [ -e /tmp/kiolan-test-other-$$ ] || fail "the reset removed a file of an id out of the visitor's ranges"
 [ -z "$(as_visitor "$work/keyring_probe" find kiolan-test-key)" ] || fail "the last visitor's key is still in its keyrings"
 as_visitor sh -c 'echo again >~/next.txt' || fail "the next visitor cannot write into the home"
+
+# The end of a session timed as the client runs it: the stop, then the reset;
+# the next login is offered once both succeeded, within 10 s of the close.
+timed_end() {
+  local began ended
+  began=${EPOCHREALTIME/./}
+  as_client "$stop_command" 2>"$work/end.err" || fail "$1: the stop failed: $(cat "$work/end.err")"
+  as_client "$reset_command" 2>"$work/end.err" || fail "$1: the reset failed: $(cat "$work/end.err")"
+  ended=${EPOCHREALTIME/./}
+  echo "$1: stop + reset in $(((ended - began) / 1000)) ms"
+  [ $((ended - began)) -lt 10000000 ] || fail "$1: the stop and the reset took $(((ended - began) / 1000)) ms"
+}
+
+# A visitor who keeps every core busy: 100 spinning programs in its group. The
+# group's CPU weight is low, and the end is on time.
+cat >"$work/visitor-desktop" <<'DESKTOP'
+for _ in $(seq 99); do sh -c 'while :; do :; done' & done
+exec sh -c 'while :; do :; done'
+DESKTOP
+printf '%s\n' "$cookie" | start 2>"$work/start.err" || fail "the start with spinning programs failed: $(cat "$work/start.err")"
+# (Slow to start on a busy machine: their shell has the group's low weight.)
+for _ in $(seq 600); do [ "$(pgrep -c -u "$visitor")" -ge 100 ] && break; sleep 0.1; done
+[ "$(pgrep -c -u "$visitor")" -ge 100 ] || fail "the spinning programs did not start: $(pgrep -c -u "$visitor")"
+spinner=$(pgrep -u "$visitor" -o)
+if [ -f "$visitor_group/cpu.weight" ]; then
+  [ "$(cat "$visitor_group/cpu.weight")" = 10 ] || fail "the visitor's group has no low CPU weight"
+elif [ -n "$visitor_group_cpu" ]; then
+  [ "$(cat "$visitor_group_cpu/cpu.shares")" = 102 ] && [ "$(cat "${visitor_group_cpu%/*}/cpu.shares")" = 102 ] ||
+    fail "the visitor's group has no low CPU weight (cpu.shares)"
+  grep -qx "$spinner" "$visitor_group_cpu/cgroup.procs" || fail "the visitor's programs are not in the group of the CPU weight"
+else
+  grep -q "no cpu controller" "$work/start.err" || fail "the start set no CPU weight and did not say why"
+  echo "not checked: the CPU weight (no cpu controller here)"
+fi
+timed_end "100 spinning programs"
+none_running "the spinning programs run on after the stop"
+
+# The fallback kill against a program whose main thread has ended while
+# another thread runs on (its status says zombie): that thread is ended too.
+# Whether any thread of a process still runs.
+thread_running() {
+  local task
+  for task in /proc/"$1"/task/*/status; do
+    if [ -r "$task" ] && ! grep -q '^State:[[:space:]]*[ZX]' "$task"; then return 0; fi
+  done 2>/dev/null
+  return 1
+}
+survivor=$(as_visitor setsid -f "$work/main_thread_exit" | head -n 1)
+for _ in $(seq 50); do grep -q '^State:[[:space:]]*Z' "/proc/$survivor/status" 2>/dev/null && break; sleep 0.1; done
+grep -q '^State:[[:space:]]*Z' "/proc/$survivor/status" && thread_running "$survivor" ||
+  fail "the program's main thread did not end with another one running on"
+"$helpers/kiolan-visitor-kill" "$visitor_uid" || fail "kiolan-visitor-kill failed on a program whose main thread ended"
+! thread_running "$survivor" || fail "kiolan-visitor-kill left a thread of a program whose main thread ended"
+
+# A visitor who locks its keyrings: no write, then no write and no setattr.
+# The keyrings are dropped, the reset succeeds on time, and the next visitor
+# finds no key and keyrings that work.
+for permissions in 3b3b0000 1b1b0000; do
+  as_visitor "$work/keyring_probe" add kiolan-test-locked >/dev/null || fail "the visitor could not add a key"
+  as_visitor "$work/keyring_probe" lock "$permissions" >/dev/null || fail "the visitor could not lock its keyring ($permissions)"
+  timed_end "a keyring locked ($permissions)"
+  [ "$(id -u "$visitor")" = "$visitor_uid" ] || fail "the account's user id changed for a keyring it could clear"
+  [ -z "$(as_visitor "$work/keyring_probe" find kiolan-test-locked)" ] ||
+    fail "the next visitor finds the last one's key ($permissions)"
+  as_visitor "$work/keyring_probe" add kiolan-test-next >/dev/null || fail "the next visitor's keyrings do not work ($permissions)"
+done
+# Without search either, nobody may clear or drop it, root included: the
+# account gets a new user id and the locked keyring stays with the old one.
+# (On an account of its own, with an id far from those useradd hands out:
+# the old one is unusable until the next boot.)
+# (An id whose keyrings an earlier run locked is passed over.)
+as_locked() { runuser -u "$locked" -- "$@"; }
+for locked_uid in $(getent passwd | awk -F: '$3 >= 59000 && $3 < 59900 { taken[$3] }
+  END { for (i = 59000; i < 59900; i += 2) if (!(i in taken) && !((i + 1) in taken)) print i }' | shuf -n 20); do
+  useradd --create-home --uid "$locked_uid" --shell /bin/bash "$locked"
+  as_locked "$work/keyring_probe" add kiolan-test-locked >/dev/null 2>&1 && break
+  userdel --remove "$locked" 2>/dev/null
+done
+getent passwd "$locked" >/dev/null || fail "no user id with usable keyrings for the account to lock"
+as_locked "$work/keyring_probe" lock 03030000 >/dev/null || fail "the account could not lock its keyring"
+if "$helpers/kiolan-visitor-kill" --clear-keyrings "$locked_uid" 2>/dev/null; then
+  echo "not checked: a keyring locked for good (this kernel let it be cleared)"
+else
+  "$helpers/kiolan-visitor-reset" "$locked" "$template" 2>"$work/locked.err" ||
+    fail "the reset failed on a keyring locked for good: $(cat "$work/locked.err")"
+  new_uid=$(id -u "$locked")
+  [ "$new_uid" != "$locked_uid" ] || fail "the account kept the user id of its locked keyring"
+  [ -z "$(find "$(getent passwd "$locked" | cut -d: -f6)" ! -user "$new_uid")" ] || fail "the home is not the new user id's"
+  [ -z "$(as_locked "$work/keyring_probe" find kiolan-test-locked)" ] || fail "the locked key is still the account's"
+  if [ -r /proc/keys ] && as_locked grep -q kiolan-test-locked /proc/keys; then fail "the account still sees the locked key"; fi
+  as_locked "$work/keyring_probe" add kiolan-test-next >/dev/null || fail "the account's new keyrings do not work"
+fi
+
+# A visitor who fills the file system of /var/tmp, which is that of the home
+# (as on a workstation with one file system): to its last inode, and to its
+# last block (tmpfs keeps no reserve for root). In a mount namespace of the
+# test's own: a small tmpfs holds both. The reset clears /var/tmp before it
+# copies the template, and succeeds on time.
+unshare --mount --propagation private -- sleep 600 &
+namespace_holder=$!
+for _ in $(seq 50); do
+  [ "$(readlink "/proc/$namespace_holder/ns/mnt")" != "$(readlink /proc/self/ns/mnt)" ] && break
+  sleep 0.1
+done
+in_namespace() { nsenter -t "$namespace_holder" -m -- "$@"; }
+small=$work/small
+mkdir -p "$small"
+in_namespace mount -t tmpfs -o size=2m,nr_inodes=256,mode=755 kiolan-test "$small"
+in_namespace install -d -m 1777 "$small/tmp"
+in_namespace install -d -m 700 -o "$visitor" -g "$(id -g "$visitor")" "$small/home"
+in_namespace mount --bind "$small/tmp" /var/tmp
+in_namespace mount --bind "$small/home" "$visitor_home"
+in_namespace cp -a "$template/." "$visitor_home/"
+in_namespace chown -R -h "$visitor:" "$visitor_home"
+listing_in_namespace() {
+  # shellcheck disable=SC2016 # expanded by the inner shell
+  in_namespace sh -c 'cd "$1" && find . -mindepth 1 \( -type d -printf "%P d %m\n" -o -printf "%P %y %m %s\n" \) | sort' sh "$1"
+}
+while read -r what fill; do
+  in_namespace runuser -u "$visitor" -- sh -c "$fill" 2>/dev/null || true
+  if in_namespace runuser -u "$visitor" -- sh -c 'echo one more >/var/tmp/kiolan-test-one-more' 2>/dev/null; then
+    fail "the visitor did not fill /var/tmp ($what)"
+  fi
+  began=${EPOCHREALTIME/./}
+  in_namespace runuser -u "$kiosk" -- sh -c "$reset_command" 2>"$work/full.err" ||
+    fail "the reset failed on a file system full to its last $what: $(cat "$work/full.err")"
+  ended=${EPOCHREALTIME/./}
+  echo "/var/tmp full to its last $what: reset in $(((ended - began) / 1000)) ms"
+  [ $((ended - began)) -lt 10000000 ] || fail "the reset on a full file system took $(((ended - began) / 1000)) ms"
+  diff <(listing_in_namespace "$template") <(listing_in_namespace "$visitor_home") >"$work/full.diff" ||
+    fail "the home on a full file system ($what) differs from the template: $(cat "$work/full.diff")"
+  [ -z "$(in_namespace find /var/tmp -mindepth 1 -user "$visitor")" ] || fail "the visitor's files in /var/tmp are still there ($what)"
+done <<'FILLS'
+inode i=0; while : >/var/tmp/f$i; do i=$((i + 1)); done
+block head -c 3000000 /dev/zero >/var/tmp/big
+FILLS
+kill "$namespace_holder"
+namespace_holder=''
+
+# What the system keeps per account outside the home: journal files, core
+# dumps, crash reports, the mail spool. The visitor's go; another account's
+# stay. (Folders and files the test makes there go at its end.)
+plant() {
+  mkdir -p "${1%/*}"
+  planted+=("$1")
+  install -m 640 -o "$2" /dev/null "$1"
+}
+boot=0123456789abcdef0123456789abcdef
+store_files=("/var/log/journal/kiolan-test-$$/user-$visitor_uid.journal"
+  "/var/log/journal/kiolan-test-$$/user-$visitor_uid@0005f1-0000000000000001.journal~"
+  "/var/lib/systemd/coredump/core.firefox-esr.$visitor_uid.$boot.4242.1700000000000000.zst"
+  "/var/crash/_usr_bin_firefox-esr.$visitor_uid.crash")
+kept_files=("/var/log/journal/kiolan-test-$$/user-1$visitor_uid.journal"
+  "/var/lib/systemd/coredump/core.firefox-esr.0.$boot.4242.1700000000000000.zst")
+for file in "${store_files[@]}" "${kept_files[@]}"; do plant "$file" 0; done
+[ -e "/var/mail/$visitor" ] || plant "/var/mail/$visitor" "$visitor"
+echo "the last visitor's mail" >"/var/mail/$visitor"
+as_client "$reset_command" || fail "the reset failed with the system's stores"
+for file in "${store_files[@]}"; do [ ! -e "$file" ] || fail "the last visitor's $file is still there"; done
+for file in "${kept_files[@]}"; do [ -e "$file" ] || fail "the reset removed another account's $file"; done
+[ ! -s "/var/mail/$visitor" ] || fail "the last visitor's mail is still there"
+
+# The visitor's display server (a Xephyr of the client's account) goes into
+# the session's memory accounting: a group of its own under the memory limit.
+if [ -n "$visitor_group_memory" ] || [ -f "$visitor_group/memory.max" ]; then
+  install -m 600 -o "$kiosk" /dev/null "$work/client.auth"
+  xauth -q -f "$work/client.auth" add "$display" MIT-MAGIC-COOKIE-1 "$cookie"
+  chown "$kiosk" "$work/client.auth"
+  install -m 600 -o "$kiosk" /dev/null "$work/nested"
+  runuser -u "$kiosk" -- sh -c "DISPLAY=$display XAUTHORITY='$work/client.auth' exec Xephyr -displayfd 3 -nolisten tcp \
+    -screen 320x240 3>'$work/nested' >/dev/null 2>&1" &
+  for _ in $(seq 300); do [ -s "$work/nested" ] && break; sleep 0.1; done
+  [ -s "$work/nested" ] || fail "Xephyr did not start"
+  nested=:$(head -n 1 "$work/nested")
+  xephyr=$(pgrep -x -U "$kiosk" Xephyr) || fail "no Xephyr of the client's account runs"
+  printf 'exec sleep 600\n' >"$work/visitor-desktop"
+  printf '%s\n' "$cookie" | runuser -u "$kiosk" -- env DISPLAY="$nested" KIOLAN_VISITOR_TASKS_MAX= KIOLAN_VISITOR_MEMORY_MAX= \
+    sh -c "$start_command" 2>"$work/start.err" || fail "the start on Xephyr's display failed: $(cat "$work/start.err")"
+  if [ -f "$visitor_group/memory.max" ]; then display_group=$visitor_group/display; else display_group=$visitor_group_memory/display; fi
+  grep -qx "$xephyr" "$display_group/cgroup.procs" || fail "Xephyr ($xephyr) is not in the session's memory group"
+  # The client ends the display before the stop.
+  kill "$xephyr"
+  for _ in $(seq 50); do [ -d "/proc/$xephyr" ] || break; sleep 0.1; done
+  xephyr=''
+  as_client "$stop_command" || fail "the stop after Xephyr's session failed"
+  [ ! -d "$display_group" ] || fail "the stop left the display's group"
+else
+  echo "not checked: the display server's memory (no memory controller here)"
+fi
 echo "the visitor's account reads nothing of the client's, starts in a group with its limits, gets its X authorization on standard input, is stopped whatever it does (a tracer, a fork bomb included) and reset to the template byte for byte, keyrings and former subordinate ids' files included"

@@ -6,9 +6,18 @@
 //   kiolan-visitor-kill UID                   every process whose real user is
 //                                             UID ended; exit 0 once none is
 //                                             left, 1 (naming them) when some
-//                                             are still there after 5 s
+//                                             are still there after 5 s or
+//                                             when /proc cannot be read
 //   kiolan-visitor-kill --clear-keyrings UID  the user, user session and
-//                                             persistent keyrings of UID emptied
+//                                             persistent keyrings of UID emptied,
+//                                             or dropped where the account took
+//                                             its own write permission away;
+//                                             exit 1 when one of them is still
+//                                             there with keys in it
+//
+// A process counts as running while any of its threads does: a main thread
+// that called pthread_exit shows "Z (zombie)" in /proc/PID/status while the
+// others run on, and must not be taken for a zombie.
 //
 // The kill is kill(-1, SIGKILL) sent by a process of the account itself: it
 // reaches every process of the account in one pass of the kernel, during
@@ -74,9 +83,9 @@ bool parse_account(const char *text, Account &account) {
     return true;
 }
 
-// The real user id and state of a process, from /proc/PID/status.
-bool read_status(const std::string &pid, uid_t &uid, char &state) {
-    std::ifstream status("/proc/" + pid + "/status");
+// The real user id and state of a process or thread, from its status file.
+bool read_status(const std::string &status_path, uid_t &uid, char &state) {
+    std::ifstream status(status_path);
     std::string line;
     state = '?';
     while (std::getline(status, line)) {
@@ -92,23 +101,51 @@ bool read_status(const std::string &pid, uid_t &uid, char &state) {
     return false;
 }
 
-// The ids of the processes whose real user is the account and that still run
-// (zombies run nothing: they wait for their parent).
-std::vector<std::string> running_processes(uid_t uid) {
-    std::vector<std::string> found;
-    std::unique_ptr<DIR, DirCloser> proc(opendir("/proc"));
-    if (!proc)
-        return found;
-    while (const dirent *entry = readdir(proc.get())) {
-        const std::string name = entry->d_name;
-        if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos)
-            continue;
+bool is_number(const std::string &name) {
+    return !name.empty() && name.find_first_not_of("0123456789") == std::string::npos;
+}
+
+bool ended(char state) {
+    return state == 'Z' || state == 'X';
+}
+
+// Whether a process whose main thread has ended still has a thread that runs.
+// A task folder that cannot be read while the process is there counts as
+// running: the kill is sent once more rather than a process missed.
+bool thread_runs(const std::string &pid) {
+    const std::string tasks = "/proc/" + pid + "/task";
+    std::unique_ptr<DIR, DirCloser> folder(opendir(tasks.c_str()));
+    if (!folder)
+        return access(("/proc/" + pid).c_str(), F_OK) == 0;
+    while (const dirent *entry = readdir(folder.get())) {
+        const std::string tid = entry->d_name;
         uid_t owner = 0;
         char state = '?';
-        if (read_status(name, owner, state) && owner == uid && state != 'Z' && state != 'X')
-            found.push_back(name);
+        if (is_number(tid) && read_status(tasks + "/" + tid + "/status", owner, state) && !ended(state))
+            return true;
     }
-    return found;
+    return false;
+}
+
+// The ids of the processes whose real user is the account and that still run
+// (zombies run nothing: they wait for their parent), in found; false when
+// /proc cannot be read, and so nothing can be said.
+bool running_processes(uid_t uid, std::vector<std::string> &found) {
+    found.clear();
+    std::unique_ptr<DIR, DirCloser> proc(opendir("/proc"));
+    if (!proc)
+        return false;
+    errno = 0;
+    while (const dirent *entry = readdir(proc.get())) {
+        const std::string name = entry->d_name;
+        uid_t owner = 0;
+        char state = '?';
+        if (is_number(name) && read_status("/proc/" + name + "/status", owner, state) && owner == uid &&
+            (!ended(state) || thread_runs(name)))
+            found.push_back(name);
+        errno = 0;
+    }
+    return errno == 0;
 }
 
 // Drops this process to the account for good, and checks it.
@@ -158,7 +195,13 @@ int run_as_account(const Account &account, Clock::time_point deadline, const std
 
 int end_processes(const Account &account) {
     const auto deadline = Clock::now() + give_up_after;
-    std::vector<std::string> left = running_processes(account.uid);
+    std::vector<std::string> left;
+    if (!running_processes(account.uid, left)) {
+        std::fprintf(stderr,
+                     "kiolan-visitor-kill: /proc cannot be read: the processes of uid %u are not known\n",
+                     static_cast<unsigned>(account.uid));
+        return 1;
+    }
     while (!left.empty()) {
         if (Clock::now() >= deadline) {
             std::string names;
@@ -171,7 +214,10 @@ int end_processes(const Account &account) {
         run_as_account(account, deadline, [] { return kill(-1, SIGKILL) == 0 || errno == ESRCH ? 0 : 1; });
         // The killed processes leave /proc once the kernel has ended them.
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        left = running_processes(account.uid);
+        if (!running_processes(account.uid, left)) {
+            std::fprintf(stderr, "kiolan-visitor-kill: /proc cannot be read any more\n");
+            return 1;
+        }
     }
     return 0;
 }
@@ -180,20 +226,34 @@ long keyctl(int operation, unsigned long argument2, unsigned long argument3 = 0)
     return syscall(SYS_keyctl, operation, argument2, argument3, 0UL, 0UL);
 }
 
+// Empties a keyring, or, where the account took its own write permission
+// away from it, drops it: an invalidated keyring is gone at once, with the
+// keys it holds, and the kernel makes the account a new empty one at its next
+// use. Root cannot do either to a keyring of another user that refuses it
+// (the kernel makes no exception for root there): this runs as the account.
+bool clear_or_drop(long keyring) {
+    return keyctl(KEYCTL_CLEAR, static_cast<unsigned long>(keyring)) == 0 ||
+           keyctl(KEYCTL_INVALIDATE, static_cast<unsigned long>(keyring)) == 0;
+}
+
 // As the account: its user keyring, its user session keyring and its
-// persistent keyring (where the kernel has them) emptied.
+// persistent keyring (where the kernel has them) emptied or dropped. A
+// keyring that refuses both (the account also took away its search
+// permission) stays, and with it whatever keys it holds: status 1.
 int clear_keyrings_as_account() {
     int status = 0;
     const long persistent = keyctl(KEYCTL_GET_PERSISTENT, static_cast<unsigned long>(-1),
                                    static_cast<unsigned long>(KEY_SPEC_PROCESS_KEYRING));
     if (persistent >= 0) {
-        if (keyctl(KEYCTL_CLEAR, static_cast<unsigned long>(persistent)) != 0)
+        if (!clear_or_drop(persistent))
             status = 1;
     } else if (errno != EOPNOTSUPP && errno != ENOSYS) {
         status = 1;
     }
-    for (const long keyring : {long{KEY_SPEC_USER_KEYRING}, long{KEY_SPEC_USER_SESSION_KEYRING}}) {
-        if (keyctl(KEYCTL_CLEAR, static_cast<unsigned long>(keyring)) != 0)
+    // The user keyring last: once it is dropped, the kernel finds no user
+    // session keyring for this process any more.
+    for (const long keyring : {long{KEY_SPEC_USER_SESSION_KEYRING}, long{KEY_SPEC_USER_KEYRING}}) {
+        if (!clear_or_drop(keyring))
             status = 1;
     }
     return status;

@@ -5,11 +5,16 @@
 //                             to the persistent keyring; prints where
 //   keyring_probe find NAME   prints where the key NAME is: "user",
 //                             "persistent", both or nothing
+//   keyring_probe lock PERM   sets the permissions of the user keyring and of
+//                             the persistent keyring to PERM (hexadecimal, as
+//                             KEYCTL_SETPERM takes it: possessor, user, group,
+//                             other), taking away what the reset would need
 #include <linux/keyctl.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -55,6 +60,14 @@ int main(int argc, char **argv) {
             where = "user";
         if (persistent >= 0 && holds(persistent, name))
             where += where.empty() ? "persistent" : " persistent";
+    } else if (std::strcmp(argv[1], "lock") == 0) {
+        const unsigned long permissions = std::strtoul(argv[2], nullptr, 16);
+        if (keyctl(KEYCTL_SETPERM, static_cast<unsigned long>(KEY_SPEC_USER_KEYRING), permissions) != 0)
+            return 1;
+        where = "user";
+        if (persistent >= 0 &&
+            keyctl(KEYCTL_SETPERM, static_cast<unsigned long>(persistent), permissions) == 0)
+            where += " persistent";
     } else {
         return 2;
     }
