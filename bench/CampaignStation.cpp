@@ -281,8 +281,10 @@ private:
     // The crowd: what the person at the workstation does in this second.
     void act() {
         if (running_ == Running::visitor) {
-            if (on("Compteur_temps") && chance(100))
+            if (on("Compteur_temps") && chance(100)) {
                 control<QAbstractButton>("Compteur_Bouton_deconnexion")->click();
+                control<QAbstractButton>("Compteur_question_oui")->click();
+            }
             return;
         }
         if (running_ == Running::staff) {

@@ -23,6 +23,7 @@
 #include "client/sessions/SessionStart.h"
 #include "client/sessions/SessionTick.h"
 #include "client/sessions/StaffScreen.h"
+#include "client/sessions/StripKeeper.h"
 #include "client/sessions/SurveyScreen.h"
 #include "client/sessions/WorkshopWatch.h"
 #include "client/setup/Setup.h"
@@ -114,6 +115,7 @@ void Kiosk::build_screens() {
     build_look();
     tray_icon_ = new TrayIcon(window_.get());
     screen_lock_ = new ScreenLock(*window_, {login_screen_, survey_screen_, registration_screen_}, this);
+    new StripKeeper(*window_, *counter_strip_, this);
 }
 
 void Kiosk::build_look() {
@@ -256,6 +258,7 @@ void Kiosk::wire_accessibility() {
     });
     connect(session_tick_, &SessionTick::end_warned, this,
             [this] { announcer_->warn(counter_strip_->end_notice()); });
+    connect(counter_strip_, &CounterStrip::question_asked, announcer_, &Announcer::read_message);
     connect(session_end_, &SessionEnd::session_closed, this,
             [this] { announcer_->announce("La session est terminée"); });
 }

@@ -6,6 +6,9 @@
 #include "client/sessions/SessionKeeper.h"
 #include "client/workstation/WorkstationState.h"
 
+#include <QAbstractButton>
+#include <QTest>
+
 #include <stdexcept>
 #include <string>
 
@@ -38,4 +41,12 @@ inline const WorkstationState &state_of(const Kiosk &kiosk) {
 }
 inline const StateEpoch &epoch_of(const Kiosk &kiosk) {
     return KioskProbe::epoch(kiosk);
+}
+
+// The visitor's "Deconnexion" on the counter strip, and "Oui" to its question.
+inline void log_out_at_strip(Kiosk &kiosk) {
+    QTest::mouseClick(kiosk.window().findChild<QAbstractButton *>("Compteur_Bouton_deconnexion"),
+                      Qt::LeftButton);
+    if (auto *yes = kiosk.window().findChild<QAbstractButton *>("Compteur_question_oui"))
+        QTest::mouseClick(yes, Qt::LeftButton);
 }
