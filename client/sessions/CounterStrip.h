@@ -1,12 +1,12 @@
 #pragma once
 
 #include <QFrame>
+#include <QMessageBox>
 #include <QPointer>
 
 #include <cstdint>
 
 class QLabel;
-class QMessageBox;
 class QPushButton;
 
 // The small counter window of a visitor session: the visitor's name, the time
