@@ -423,8 +423,11 @@ bool XephyrDisplay::end() {
         return true;
     // Forgotten only once reaped: a server that outlived its end is still
     // this display's, and every later end tries it again.
-    if (!running_->server.end(end_deadline_))
+    if (!running_->server.end(end_deadline_)) {
+        // Signalled to end: no longer a display to give anyone.
+        running_->access.reset();
         return false;
+    }
     running_.reset();
     return true;
 }
