@@ -3,6 +3,7 @@
 #include "platform/Clock.h"
 #include "platform/CommandInterpreter.h"
 #include "platform/Downloader.h"
+#include "platform/HostKeyboard.h"
 #include "platform/NestedDisplay.h"
 #include "platform/Network.h"
 #include "platform/PowerSaving.h"
@@ -28,6 +29,7 @@ struct LinuxPlatform::Services {
     platform::ShellCommandInterpreter commands;
     platform::XephyrDisplay nested_display{runtime_folder()};
     platform::SystemSpeech speech;
+    platform::XcbHostKeyboard host_keyboard;
 
     // Where the nested display's authority file goes: the account's runtime
     // folder, else the client's own (both the account's alone).
@@ -49,6 +51,7 @@ LinuxPlatform::LinuxPlatform() : services_(std::make_unique<Services>()) {
     platform_.commands = &services_->commands;
     platform_.nested_display = &services_->nested_display;
     platform_.speech = &services_->speech;
+    platform_.host_keyboard = &services_->host_keyboard;
     platform_.settings = platform::LocalSettings::load();
     services_->commands.set_deadline(std::chrono::seconds(platform_.settings.desktop_command_timeout));
     // Its files said among the settings' problems, so that each is said once.

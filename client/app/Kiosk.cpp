@@ -15,6 +15,7 @@
 #include "client/registration/RegistrationScreen.h"
 #include "client/sessions/ChargeKeeper.h"
 #include "client/sessions/CounterStrip.h"
+#include "client/sessions/EndChord.h"
 #include "client/sessions/HandOver.h"
 #include "client/sessions/ReservationPoll.h"
 #include "client/sessions/SessionEnd.h"
@@ -116,6 +117,7 @@ void Kiosk::build_screens() {
     tray_icon_ = new TrayIcon(window_.get());
     screen_lock_ = new ScreenLock(*window_, {login_screen_, survey_screen_, registration_screen_}, this);
     new StripKeeper(*window_, *counter_strip_, this);
+    new EndChord(*window_, *counter_strip_, platform_.host_keyboard, this);
 }
 
 void Kiosk::build_look() {

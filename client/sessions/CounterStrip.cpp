@@ -123,10 +123,14 @@ QString CounterStrip::end_question() {
 }
 
 // A box of its own, modal over the strip: one question at a time, and
-// "Non", the default and the answer to Escape, keeps the session.
+// "Non", the default and the answer to Escape, keeps the session. Unlike the
+// strip, the box takes the keyboard: the answer is typed.
 void CounterStrip::ask_to_end() {
-    if (question_)
+    if (question_) {
+        question_->raise();
+        question_->activateWindow();
         return;
+    }
     auto *box = new QMessageBox(QMessageBox::Question, QString::fromUtf8("Kiolan - Déconnexion"),
                                 end_question(), QMessageBox::NoButton, this);
     box->setObjectName("Compteur_question_deconnexion");
@@ -144,10 +148,20 @@ void CounterStrip::ask_to_end() {
         question_ = nullptr;
         if (button == yes && isVisible())
             emit log_out_requested();
+        else
+            emit end_declined();
+    });
+    // Closed by its title bar's button: no answer, the session goes on.
+    connect(box, &QDialog::finished, this, [this, box] {
+        if (question_ != box)
+            return;
+        question_ = nullptr;
+        emit end_declined();
     });
     question_ = box;
-    box->open();
     emit question_asked(end_question());
+    box->open();
+    box->activateWindow();
 }
 
 void CounterStrip::close_question() {

@@ -36,6 +36,9 @@ public:
     QString end_notice() const;
     // The question "Deconnexion" asks, while it is up.
     QMessageBox *question() const { return question_; }
+    // Asks it (as "Deconnexion" does) with the keyboard in it; a question up
+    // already comes to the front with the keyboard.
+    void ask_to_end();
 
     static QString end_question();
 
@@ -44,13 +47,14 @@ signals:
     void log_out_requested();
     // The question is up, to be read aloud.
     void question_asked(const QString &text);
+    // The visitor answered "Non" (or closed the question): the session goes on.
+    void end_declined();
 
 protected:
     // A strip that goes (the session ended) takes its question with it.
     void hideEvent(QHideEvent *event) override;
 
 private:
-    void ask_to_end();
     void close_question();
 
     QLabel *counter_;

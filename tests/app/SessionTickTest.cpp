@@ -9,6 +9,7 @@
 #include "client/plans/TimeCredit.h"
 #include "client/sessions/ChargeJournal.h"
 #include "client/sessions/CounterStrip.h"
+#include "client/sessions/EndChord.h"
 #include "client/sessions/SessionEnd.h"
 #include "client/sessions/SessionKeeper.h"
 #include "client/sessions/SessionQueries.h"
@@ -286,6 +287,46 @@ TEST_F(SessionFlowTest, DeconnexionAsksOnceAndNonKeepsTheSession) {
     QCoreApplication::processEvents();
     EXPECT_TRUE(!left_open || !left_open->isVisible());
     EXPECT_EQ(reservations(), QStringList{"11:2:1"});
+}
+
+// The end chord is caught on the whole display during a session only; it asks
+// the strip's question; "Non" keeps the session and gives the keyboard back
+// where it was, "Oui" ends it and lets go of the chord.
+TEST_F(SessionFlowTest, TheEndChordAsksTheStripsQuestionDuringASessionOnly) {
+    auto &keyboard = fake.host_keyboard;
+    set_settings(false, false, true);
+    run_start_up();
+    ASSERT_TRUE(on_login_screen());
+    EXPECT_TRUE(keyboard.caught.isEmpty());
+    log_in("cmartin", "secret");
+    ASSERT_EQ(visible_screens(), QStringList{"Compteur_temps"});
+    EXPECT_EQ(keyboard.caught, QList{EndChord::end_session});
+
+    auto &strip = part_of<CounterStrip>(*kiosk);
+    keyboard.press(EndChord::end_session);
+    QCoreApplication::processEvents();
+    QMessageBox *question = strip.question();
+    ASSERT_NE(question, nullptr);
+    EXPECT_EQ(question->text(), CounterStrip::end_question());
+    EXPECT_EQ(keyboard.notes, 1);
+    // Pressed again while it is up: the same question, noted once.
+    keyboard.press(EndChord::end_session);
+    EXPECT_EQ(strip.findChildren<QMessageBox *>().size(), 1);
+    EXPECT_EQ(keyboard.notes, 1);
+    QTest::keyClick(question, Qt::Key_Escape);
+    settle();
+    EXPECT_EQ(strip.question(), nullptr);
+    EXPECT_EQ(keyboard.given_back, 1);
+    EXPECT_EQ(visible_screens(), QStringList{"Compteur_temps"});
+
+    keyboard.press(EndChord::end_session);
+    ASSERT_NE(strip.question(), nullptr);
+    QTest::mouseClick(strip.question()->findChild<QAbstractButton *>("Compteur_question_oui"), Qt::LeftButton);
+    settle();
+    EXPECT_TRUE(on_login_screen());
+    EXPECT_EQ(keyboard.given_back, 1);
+    EXPECT_TRUE(keyboard.caught.isEmpty());
+    EXPECT_EQ(reservations(), QStringList{"11:0:1"});
 }
 
 // The warnings before the end come to the front without taking the keyboard

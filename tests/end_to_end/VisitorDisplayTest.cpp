@@ -445,4 +445,59 @@ TEST_F(VisitorDisplayTest, TheLastWarningLeavesTheKeyboardWithTheVisitorsDisplay
     EXPECT_EQ(db.value("SELECT COUNT(*) FROM tab_resa WHERE status_resa = 0").toInt(), 1);
 }
 
+// The keyboard's way to end a session: the visitor works on their display and
+// presses Ctrl+Alt+Q, which their programs never see; the strip's question
+// comes up with the keyboard in it. Return ("Non", the default) keeps the
+// session and gives the keyboard back to the visitor's display; the chord
+// again and Alt+O ("Oui") end it.
+TEST_F(VisitorDisplayTest, TheEndChordAsksWithTheKeyboardAndNonGivesItBack) {
+    ASSERT_TRUE(display.ready());
+    if (!bind_this_machine(db))
+        GTEST_SKIP() << "this machine has no network adapter to bind the workstation by";
+    start_openbox();
+    start_kiolan();
+    const QString nested = log_in_and_wait_for_the_visitors_display();
+    ASSERT_FALSE(nested.isEmpty()) << display.windows().toStdString();
+    QProcess keys;
+    ASSERT_TRUE(visitor_holds(keys, nested, {"keys", "600"}, "shown"));
+    display.run("xdotool", {"mousemove", "400", "600", "click", "1"});
+    QString typed;
+    const auto keys_seen = [&](const QString &line) {
+        return eventually(
+            [&] {
+                keys.waitForReadyRead(100);
+                typed += QString::fromLatin1(keys.readAll());
+                return typed.contains(line);
+            },
+            5000);
+    };
+    display.run("xdotool", {"type", "a"});
+    ASSERT_TRUE(keys_seen("key a")) << typed.toStdString();
+    const QString visitors_focus = display.run("xdotool", {"getwindowfocus"}).trimmed();
+    const auto question = [&] { return window_id("^Kiolan - Déconnexion$"); };
+    const auto focus = [&] { return display.run("xdotool", {"getwindowfocus"}).trimmed(); };
+
+    display.run("xdotool", {"key", "ctrl+alt+q"});
+    ASSERT_TRUE(eventually([&] { return !question().isEmpty(); }, 5000)) << display.windows().toStdString();
+    EXPECT_TRUE(eventually([&] { return focus() == question(); }, 3000))
+        << "the keyboard is with " << focus().toStdString() << ", not the question";
+    display.run("xdotool", {"key", "Return"});
+    EXPECT_TRUE(eventually([&] { return question().isEmpty(); }, 5000));
+    EXPECT_TRUE(eventually([&] { return focus() == visitors_focus; }, 3000))
+        << "the keyboard is with " << focus().toStdString() << ", not the visitor's display";
+    display.run("xdotool", {"type", "b"});
+    EXPECT_TRUE(keys_seen("key b")) << typed.toStdString();
+    EXPECT_FALSE(typed.contains("key q")) << typed.toStdString();
+    EXPECT_FALSE(window_id(strip_title).isEmpty());
+    EXPECT_EQ(db.value("SELECT COUNT(*) FROM tab_resa WHERE status_resa = 0").toInt(), 1);
+
+    display.run("xdotool", {"key", "ctrl+alt+q"});
+    ASSERT_TRUE(eventually([&] { return !question().isEmpty() && focus() == question(); }, 5000))
+        << display.windows().toStdString();
+    display.run("xdotool", {"key", "alt+o"});
+    EXPECT_TRUE(eventually([this] { return login_shows(); }, 10000)) << display.windows().toStdString();
+    EXPECT_EQ(db.value("SELECT COUNT(*) FROM tab_resa WHERE status_resa = 0").toInt(), 0);
+    EXPECT_EQ(kiolan.state(), QProcess::Running);
+}
+
 } // namespace
