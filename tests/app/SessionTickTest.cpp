@@ -321,7 +321,8 @@ TEST_F(SessionFlowTest, TheEndChordAsksTheStripsQuestionDuringASessionOnly) {
 
     keyboard.press(EndChord::end_session);
     ASSERT_NE(strip.question(), nullptr);
-    QTest::mouseClick(strip.question()->findChild<QAbstractButton *>("Compteur_question_oui"), Qt::LeftButton);
+    QTest::mouseClick(strip.question()->findChild<QAbstractButton *>("Compteur_question_oui"),
+                      Qt::LeftButton);
     settle();
     EXPECT_TRUE(on_login_screen());
     EXPECT_EQ(keyboard.given_back, 1);

@@ -108,7 +108,8 @@ protected:
                 "VALUES (5, 'Martin', 'Claire', 'cmartin', MD5('secret'), 1)");
     }
 
-    bool login_is_up() const { return display().wait_for_window("Kiolan", "1280x1024+0+0", 20000); }
+    // A minute: a machine busy with other work starts the client slowly.
+    bool login_is_up() const { return display().wait_for_window("Kiolan", "1280x1024+0+0", 60000); }
     bool keyboard_taken() const {
         return eventually([this] { return KeyboardHolder::keyboard(display().environment()) == "taken"; });
     }

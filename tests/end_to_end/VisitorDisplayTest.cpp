@@ -184,7 +184,8 @@ protected:
     // Logs the visitor in with the keyboard alone; the nested display's name
     // once its start command ran.
     QString log_in_and_wait_for_the_visitors_display() {
-        if (!eventually([this] { return login_shows(); }, 30000))
+        // A minute: a machine busy with other work starts the client slowly.
+        if (!eventually([this] { return login_shows(); }, 60000))
             return QString();
         display.run("xdotool", {"type", "--delay", "30", "cmartin"});
         display.run("xdotool", {"key", "Tab"});
@@ -304,7 +305,7 @@ TEST_F(VisitorDisplayTest, AScreenSizedCursorOfTheVisitorsLeavesTheStripInSight)
 
     QProcess cursor;
     ASSERT_TRUE(visitor_holds(cursor, nested, {"big-cursor", "600"}, "cursor set"));
-    for (const QString &x : {"640", "900", "1200"}) {
+    for (const QString x : {"640", "900", "1200"}) {
         display.run("xdotool", {"mousemove", x, "512"});
         QImage seen;
         // The visitor's cursor shows where the pointer is, on the visitor's display.
