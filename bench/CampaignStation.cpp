@@ -283,7 +283,8 @@ private:
         if (running_ == Running::visitor) {
             if (on("Compteur_temps") && chance(100)) {
                 control<QAbstractButton>("Compteur_Bouton_deconnexion")->click();
-                control<QAbstractButton>("Compteur_question_oui")->click();
+                if (QMessageBox *question = control<CounterStrip>("Compteur_temps")->question())
+                    question->findChild<QAbstractButton *>("Compteur_question_oui")->click();
             }
             return;
         }

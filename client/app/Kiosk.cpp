@@ -125,10 +125,11 @@ void Kiosk::build_look() {
     base_palette_ = window_->palette();
     window_->setPalette(platform_.look.palette(base_palette_));
     login_screen_->set_look(platform_.look);
-    for (QWidget *screen :
-         std::initializer_list<QWidget *>{login_screen_, survey_screen_, registration_screen_, setup_screen_,
-                                          counter_strip_, staff_screen_})
+    for (QWidget *screen : std::initializer_list<QWidget *>{
+             login_screen_, survey_screen_, registration_screen_, setup_screen_, staff_screen_})
         widgets::prepare_for_keyboard(screen);
+    // The strip never has the keyboard: no button of it takes Enter.
+    widgets::name_for_screen_readers(counter_strip_);
     focus_ring_ = new widgets::FocusRing(window_.get());
 }
 

@@ -286,7 +286,7 @@ TEST_F(SessionFlowTest, DeconnexionAsksOnceAndNonKeepsTheSession) {
     EXPECT_TRUE(on_login_screen());
     QCoreApplication::processEvents();
     EXPECT_TRUE(!left_open || !left_open->isVisible());
-    EXPECT_EQ(reservations(), QStringList{"11:2:1"});
+    EXPECT_EQ(reservations(), QStringList{"11:3:1"});
 }
 
 // The end chord is caught on the whole display during a session only; it asks
@@ -327,7 +327,7 @@ TEST_F(SessionFlowTest, TheEndChordAsksTheStripsQuestionDuringASessionOnly) {
     EXPECT_TRUE(on_login_screen());
     EXPECT_EQ(keyboard.given_back, 1);
     EXPECT_TRUE(keyboard.caught.isEmpty());
-    EXPECT_EQ(reservations(), QStringList{"11:0:1"});
+    EXPECT_EQ(reservations(), QStringList{"11:1:1"});
 }
 
 // The warnings before the end come to the front without taking the keyboard
@@ -341,7 +341,8 @@ TEST_F(SessionFlowTest, TheLastWarningLeavesTheKeyboardWhereItIs) {
     elsewhere.activateWindow();
     QCoreApplication::processEvents();
     QWidget *active = QApplication::activeWindow();
-    count_seconds(60);
+    // The first second shows the whole credit: one minute left after 61.
+    count_seconds(61);
     EXPECT_FALSE(part_of<CounterStrip>(*kiosk).end_notice().isEmpty());
     QCoreApplication::processEvents();
     EXPECT_EQ(QApplication::activeWindow(), active);

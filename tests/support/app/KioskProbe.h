@@ -3,10 +3,12 @@
 #include "client/app/Kiosk.h"
 #include "client/database/StateEpoch.h"
 #include "client/frame/KioskWindow.h"
+#include "client/sessions/CounterStrip.h"
 #include "client/sessions/SessionKeeper.h"
 #include "client/workstation/WorkstationState.h"
 
 #include <QAbstractButton>
+#include <QMessageBox>
 #include <QTest>
 
 #include <stdexcept>
@@ -43,10 +45,12 @@ inline const StateEpoch &epoch_of(const Kiosk &kiosk) {
     return KioskProbe::epoch(kiosk);
 }
 
-// The visitor's "Deconnexion" on the counter strip, and "Oui" to its question.
+// The visitor's "Deconnexion" on the counter strip, and "Oui" to its question
+// (the one up now: a question answered before may not be deleted yet).
 inline void log_out_at_strip(Kiosk &kiosk) {
     QTest::mouseClick(kiosk.window().findChild<QAbstractButton *>("Compteur_Bouton_deconnexion"),
                       Qt::LeftButton);
-    if (auto *yes = kiosk.window().findChild<QAbstractButton *>("Compteur_question_oui"))
-        QTest::mouseClick(yes, Qt::LeftButton);
+    if (QMessageBox *question = part_of<CounterStrip>(kiosk).question())
+        if (auto *yes = question->findChild<QAbstractButton *>("Compteur_question_oui"))
+            QTest::mouseClick(yes, Qt::LeftButton);
 }
