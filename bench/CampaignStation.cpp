@@ -293,8 +293,11 @@ private:
     // The crowd: what the person at the workstation does in this second.
     void act() {
         if (running_ == Running::visitor) {
-            if (on("Compteur_temps") && chance(100))
+            if (on("Compteur_temps") && chance(100)) {
                 control<QAbstractButton>("Compteur_Bouton_deconnexion")->click();
+                if (QMessageBox *question = control<CounterStrip>("Compteur_temps")->question())
+                    question->findChild<QAbstractButton *>("Compteur_question_oui")->click();
+            }
             return;
         }
         if (running_ == Running::staff) {

@@ -118,7 +118,7 @@ protected:
         const bool outage = number % outage_every == 0;
         if (outage)
             database_server("stop");
-        click("Compteur_Bouton_deconnexion");
+        log_out_at_strip(*kiosk);
         settle();
         if (outage) {
             if (!on("Parametrage") || ChargeJournal().entries().size() != 1)

@@ -40,8 +40,6 @@ constexpr std::size_t cookie_bytes = 16;
 constexpr int display_fd = 3;
 // A server that has not said its number by then is given up.
 constexpr auto start_deadline = 10s;
-// A server that has not ended this long after SIGTERM is killed.
-constexpr auto end_deadline = 3s;
 constexpr char window_title[] = "Kiolan - affichage du visiteur";
 
 struct ConnectionCloser {
@@ -255,21 +253,23 @@ public:
         return true;
     }
 
-    ~ServerProcess() { end(); }
+    // The last try, with the usual deadline; a server still not reaped then
+    // is the kernel's to reap once this process ends.
+    ~ServerProcess() { end(NestedDisplay::default_end_deadline); }
 
     bool alive() { return pid_ > 0 && !reaped(); }
 
     // SIGTERM, a wait with a deadline, then SIGKILL and another; true once
     // reaped. A server that not even SIGKILL ends in time (stuck in the
-    // kernel) is left to be reaped by a later call.
-    bool end() {
+    // kernel, or held by a tracer) is left to be reaped by a later call.
+    bool end(std::chrono::milliseconds deadline) {
         if (pid_ <= 0 || reaped())
             return true;
         ::kill(pid_, SIGTERM);
-        if (reaped_within(end_deadline))
+        if (reaped_within(deadline))
             return true;
         ::kill(pid_, SIGKILL);
-        return reaped_within(end_deadline);
+        return reaped_within(deadline);
     }
 
 private:
@@ -325,9 +325,15 @@ QByteArray read_display_number(int fd) {
 }
 
 // The server's command line: drawing into window, sized to it, with the
-// workstation's keyboard layout.
+// workstation's keyboard layout. Its cursors are drawn by the server itself,
+// into its own screen: a cursor handed to the client's server would be drawn
+// above every window there, the counter strip included, at any size the
+// visitor's program likes (a picture of the whole screen following the
+// pointer). Over the window it draws into, the client's server then shows
+// only an invisible one-pixel cursor.
 std::vector<QByteArray> server_arguments(const HostWindow &window, const QString &authority) {
     std::vector<QByteArray> arguments{"Xephyr",
+                                      "-sw-cursor",
                                       "-displayfd",
                                       QByteArray::number(display_fd),
                                       "-auth",
@@ -375,29 +381,38 @@ QByteArray launch(ServerProcess &server, const std::vector<QByteArray> &argument
 struct XephyrDisplay::Running {
     HostWindow window;
     AuthorityFile authority;
-    NestedDisplayAccess access;
+    // None while the server has not said its display number.
+    std::optional<NestedDisplayAccess> access;
     // Last: ended before the window it draws into goes.
     ServerProcess server;
 };
 
-XephyrDisplay::XephyrDisplay(QString folder) : folder_(std::move(folder)) {}
+XephyrDisplay::XephyrDisplay(QString folder, std::chrono::milliseconds end_deadline)
+    : folder_(std::move(folder)), end_deadline_(end_deadline) {}
 
 XephyrDisplay::~XephyrDisplay() {
     end();
 }
 
 std::optional<NestedDisplayAccess> XephyrDisplay::start() {
-    if (running_ && running_->server.alive())
+    if (running_ && running_->access && running_->server.alive())
         return running_->access;
-    end();
+    // No second server while the last one may still hold its clients.
+    if (!end())
+        return std::nullopt;
     auto running = std::make_unique<Running>();
     const QByteArray cookie = random_cookie();
     if (cookie.isEmpty() || !running->window.open() || !running->authority.write(folder_, cookie))
         return std::nullopt;
     const QByteArray number =
         launch(running->server, server_arguments(running->window, running->authority.path()));
-    if (number.isEmpty())
+    if (number.isEmpty()) {
+        // A server that said nothing in time is ended here, or kept to be
+        // ended by the next call.
+        if (!running->server.end(end_deadline_))
+            running_ = std::move(running);
         return std::nullopt;
+    }
     running->access = NestedDisplayAccess{":" + QString::fromLatin1(number), cookie};
     running_ = std::move(running);
     return running_->access;
@@ -406,9 +421,15 @@ std::optional<NestedDisplayAccess> XephyrDisplay::start() {
 bool XephyrDisplay::end() {
     if (!running_)
         return true;
-    const bool ended = running_->server.end();
+    // Forgotten only once reaped: a server that outlived its end is still
+    // this display's, and every later end tries it again.
+    if (!running_->server.end(end_deadline_)) {
+        // Signalled to end: no longer a display to give anyone.
+        running_->access.reset();
+        return false;
+    }
     running_.reset();
-    return ended;
+    return true;
 }
 
 } // namespace platform

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 
@@ -27,8 +28,12 @@ public:
     // be started.
     virtual std::optional<NestedDisplayAccess> start() = 0;
     // Ends the server, and with it every connection of its clients; true once
-    // it is gone (or none ran).
+    // it is gone (or none ran). A server not gone is kept: the next end tries
+    // it again, and no other server starts meanwhile.
     virtual bool end() = 0;
+
+    // How long a server is given to end after SIGTERM, and again after SIGKILL.
+    static constexpr std::chrono::milliseconds default_end_deadline{3000};
 };
 
 // Xephyr, drawing into a window of the client's on the client's display: the
@@ -36,12 +41,13 @@ public:
 // below the other windows (maximised, so that openbox does not take an
 // unframed window the size of the screen for a full-screen one, which it puts
 // above the others while it has the focus). The server listens on no TCP
-// port, takes no grab of the client's keyboard, and accepts only the cookie
+// port, takes no grab of the client's keyboard, draws its cursors itself
+// (never handing one to the client's server), and accepts only the cookie
 // of its authority file, made in folder (private to the client's account) and
 // removed at the end.
 class XephyrDisplay : public NestedDisplay {
 public:
-    explicit XephyrDisplay(QString folder);
+    explicit XephyrDisplay(QString folder, std::chrono::milliseconds end_deadline = default_end_deadline);
     ~XephyrDisplay() override;
     XephyrDisplay(const XephyrDisplay &) = delete;
     XephyrDisplay &operator=(const XephyrDisplay &) = delete;
@@ -52,6 +58,7 @@ public:
 private:
     struct Running;
     const QString folder_;
+    const std::chrono::milliseconds end_deadline_;
     std::unique_ptr<Running> running_;
 };
 

@@ -16,6 +16,7 @@ class ProcessTable;
 class CommandInterpreter;
 class NestedDisplay;
 class Speech;
+class HostKeyboard;
 
 // The operating-system services the client uses, passed in at construction so
 // that tests can replace any of them. Non-owning: whoever builds a Platform
@@ -34,6 +35,8 @@ struct Platform {
     NestedDisplay *nested_display = nullptr;
     // None: nothing is said or sounded.
     Speech *speech = nullptr;
+    // None: no chord is caught beyond the client's own windows.
+    HostKeyboard *host_keyboard = nullptr;
     LocalSettings settings;
     ScreenLook look;
 };

@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config
-  qt6-base-dev libgl-dev libx11-dev libxcb1-dev libxau-dev
+  qt6-base-dev libgl-dev libx11-dev libxcb1-dev libxau-dev libxfixes-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libmariadb-dev mariadb-server mariadb-client galera-4 haproxy
   libcurl4-openssl-dev libzip-dev libssl-dev

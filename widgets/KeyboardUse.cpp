@@ -17,7 +17,7 @@ QString spoken(QString caption) {
     return caption.trimmed();
 }
 
-void name_after_captions(QWidget *screen) {
+void name_after_captions_of(QWidget *screen) {
     for (QAbstractButton *button : screen->findChildren<QAbstractButton *>())
         if (button->accessibleName().isEmpty() && !button->text().isEmpty())
             button->setAccessibleName(spoken(button->text()));
@@ -30,8 +30,12 @@ void name_after_captions(QWidget *screen) {
 
 } // namespace
 
+void name_for_screen_readers(QWidget *screen) {
+    name_after_captions_of(screen);
+}
+
 void prepare_for_keyboard(QWidget *screen) {
-    name_after_captions(screen);
+    name_after_captions_of(screen);
     for (QPushButton *button : screen->findChildren<QPushButton *>())
         button->setAutoDefault(true);
 }

@@ -9,5 +9,7 @@ namespace widgets {
 // button's text, or the text of the label it is the buddy of), and push
 // buttons take Enter as well as Space while they have the focus.
 void prepare_for_keyboard(QWidget *screen);
+// Only the accessible names: for a screen that never takes the keyboard.
+void name_for_screen_readers(QWidget *screen);
 
 } // namespace widgets

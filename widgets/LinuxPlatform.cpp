@@ -3,6 +3,7 @@
 #include "platform/Clock.h"
 #include "platform/CommandInterpreter.h"
 #include "platform/Downloader.h"
+#include "platform/HostKeyboard.h"
 #include "platform/NestedDisplay.h"
 #include "platform/Network.h"
 #include "platform/PowerSaving.h"
@@ -26,6 +27,7 @@ struct LinuxPlatform::Services {
     platform::LinuxProcessTable processes;
     platform::ShellCommandInterpreter commands;
     platform::XephyrDisplay nested_display{runtime_folder()};
+    platform::XcbHostKeyboard host_keyboard;
 
     // Where the nested display's authority file goes: the account's runtime
     // folder, else the client's own (both the account's alone).
@@ -46,6 +48,7 @@ LinuxPlatform::LinuxPlatform() : services_(std::make_unique<Services>()) {
     platform_.processes = &services_->processes;
     platform_.commands = &services_->commands;
     platform_.nested_display = &services_->nested_display;
+    platform_.host_keyboard = &services_->host_keyboard;
     platform_.settings = platform::LocalSettings::load();
     services_->commands.set_deadline(std::chrono::seconds(platform_.settings.desktop_command_timeout));
     // Its files said among the settings' problems, so that each is said once.

@@ -16,6 +16,7 @@
 #include "client/registration/RegistrationScreen.h"
 #include "client/sessions/ChargeKeeper.h"
 #include "client/sessions/CounterStrip.h"
+#include "client/sessions/EndChord.h"
 #include "client/sessions/HandOver.h"
 #include "client/sessions/ReservationPoll.h"
 #include "client/sessions/SessionEnd.h"
@@ -24,6 +25,7 @@
 #include "client/sessions/SessionStart.h"
 #include "client/sessions/SessionTick.h"
 #include "client/sessions/StaffScreen.h"
+#include "client/sessions/StripKeeper.h"
 #include "client/sessions/SurveyScreen.h"
 #include "client/sessions/WorkshopWatch.h"
 #include "client/setup/Setup.h"
@@ -111,6 +113,8 @@ void Kiosk::build_screens() {
     build_look();
     tray_icon_ = new TrayIcon(window_.get());
     screen_lock_ = new ScreenLock(*window_, {login_screen_, survey_screen_, registration_screen_}, this);
+    new StripKeeper(*window_, *counter_strip_, this);
+    new EndChord(*window_, *counter_strip_, platform_.host_keyboard, this);
 }
 
 void Kiosk::build_look() {
@@ -118,10 +122,11 @@ void Kiosk::build_look() {
     base_palette_ = window_->palette();
     window_->setPalette(platform_.look.palette(base_palette_));
     login_screen_->set_look(platform_.look);
-    for (QWidget *screen :
-         std::initializer_list<QWidget *>{login_screen_, survey_screen_, registration_screen_, setup_screen_,
-                                          counter_strip_, staff_screen_})
+    for (QWidget *screen : std::initializer_list<QWidget *>{
+             login_screen_, survey_screen_, registration_screen_, setup_screen_, staff_screen_})
         widgets::prepare_for_keyboard(screen);
+    // The strip never has the keyboard: no button of it takes Enter.
+    widgets::name_for_screen_readers(counter_strip_);
     focus_ring_ = new widgets::FocusRing(window_.get());
 }
 
@@ -275,6 +280,7 @@ void Kiosk::wire_accessibility() {
     });
     connect(session_tick_, &SessionTick::end_warned, this,
             [this] { announcer_->warn(counter_strip_->end_notice()); });
+    connect(counter_strip_, &CounterStrip::question_asked, announcer_, &Announcer::read_message);
     connect(session_end_, &SessionEnd::session_closed, this,
             [this] { announcer_->announce("La session est terminée"); });
 }

@@ -20,6 +20,11 @@ constexpr char ctrl_q = 17;
 Qt::WindowFlags flags_for(WindowMode mode) {
     if (mode == WindowMode::visitor_login)
         return Qt::Window | Qt::FramelessWindowHint;
+    // The counter strip: no frame to drag, move, resize or shade it by, above
+    // the visitor's display, and never given the keyboard (which stays with
+    // the visitor's programs, whatever the strip shows).
+    if (mode == WindowMode::counter_strip)
+        return Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus;
     // A tool window's title and close box only: a Qt::Tool window would get
     // no taskbar entry and is handled unevenly by window managers.
     return Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
@@ -81,6 +86,10 @@ void KioskWindow::set_window_mode(WindowMode mode) {
         return;
     const QSize screen = screen_.primary_size();
     const Qt::WindowFlags flags = flags_for(mode);
+    // Only the counter strip has a fixed size, which the window manager keeps.
+    setMinimumSize(0, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    setAttribute(Qt::WA_ShowWithoutActivating, mode == WindowMode::counter_strip);
     if (windowFlags() != flags) {
         const bool visible = isVisible();
         setWindowFlags(flags);
@@ -100,7 +109,7 @@ void KioskWindow::set_window_mode(WindowMode mode) {
         break;
     case WindowMode::counter_strip:
         move(screen.width() - 319, 0);
-        resize(319, 200);
+        setFixedSize(319, 200);
         close_allowed_ = false;
         break;
     case WindowMode::waiting:
@@ -114,7 +123,7 @@ void KioskWindow::set_window_mode(WindowMode mode) {
 }
 
 void KioskWindow::set_form_style_normal() {
-    if (!(windowFlags() & Qt::WindowStaysOnTopHint))
+    if (!(windowFlags() & Qt::WindowStaysOnTopHint) || mode_ == WindowMode::counter_strip)
         return;
     const bool visible = isVisible();
     setWindowFlag(Qt::WindowStaysOnTopHint, false);

@@ -44,7 +44,7 @@ public:
     // Lets the next close request through; the modes set it back as they need.
     void allow_close() { close_allowed_ = true; }
 
-    // The window is never kept above the others.
+    // The window is never kept above the others, but as the counter strip.
     void set_form_style_normal();
 
     // A person's action that waits for its answer: a busy cursor meanwhile.

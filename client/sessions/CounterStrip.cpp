@@ -3,7 +3,9 @@
 #include "client/frame/ScreenControls.h"
 #include "widgets/Labels.h"
 
+#include <QHideEvent>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 
 #include <algorithm>
@@ -44,7 +46,9 @@ CounterStrip::CounterStrip(QWidget *parent) : QFrame(parent) {
     log_out_ = new QPushButton("Déconnexion", this);
     log_out_->setObjectName("Compteur_Bouton_deconnexion");
     log_out_->resize(log_out_->sizeHint().expandedTo(QSize(105, 30)));
-    connect(log_out_, &QPushButton::clicked, this, &CounterStrip::log_out_requested);
+    log_out_->setAutoDefault(false);
+    log_out_->setDefault(false);
+    connect(log_out_, &QPushButton::clicked, this, &CounterStrip::ask_to_end);
 
     notice_ = make_label(this, "Compteur_avertissement", 12);
     notice_->setWordWrap(true);
@@ -62,6 +66,7 @@ QString CounterStrip::counter_text(std::uint32_t seconds) {
 }
 
 void CounterStrip::start(const QString &nom_user, const QString &prenom_user, int window_width) {
+    close_question();
     // A name too long for the strip is cut with an ellipsis. No tooltip with
     // the whole name: tooltips take markup, and the name is the visitor's own text.
     const int room = std::max(window_width - 2 * side_margin, 0);
@@ -111,4 +116,64 @@ void CounterStrip::show_end_notice(int minutes_left) {
 
 QString CounterStrip::end_notice() const {
     return notice_->isHidden() ? QString() : notice_->text();
+}
+
+QString CounterStrip::end_question() {
+    return QString::fromUtf8("Terminer la session maintenant\u00a0?");
+}
+
+// A box of its own, modal over the strip: one question at a time, and
+// "Non", the default and the answer to Escape, keeps the session. Unlike the
+// strip, the box takes the keyboard: the answer is typed.
+void CounterStrip::ask_to_end() {
+    if (question_) {
+        question_->raise();
+        question_->activateWindow();
+        return;
+    }
+    auto *box = new QMessageBox(QMessageBox::Question, QString::fromUtf8("Kiolan - Déconnexion"),
+                                end_question(), QMessageBox::NoButton, this);
+    box->setObjectName("Compteur_question_deconnexion");
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::WindowModal);
+    QPushButton *yes = box->addButton("&Oui", QMessageBox::YesRole);
+    yes->setObjectName("Compteur_question_oui");
+    QPushButton *no = box->addButton("&Non", QMessageBox::NoRole);
+    no->setObjectName("Compteur_question_non");
+    box->setDefaultButton(no);
+    box->setEscapeButton(no);
+    connect(box, &QMessageBox::buttonClicked, this, [this, box, yes](QAbstractButton *button) {
+        if (question_ != box)
+            return;
+        question_ = nullptr;
+        if (button == yes && isVisible())
+            emit log_out_requested();
+        else
+            emit end_declined();
+    });
+    // Closed by its title bar's button: no answer, the session goes on.
+    connect(box, &QDialog::finished, this, [this, box] {
+        if (question_ != box)
+            return;
+        question_ = nullptr;
+        emit end_declined();
+    });
+    question_ = box;
+    emit question_asked(end_question());
+    box->open();
+    box->activateWindow();
+}
+
+void CounterStrip::close_question() {
+    if (QMessageBox *box = question_) {
+        question_ = nullptr;
+        box->close();
+    }
+}
+
+void CounterStrip::hideEvent(QHideEvent *event) {
+    // Not when the whole window is hidden for a moment (its frame changing).
+    if (!event->spontaneous() && isHidden())
+        close_question();
+    QFrame::hideEvent(event);
 }

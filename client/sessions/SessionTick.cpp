@@ -103,9 +103,10 @@ bool SessionTick::count_second(std::optional<std::uint32_t> &shown) {
 void SessionTick::warn_before_the_end(std::uint32_t seconds_left) {
     for (const int minutes : {parts_.settings.first_warning_minutes, parts_.settings.last_warning_minutes}) {
         if (minutes > 0 && seconds_left == static_cast<std::uint32_t>(minutes) * 60) {
+            // In sight, but the keyboard stays where the visitor works: a key
+            // meant for their program never reaches the strip.
             parts_.counter_strip.show_end_notice(minutes);
             parts_.window.raise();
-            parts_.window.activateWindow();
             emit end_warned(minutes);
         }
     }

@@ -124,7 +124,9 @@ TEST_P(WindowModeTest, PlacesAndSizesTheWindowAndSetsTheClosePolicy) {
         w->set_window_mode(c.mode);
         EXPECT_EQ(placement(*w), c.geometry);
         EXPECT_EQ(w->close_allowed(), c.close_allowed) << "allowed before: " << allowed_before;
-        EXPECT_EQ(bool(w->windowFlags() & Qt::FramelessWindowHint), c.mode == WindowMode::visitor_login);
+        // The locked login and the counter strip: no frame to move them by.
+        EXPECT_EQ(bool(w->windowFlags() & Qt::FramelessWindowHint),
+                  c.mode == WindowMode::visitor_login || c.mode == WindowMode::counter_strip);
         EXPECT_EQ(w->window_mode(), c.mode);
         ASSERT_EQ(set.size(), 1);
         EXPECT_EQ(set[0][0].value<WindowMode>(), c.mode);

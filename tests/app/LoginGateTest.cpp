@@ -103,8 +103,7 @@ protected:
         settle();
     }
     void log_out_of_session() {
-        QTest::mouseClick(kiosk->window().findChild<QPushButton *>("Compteur_Bouton_deconnexion"),
-                          Qt::LeftButton);
+        log_out_at_strip(*kiosk);
         settle();
     }
     void poll() {

@@ -379,8 +379,7 @@ TEST_F(PickUpTest, ARestartWithTheClockAheadChargesTheTimeTheSessionRan) {
     ASSERT_EQ(visible_screens(), QStringList{"Compteur_temps"});
     EXPECT_LE(session_of(*kiosk).elapsed_seconds(), 120u);
     count_seconds(30);
-    QTest::mouseClick(kiosk->window().findChild<QPushButton *>("Compteur_Bouton_deconnexion"),
-                      Qt::LeftButton);
+    log_out_at_strip(*kiosk);
     settle();
     const int charged = sql.count("SELECT duree_resa FROM tab_resa WHERE status_resa = 1");
     EXPECT_GE(charged, static_cast<int>(charged_minutes(30)));

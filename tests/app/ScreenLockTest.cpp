@@ -29,8 +29,7 @@ protected:
     }
 
     void log_out() {
-        QTest::mouseClick(kiosk->window().findChild<QAbstractButton *>("Compteur_Bouton_deconnexion"),
-                          Qt::LeftButton);
+        log_out_at_strip(*kiosk);
         settle();
     }
 };

@@ -47,8 +47,7 @@ protected:
             tick();
     }
     void deconnexion() {
-        QTest::mouseClick(kiosk->window().findChild<QAbstractButton *>("Compteur_Bouton_deconnexion"),
-                          Qt::LeftButton);
+        log_out_at_strip(*kiosk);
         settle();
     }
     void poll() {

@@ -126,18 +126,15 @@ TEST_P(VisitorDesktopTest, TheEndOfASessionPutsTheVisitorsHomeBackAndTheClientGo
     EXPECT_EQ(visible_screens(), QStringList{"Compteur_temps"});
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    SessionEnds, VisitorDesktopTest,
-    ::testing::Values(SessionEndCase{"VisitorDeconnexion", "cmartin", "secret",
-                                     [](Kiosk &kiosk) {
-                                         QTest::mouseClick(kiosk.window().findChild<QPushButton *>(
-                                                               "Compteur_Bouton_deconnexion"),
-                                                           Qt::LeftButton);
-                                     }},
-                      SessionEndCase{
-                          "StaffDeconnexion", "animateur", "staffpass",
-                          [](Kiosk &kiosk) { emit part_of<TrayIcon>(kiosk).log_out_requested(); }}),
-    CaseLabelName());
+INSTANTIATE_TEST_SUITE_P(SessionEnds, VisitorDesktopTest,
+                         ::testing::Values(SessionEndCase{"VisitorDeconnexion", "cmartin", "secret",
+                                                          [](Kiosk &kiosk) { log_out_at_strip(kiosk); }},
+                                           SessionEndCase{
+                                               "StaffDeconnexion", "animateur", "staffpass",
+                                               [](Kiosk &kiosk) {
+                                                   emit part_of<TrayIcon>(kiosk).log_out_requested();
+                                               }}),
+                         CaseLabelName());
 
 class VisitorHomeDefaultTest : public SessionFixture {};
 
@@ -146,8 +143,7 @@ TEST_F(VisitorHomeDefaultTest, WithoutAResetCommandASessionEndRunsNoCommand) {
     set_settings(false, false, true);
     run_start_up();
     log_in("cmartin", "secret");
-    QTest::mouseClick(kiosk->window().findChild<QPushButton *>("Compteur_Bouton_deconnexion"),
-                      Qt::LeftButton);
+    log_out_at_strip(*kiosk);
     settle();
     EXPECT_EQ(visible_screens(), QStringList{"Identification"});
     EXPECT_TRUE(fake.commands.commands.isEmpty());
@@ -171,8 +167,7 @@ protected:
     }
     int open_rows() { return sql.count("SELECT COUNT(*) FROM tab_resa WHERE status_resa = 0"); }
     void log_out() {
-        QTest::mouseClick(kiosk->window().findChild<QAbstractButton *>("Compteur_Bouton_deconnexion"),
-                          Qt::LeftButton);
+        log_out_at_strip(*kiosk);
         settle();
     }
     // A session ran here: nothing of it is picked up, and the next person logs in.

@@ -10,6 +10,7 @@
 #include "client/sessions/ChargeJournal.h"
 #include "client/sessions/ChargeKeeper.h"
 #include "client/sessions/CounterStrip.h"
+#include "client/sessions/EndChord.h"
 #include "client/sessions/SessionEnd.h"
 #include "client/sessions/SessionKeeper.h"
 #include "client/sessions/SessionQueries.h"
@@ -24,10 +25,13 @@
 #include "tests/support/app/KioskProbe.h"
 #include "tests/support/app/SessionFixture.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QFile>
 #include <QLabel>
+#include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QSemaphore>
 #include <QTest>
@@ -202,7 +206,7 @@ TEST_F(SessionFlowTest, DeletedRowLeavesTheSessionRunning) {
 TEST_F(SessionFlowTest, DeconnexionChargesTheSessionAndResetsTheState) {
     start_visitor_session(-1, false, true);
     count_seconds(3661);
-    click("Compteur_Bouton_deconnexion");
+    log_out_at_strip(*kiosk);
     settle();
     EXPECT_TRUE(on_login_screen());
     EXPECT_EQ(reservations(), QStringList{"11:62:1"});
@@ -233,7 +237,7 @@ TEST_F(SessionFlowTest, TheLockHoldsWhileTheLoginIsUpOnly) {
     log_in("cmartin", "secret");
     QCoreApplication::processEvents();
     EXPECT_FALSE(part_of<ScreenLock>(*kiosk).locked());
-    click("Compteur_Bouton_deconnexion");
+    log_out_at_strip(*kiosk);
     settle();
     QCoreApplication::processEvents();
     EXPECT_TRUE(part_of<ScreenLock>(*kiosk).locked());
@@ -248,6 +252,102 @@ TEST_F(SessionFlowTest, CounterStripRefusesToClose) {
     QTest::keyClick(&kiosk->window(), Qt::Key_Q, Qt::ControlModifier);
     EXPECT_TRUE(kiosk->window().isVisible());
     EXPECT_EQ(visible_screens(), QStringList{"Compteur_temps"});
+}
+
+// "Deconnexion" asks once before a session ends early: "Non", the default,
+// keeps it; a second click while the question is up asks nothing more; the
+// question goes with a session that ended meanwhile, and its "Oui" then ends
+// nothing.
+TEST_F(SessionFlowTest, DeconnexionAsksOnceAndNonKeepsTheSession) {
+    start_visitor_session(2, true, true);
+    auto &strip = part_of<CounterStrip>(*kiosk);
+    auto *deconnexion = strip.findChild<QPushButton *>("Compteur_Bouton_deconnexion");
+    EXPECT_FALSE(deconnexion->isDefault());
+    EXPECT_FALSE(deconnexion->autoDefault());
+
+    click("Compteur_Bouton_deconnexion");
+    QMessageBox *question = strip.question();
+    ASSERT_NE(question, nullptr);
+    EXPECT_EQ(question->text(), CounterStrip::end_question());
+    EXPECT_EQ(question->defaultButton()->objectName(), "Compteur_question_non");
+    EXPECT_EQ(question->escapeButton()->objectName(), "Compteur_question_non");
+    click("Compteur_Bouton_deconnexion");
+    EXPECT_EQ(strip.findChildren<QMessageBox *>().size(), 1);
+    QTest::keyClick(question, Qt::Key_Return);
+    settle();
+    EXPECT_EQ(strip.question(), nullptr);
+    EXPECT_EQ(visible_screens(), QStringList{"Compteur_temps"});
+    EXPECT_EQ(reservations(), QStringList{"11:90:0"});
+
+    // Asked again, and the credit runs out while the question is up.
+    click("Compteur_Bouton_deconnexion");
+    QPointer<QMessageBox> left_open = strip.question();
+    ASSERT_TRUE(left_open);
+    count_seconds(121);
+    EXPECT_TRUE(on_login_screen());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(!left_open || !left_open->isVisible());
+    EXPECT_EQ(reservations(), QStringList{"11:3:1"});
+}
+
+// The end chord is caught on the whole display during a session only; it asks
+// the strip's question; "Non" keeps the session and gives the keyboard back
+// where it was, "Oui" ends it and lets go of the chord.
+TEST_F(SessionFlowTest, TheEndChordAsksTheStripsQuestionDuringASessionOnly) {
+    auto &keyboard = fake.host_keyboard;
+    set_settings(false, false, true);
+    run_start_up();
+    ASSERT_TRUE(on_login_screen());
+    EXPECT_TRUE(keyboard.caught.isEmpty());
+    log_in("cmartin", "secret");
+    ASSERT_EQ(visible_screens(), QStringList{"Compteur_temps"});
+    EXPECT_EQ(keyboard.caught, QList{EndChord::end_session});
+
+    auto &strip = part_of<CounterStrip>(*kiosk);
+    keyboard.press(EndChord::end_session);
+    QCoreApplication::processEvents();
+    QMessageBox *question = strip.question();
+    ASSERT_NE(question, nullptr);
+    EXPECT_EQ(question->text(), CounterStrip::end_question());
+    EXPECT_EQ(keyboard.notes, 1);
+    // Pressed again while it is up: the same question, noted once.
+    keyboard.press(EndChord::end_session);
+    EXPECT_EQ(strip.findChildren<QMessageBox *>().size(), 1);
+    EXPECT_EQ(keyboard.notes, 1);
+    QTest::keyClick(question, Qt::Key_Escape);
+    settle();
+    EXPECT_EQ(strip.question(), nullptr);
+    EXPECT_EQ(keyboard.given_back, 1);
+    EXPECT_EQ(visible_screens(), QStringList{"Compteur_temps"});
+
+    keyboard.press(EndChord::end_session);
+    ASSERT_NE(strip.question(), nullptr);
+    QTest::mouseClick(strip.question()->findChild<QAbstractButton *>("Compteur_question_oui"),
+                      Qt::LeftButton);
+    settle();
+    EXPECT_TRUE(on_login_screen());
+    EXPECT_EQ(keyboard.given_back, 1);
+    EXPECT_TRUE(keyboard.caught.isEmpty());
+    EXPECT_EQ(reservations(), QStringList{"11:1:1"});
+}
+
+// The warnings before the end come to the front without taking the keyboard
+// from where it is.
+TEST_F(SessionFlowTest, TheLastWarningLeavesTheKeyboardWhereItIs) {
+    start_visitor_session(2, true, true);
+    EXPECT_TRUE(kiosk->window().windowFlags() & Qt::WindowDoesNotAcceptFocus);
+    EXPECT_TRUE(kiosk->window().testAttribute(Qt::WA_ShowWithoutActivating));
+    QWidget elsewhere;
+    elsewhere.show();
+    elsewhere.activateWindow();
+    QCoreApplication::processEvents();
+    QWidget *active = QApplication::activeWindow();
+    // The first second shows the whole credit: one minute left after 61.
+    count_seconds(61);
+    EXPECT_FALSE(part_of<CounterStrip>(*kiosk).end_notice().isEmpty());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QApplication::activeWindow(), active);
+    EXPECT_NE(QApplication::activeWindow(), &kiosk->window());
 }
 
 TEST_F(SessionFlowTest, StaffSessionThenVisitorSessionWrite999Then90) {
@@ -311,7 +411,7 @@ TEST_F(SessionFlowTest, NoWarningForUnlimitedCreditOrWithoutTheAutomaticEnd) {
         auto *notice = kiosk->window().findChild<QLabel *>("Compteur_avertissement");
         count_seconds(361);
         EXPECT_FALSE(notice->isVisible()) << (unlimited ? "unlimited" : "no automatic end");
-        click("Compteur_Bouton_deconnexion");
+        log_out_at_strip(*kiosk);
         settle();
         sql.exec("DELETE FROM tab_resa");
     }
@@ -323,7 +423,7 @@ TEST_F(SessionFlowTest, ChargeKeptWhileTheDatabaseIsOutOfReachIsWrittenOnceItAns
         tick();
     point_at_closed_port();
 
-    click("Compteur_Bouton_deconnexion");
+    log_out_at_strip(*kiosk);
     settle();
     EXPECT_EQ(visible_screens(), QStringList{"Parametrage"});
     EXPECT_TRUE(running_timers().contains("Timer6"));
@@ -372,7 +472,7 @@ TEST_F(OutageCyclesTest, TwentyOutagesLoseNoChargeAndWriteNoneTwice) {
         const bool outage = cycle % 2 == 0;
         if (outage)
             point_at_closed_port();
-        click("Compteur_Bouton_deconnexion");
+        log_out_at_strip(*kiosk);
         settle();
         if (outage) {
             EXPECT_EQ(visible_screens(), QStringList{"Parametrage"});

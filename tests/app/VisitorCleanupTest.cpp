@@ -168,8 +168,7 @@ TEST_F(VisitorCleanupTest, AStopThatNeverReturnsHoldsTheLoginBackUntilItWorksAga
     count_seconds(65);
 
     fake.platform().settings.desktop_visitor_stop_command = step("stop") + "; sleep 1000";
-    QTest::mouseClick(kiosk->window().findChild<QPushButton *>("Compteur_Bouton_deconnexion"),
-                      Qt::LeftButton);
+    log_out_at_strip(*kiosk);
     settle();
     EXPECT_TRUE(unavailable());
     EXPECT_EQ(warnings_about("had not ended after"), 1);

@@ -108,7 +108,8 @@ protected:
                 "VALUES (5, 'Martin', 'Claire', 'cmartin', MD5('secret'), 1)");
     }
 
-    bool login_is_up() const { return display().wait_for_window("Kiolan", "1280x1024+0+0", 20000); }
+    // A minute: a machine busy with other work starts the client slowly.
+    bool login_is_up() const { return display().wait_for_window("Kiolan", "1280x1024+0+0", 60000); }
     bool keyboard_taken() const {
         return eventually([this] { return KeyboardHolder::keyboard(display().environment()) == "taken"; });
     }
@@ -318,8 +319,9 @@ TEST_F(KioskSessionTest, TheMouseWorksOnTheLockedLogin) {
     EXPECT_FALSE(counter_strip().isEmpty()) << one_screen.windows().toStdString();
 }
 
-// Keys typed while the counter strip has the focus are not in the login's
-// fields when it comes back: the same login typed in again opens a session.
+// Keys typed during a session are not in the login's fields when it comes
+// back: the same login typed in again opens a session. "Deconnexion" asks
+// first, and its question takes the keyboard: "Oui" by its key.
 TEST_F(KioskSessionTest, KeysTypedDuringASessionAreNotInTheLoginThatComesBack) {
     if (!bind_this_machine())
         GTEST_SKIP() << "this machine has no network adapter to bind the workstation by";
@@ -331,16 +333,17 @@ TEST_F(KioskSessionTest, KeysTypedDuringASessionAreNotInTheLoginThatComesBack) {
     const QString strip = counter_strip();
     ASSERT_FALSE(strip.isEmpty()) << one_screen.windows().toStdString();
 
-    ASSERT_TRUE(eventually([&] {
-        one_screen.run("xdotool", {"windowactivate", strip});
-        return one_screen.run("xdotool", {"getactivewindow"}).trimmed() == strip;
-    }));
     type("cmartin");
     key("Tab");
     type("secret");
     const QPoint log_out = on_counter_strip("Compteur_Bouton_deconnexion");
     one_screen.run("xdotool", {"mousemove", "--sync", "--window", strip, QString::number(log_out.x()),
                                QString::number(log_out.y()), "click", "1"});
+    ASSERT_TRUE(eventually([&] {
+        return !one_screen.run("xdotool", {"search", "--name", "^Kiolan - Déconnexion$"}).trimmed().isEmpty();
+    })) << one_screen.windows().toStdString();
+    QThread::msleep(300);
+    key("alt+o");
     ASSERT_TRUE(login_is_up()) << one_screen.windows().toStdString();
     ASSERT_TRUE(keyboard_taken());
 

@@ -16,6 +16,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
+#include <QPainter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QThread>
@@ -149,6 +150,52 @@ protected:
         return login.match(display.windows()).hasMatch();
     }
 
+    // The screen with the cursor the client's display draws over it, as the
+    // person in front of it sees both.
+    QImage screen_with_cursor() const {
+        QImage shot = screen().convertToFormat(QImage::Format_ARGB32);
+        QProcess run;
+        run.setProcessEnvironment(display.environment());
+        run.start(probe, {"cursor-image"});
+        run.waitForFinished(10000);
+        const QByteArray said = run.readAllStandardOutput();
+        const QList<QByteArray> head = said.left(said.indexOf('\n')).split(' ');
+        if (shot.isNull() || head.size() != 4)
+            return QImage();
+        const int width = head[0].toInt(), height = head[1].toInt();
+        const QByteArray pixels = said.mid(said.indexOf('\n') + 1);
+        if (pixels.size() != qsizetype(width) * height * 4)
+            return QImage();
+        const QImage cursor(reinterpret_cast<const uchar *>(pixels.constData()), width, height,
+                            QImage::Format_ARGB32_Premultiplied);
+        QPainter(&shot).drawImage(head[2].toInt(), head[3].toInt(), cursor);
+        return shot;
+    }
+
+    // How many pixels of the area differ between two pictures of the screen.
+    static int changed_pixels(const QImage &before, const QImage &after, const QRect &area) {
+        int changed = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                changed += before.pixel(x, y) != after.pixel(x, y);
+        return changed;
+    }
+
+    // Logs the visitor in with the keyboard alone; the nested display's name
+    // once its start command ran.
+    QString log_in_and_wait_for_the_visitors_display() {
+        // A minute: a machine busy with other work starts the client slowly.
+        if (!eventually([this] { return login_shows(); }, 60000))
+            return QString();
+        display.run("xdotool", {"type", "--delay", "30", "cmartin"});
+        display.run("xdotool", {"key", "Tab"});
+        display.run("xdotool", {"type", "--delay", "30", "secret"});
+        display.run("xdotool", {"key", "Return"});
+        if (!eventually([this] { return !read_text(folder.file("visitor.env")).isEmpty(); }, 20000))
+            return QString();
+        return read_text(folder.file("visitor.env")).split(' ').value(0);
+    }
+
     QString window_id(const QString &title) const {
         return QString::fromLatin1(display.run("xdotool", {"search", "--name", title}).split('\n').first());
     }
@@ -237,6 +284,220 @@ TEST_F(VisitorDisplayTest, TheVisitorsProgramsRunOnADisplayOfTheirOwnThatEndsWit
             return QProcess::execute("pgrep", {"-f", "xterm -T visiteur-terminal"}) != 0;
         },
         10000));
+    EXPECT_EQ(kiolan.state(), QProcess::Running);
+}
+
+// A visitor's program that sets a cursor the size of the screen (a picture of
+// the login following the pointer): the nested display draws it inside its
+// own screen, and over the strip the client's display shows the strip.
+TEST_F(VisitorDisplayTest, AScreenSizedCursorOfTheVisitorsLeavesTheStripInSight) {
+    ASSERT_TRUE(display.ready());
+    if (!bind_this_machine(db))
+        GTEST_SKIP() << "this machine has no network adapter to bind the workstation by";
+    start_openbox();
+    start_kiolan();
+    const QString nested = log_in_and_wait_for_the_visitors_display();
+    ASSERT_FALSE(nested.isEmpty()) << display.windows().toStdString();
+    const QRect strip = geometry(window_id(strip_title));
+    ASSERT_EQ(strip, QRect(961, 0, 319, 200));
+    display.run("xdotool", {"mousemove", "640", "512"});
+    const QImage before = screen_with_cursor();
+
+    QProcess cursor;
+    ASSERT_TRUE(visitor_holds(cursor, nested, {"big-cursor", "600"}, "cursor set"));
+    for (const QString x : {"640", "900", "1200"}) {
+        display.run("xdotool", {"mousemove", x, "512"});
+        QImage seen;
+        // The visitor's cursor shows where the pointer is, on the visitor's display.
+        ASSERT_TRUE(eventually(
+            [&] {
+                seen = screen_with_cursor();
+                return !seen.isNull() && seen.pixel(x.toInt(), 512) == cover_colour;
+            },
+            10000))
+            << "no cursor of the visitor's at " << x.toStdString();
+        EXPECT_EQ(seen.pixel(x.toInt(), 300), cover_colour);
+        int magenta = 0;
+        for (int y = strip.top(); y <= strip.bottom(); ++y)
+            for (int px = strip.left(); px <= strip.right(); ++px)
+                magenta += seen.pixel(px, y) == cover_colour;
+        EXPECT_EQ(magenta, 0) << "the visitor's cursor over the strip, pointer at " << x.toStdString();
+        // The counter's figures may have moved on meanwhile.
+        EXPECT_LT(changed_pixels(before, seen, strip), strip.width() * strip.height() / 10);
+    }
+}
+
+// The strip dragged, resized, moved, minimised by another program of the
+// client's display, and asked to move by openbox's own protocol: it stays,
+// or is back at once, as it was shown.
+TEST_F(VisitorDisplayTest, TheStripStaysWhereAndAsItIsShown) {
+    ASSERT_TRUE(display.ready());
+    if (!bind_this_machine(db))
+        GTEST_SKIP() << "this machine has no network adapter to bind the workstation by";
+    start_openbox();
+    start_kiolan();
+    ASSERT_FALSE(log_in_and_wait_for_the_visitors_display().isEmpty()) << display.windows().toStdString();
+    const QString strip = window_id(strip_title);
+    const QRect place(961, 0, 319, 200);
+    ASSERT_TRUE(eventually([&] { return geometry(strip) == place; }, 10000));
+    display.run("xdotool", {"mousemove", "640", "512"});
+    const QImage before = screen();
+
+    const QString x = QString::number(place.left()), bottom = QString::number(place.bottom());
+    const std::vector<std::pair<const char *, std::vector<QStringList>>> attempts{
+        {"a drag of its left border",
+         {{"mousemove", "--sync", x, "100"},
+          {"mousedown", "1"},
+          {"mousemove", "--sync", "1270", "100"},
+          {"mouseup", "1"}}},
+        {"a drag of its bottom left corner",
+         {{"mousemove", "--sync", x, bottom},
+          {"mousedown", "1"},
+          {"mousemove", "--sync", "1275", "5"},
+          {"mouseup", "1"}}},
+        {"a drag of its top",
+         {{"mousemove", "--sync", "1100", "0"},
+          {"mousedown", "1"},
+          {"mousemove", "--sync", "300", "700"},
+          {"mouseup", "1"}}},
+        {"another program's resize", {{"windowsize", strip, "10", "1"}}},
+        {"another program's move", {{"windowmove", strip, "0", "900"}}},
+        {"a minimise", {{"windowminimize", strip}}},
+        {"openbox's move by the pointer",
+         {{"mousemove", "--sync", "1100", "100"},
+          {"mousedown", "1"},
+          {"mousemove", "--sync", "300", "700"},
+          {"mouseup", "1"}}},
+    };
+    for (const auto &[what, steps] : attempts) {
+        if (QString(what).startsWith("openbox's"))
+            display.run(probe, {"wm-move", strip});
+        for (const QStringList &step : steps)
+            display.run("xdotool", step);
+        EXPECT_TRUE(eventually([&] { return geometry(strip) == place; }, 2000))
+            << what << ": " << display.run("xwininfo", {"-id", strip}).toStdString();
+        display.run("xdotool", {"mousemove", "640", "512"});
+        QImage after;
+        EXPECT_TRUE(eventually(
+            [&] {
+                after = screen();
+                return changed_pixels(before, after, place) < place.width() * place.height() / 10;
+            },
+            2000))
+            << what << ": " << changed_pixels(before, after, place) << " pixels of the strip changed";
+    }
+    EXPECT_EQ(kiolan.state(), QProcess::Running);
+}
+
+// The last warning comes while the visitor works on their display: it shows
+// on the strip, but the keyboard stays with the visitor's program, and the
+// Space pressed next is the program's, not "Deconnexion"'s.
+TEST_F(VisitorDisplayTest, TheLastWarningLeavesTheKeyboardWithTheVisitorsDisplay) {
+    ASSERT_TRUE(display.ready());
+    if (!bind_this_machine(db))
+        GTEST_SKIP() << "this machine has no network adapter to bind the workstation by";
+    // Two minutes a day: the 1-minute warning comes a minute into the session.
+    db.exec("UPDATE tab_config SET activation_forfait = 1 WHERE id_espace = 1");
+    db.exec("UPDATE tab_config_logiciel SET deconnexion_auto_logiciel = 1, affichage_temps_logiciel = 1");
+    db.exec("INSERT INTO tab_forfait (id_forfait, nom_forfait, type_forfait, nombre_temps_affectation, "
+            "unite_temps_affectation, frequence_temps_affectation, status_forfait, date_debut_forfait, "
+            "temps_forfait_illimite) VALUES (5, 'Forfait 5', 1, 2, 1, 1, 1, '2020-01-01', 1)");
+    db.exec("INSERT INTO rel_forfait_user (id_forfait, id_user) VALUES (5, 5)");
+    db.exec("INSERT INTO rel_forfait_espace (id_forfait, id_espace) VALUES (5, 1)");
+    start_openbox();
+    start_kiolan();
+    const QString nested = log_in_and_wait_for_the_visitors_display();
+    ASSERT_FALSE(nested.isEmpty()) << display.windows().toStdString();
+    QProcess keys;
+    ASSERT_TRUE(visitor_holds(keys, nested, {"keys", "600"}, "shown"));
+    // The visitor clicks into their display and types.
+    display.run("xdotool", {"mousemove", "400", "600", "click", "1"});
+    QString typed;
+    const auto keys_seen = [&](const QString &line) {
+        return eventually(
+            [&] {
+                keys.waitForReadyRead(100);
+                typed += QString::fromLatin1(keys.readAll());
+                return typed.contains(line);
+            },
+            5000);
+    };
+    display.run("xdotool", {"type", "a"});
+    ASSERT_TRUE(keys_seen("key a")) << typed.toStdString();
+    const QString focus_before = display.run("xdotool", {"getwindowfocus"}).trimmed();
+
+    // The warning, a minute before the end, in the strip's notice below its button.
+    const QString strip = window_id(strip_title);
+    ASSERT_EQ(db.value("SELECT COUNT(*) FROM tab_resa WHERE status_resa = 0").toInt(), 1);
+    const QImage strip_before = screen().copy(geometry(strip));
+    ASSERT_TRUE(eventually(
+        [&] {
+            const QImage now = screen().copy(geometry(strip));
+            return !now.isNull() && now.copy(0, 140, 319, 60) != strip_before.copy(0, 140, 319, 60);
+        },
+        90000))
+        << "no warning came";
+    QThread::msleep(500);
+    EXPECT_EQ(display.run("xdotool", {"getwindowfocus"}).trimmed(), focus_before);
+    display.run("xdotool", {"key", "space"});
+    EXPECT_TRUE(keys_seen("key space")) << typed.toStdString();
+    QThread::msleep(1000);
+    EXPECT_FALSE(window_id(strip_title).isEmpty());
+    EXPECT_EQ(db.value("SELECT COUNT(*) FROM tab_resa WHERE status_resa = 0").toInt(), 1);
+}
+
+// The keyboard's way to end a session: the visitor works on their display and
+// presses Ctrl+Alt+Q, which their programs never see; the strip's question
+// comes up with the keyboard in it. Return ("Non", the default) keeps the
+// session and gives the keyboard back to the visitor's display; the chord
+// again and Alt+O ("Oui") end it.
+TEST_F(VisitorDisplayTest, TheEndChordAsksWithTheKeyboardAndNonGivesItBack) {
+    ASSERT_TRUE(display.ready());
+    if (!bind_this_machine(db))
+        GTEST_SKIP() << "this machine has no network adapter to bind the workstation by";
+    start_openbox();
+    start_kiolan();
+    const QString nested = log_in_and_wait_for_the_visitors_display();
+    ASSERT_FALSE(nested.isEmpty()) << display.windows().toStdString();
+    QProcess keys;
+    ASSERT_TRUE(visitor_holds(keys, nested, {"keys", "600"}, "shown"));
+    display.run("xdotool", {"mousemove", "400", "600", "click", "1"});
+    QString typed;
+    const auto keys_seen = [&](const QString &line) {
+        return eventually(
+            [&] {
+                keys.waitForReadyRead(100);
+                typed += QString::fromLatin1(keys.readAll());
+                return typed.contains(line);
+            },
+            5000);
+    };
+    display.run("xdotool", {"type", "a"});
+    ASSERT_TRUE(keys_seen("key a")) << typed.toStdString();
+    const QString visitors_focus = display.run("xdotool", {"getwindowfocus"}).trimmed();
+    const auto question = [&] { return window_id("^Kiolan - Déconnexion$"); };
+    const auto focus = [&] { return display.run("xdotool", {"getwindowfocus"}).trimmed(); };
+
+    display.run("xdotool", {"key", "ctrl+alt+q"});
+    ASSERT_TRUE(eventually([&] { return !question().isEmpty(); }, 5000)) << display.windows().toStdString();
+    EXPECT_TRUE(eventually([&] { return focus() == question(); }, 3000))
+        << "the keyboard is with " << focus().toStdString() << ", not the question";
+    display.run("xdotool", {"key", "Return"});
+    EXPECT_TRUE(eventually([&] { return question().isEmpty(); }, 5000));
+    EXPECT_TRUE(eventually([&] { return focus() == visitors_focus; }, 3000))
+        << "the keyboard is with " << focus().toStdString() << ", not the visitor's display";
+    display.run("xdotool", {"type", "b"});
+    EXPECT_TRUE(keys_seen("key b")) << typed.toStdString();
+    EXPECT_FALSE(typed.contains("key q")) << typed.toStdString();
+    EXPECT_FALSE(window_id(strip_title).isEmpty());
+    EXPECT_EQ(db.value("SELECT COUNT(*) FROM tab_resa WHERE status_resa = 0").toInt(), 1);
+
+    display.run("xdotool", {"key", "ctrl+alt+q"});
+    ASSERT_TRUE(eventually([&] { return !question().isEmpty() && focus() == question(); }, 5000))
+        << display.windows().toStdString();
+    display.run("xdotool", {"key", "alt+o"});
+    EXPECT_TRUE(eventually([this] { return login_shows(); }, 10000)) << display.windows().toStdString();
+    EXPECT_EQ(db.value("SELECT COUNT(*) FROM tab_resa WHERE status_resa = 0").toInt(), 0);
     EXPECT_EQ(kiolan.state(), QProcess::Running);
 }
 

@@ -11,11 +11,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QPainter>
 #include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 
 namespace {
@@ -114,9 +116,9 @@ protected:
         return QImage(shot);
     }
 
-    // The OOM score adjustment of the test's own Xephyr (it picks its display
-    // number itself, so it is found as this process's child).
-    static QString oom_score_adj_of_server() {
+    // The process id of the test's own Xephyr (it picks its display number
+    // itself, so it is found as this process's child), or empty.
+    static QString server_pid() {
         const QByteArray parent = QByteArray::number(QCoreApplication::applicationPid());
         for (const QString &pid : QDir("/proc").entryList({"[0-9]*"}, QDir::Dirs)) {
             QFile stat("/proc/" + pid + "/stat");
@@ -125,12 +127,37 @@ protected:
             // pid (comm) state ppid ...
             const QByteArray line = stat.readAll();
             const QList<QByteArray> after = line.mid(line.lastIndexOf(')') + 2).split(' ');
-            if (!line.contains("(Xephyr)") || after.size() < 2 || after[1] != parent)
-                continue;
-            QFile adj("/proc/" + pid + "/oom_score_adj");
-            return adj.open(QIODevice::ReadOnly) ? QString::fromLatin1(adj.readAll()).trimmed() : QString();
+            if (line.contains("(Xephyr)") && after.size() >= 2 && after[1] == parent)
+                return pid;
         }
         return QString();
+    }
+
+    static QString oom_score_adj_of_server() {
+        QFile adj("/proc/" + server_pid() + "/oom_score_adj");
+        return adj.open(QIODevice::ReadOnly) ? QString::fromLatin1(adj.readAll()).trimmed() : QString();
+    }
+
+    // The cursor the client's display shows now, drawn over its screen as
+    // the person in front of it sees both.
+    QImage host_screen_with_cursor() const {
+        QImage screen = host_screen().convertToFormat(QImage::Format_ARGB32);
+        QProcess run;
+        run.setProcessEnvironment(host.environment());
+        run.start(probe, {"cursor-image"});
+        run.waitForFinished(10000);
+        const QByteArray said = run.readAllStandardOutput();
+        const QList<QByteArray> head = said.left(said.indexOf('\n')).split(' ');
+        if (screen.isNull() || head.size() != 4)
+            return QImage();
+        const int width = head[0].toInt(), height = head[1].toInt();
+        const QByteArray pixels = said.mid(said.indexOf('\n') + 1);
+        if (pixels.size() != qsizetype(width) * height * 4)
+            return QImage();
+        QImage cursor(reinterpret_cast<const uchar *>(pixels.constData()), width, height,
+                      QImage::Format_ARGB32_Premultiplied);
+        QPainter(&screen).drawImage(head[2].toInt(), head[3].toInt(), cursor);
+        return screen;
     }
 
     QStringList authority_files() const {
@@ -265,6 +292,64 @@ TEST_F(NestedDisplayTest, KeysTypedOnTheClientsDisplayReachTheVisitorsPrograms) 
         },
         5000))
         << said.toStdString();
+}
+
+// A server that not even SIGKILL ends in time stays the display's: its end
+// is not reported, no second server starts beside it, and the next end tries
+// it again until it is gone.
+TEST_F(NestedDisplayTest, AServerNotYetReapedIsTriedAgainUntilItIsGone) {
+    ASSERT_TRUE(host.ready());
+    platform::XephyrDisplay quick(folder.path(), std::chrono::milliseconds(300));
+    const auto access = quick.start();
+    ASSERT_TRUE(access);
+    const QString pid = server_pid();
+    ASSERT_FALSE(pid.isEmpty());
+    QProcess holder;
+    holder.start(PROCESS_HOLDER, {pid});
+    ASSERT_TRUE(holder.waitForReadyRead(5000));
+    ASSERT_EQ(QString::fromLatin1(holder.readLine()).trimmed(), "held");
+
+    EXPECT_FALSE(quick.end());
+    EXPECT_FALSE(quick.start());
+    EXPECT_FALSE(quick.end());
+    EXPECT_EQ(server_pid(), pid);
+
+    holder.closeWriteChannel();
+    ASSERT_TRUE(holder.waitForFinished(5000));
+    EXPECT_TRUE(eventually([&] { return quick.end(); }, 5000));
+    EXPECT_TRUE(server_pid().isEmpty());
+    const auto next = quick.start();
+    ASSERT_TRUE(next);
+    EXPECT_NE(next->cookie, access->cookie);
+    EXPECT_TRUE(quick.end());
+}
+
+// A visitor's program that sets a cursor the size of the screen: the nested
+// server draws it into its own screen, under the strip, and the client's
+// display shows no cursor of the visitor's over the strip.
+TEST_F(NestedDisplayTest, AScreenSizedCursorInsideLeavesTheClientsTopWindowSeen) {
+    ASSERT_TRUE(host.ready());
+    start_openbox();
+    probe_holding(host.environment(), {"window", "00c000", "961", "0", "319", "200", "60"}, "shown");
+    const auto access = nested.start();
+    ASSERT_TRUE(access);
+    host.run("xdotool", {"mousemove", "300", "600", "click", "1"});
+    probe_holding(nested_environment(*access, access->cookie), {"big-cursor", "60"}, "cursor set");
+    host.run("xdotool", {"mousemove", "640", "512"});
+
+    // The visitor's cursor shows inside the nested display, where the pointer is.
+    QImage screen;
+    ASSERT_TRUE(eventually(
+        [&] {
+            screen = host_screen_with_cursor();
+            return !screen.isNull() && screen.pixel(640, 512) == cover_colour;
+        },
+        10000))
+        << "the visitor's cursor never showed";
+    EXPECT_EQ(screen.pixel(300, 100), cover_colour);
+    // The strip stands above it, cursor included.
+    for (const QPoint point : {QPoint(1000, 100), QPoint(1120, 150), QPoint(1250, 150)})
+        EXPECT_EQ(screen.pixel(point), strip_colour) << point.x() << "," << point.y();
 }
 
 } // namespace

@@ -14,6 +14,7 @@ FakePlatform::FakePlatform() {
     platform_.commands = &commands;
     platform_.nested_display = &nested_display;
     platform_.speech = &speech;
+    platform_.host_keyboard = &host_keyboard;
     platform_.settings.db_keep_connection = suite_keeps_connection();
     // The screens at their design size, where the layout's formulas are
     // written; the tests of the scale ask for the screen's own.

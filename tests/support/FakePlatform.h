@@ -3,6 +3,7 @@
 #include "platform/Clock.h"
 #include "platform/CommandInterpreter.h"
 #include "platform/Downloader.h"
+#include "platform/HostKeyboard.h"
 #include "platform/MessageBoxes.h"
 #include "platform/NestedDisplay.h"
 #include "platform/Network.h"
@@ -148,6 +149,25 @@ public:
     std::optional<platform::NestedDisplayAccess> running;
 };
 
+// The display's keyboard beyond the client's windows: the chords caught, a
+// chord pressed by the test, the keyboard given back.
+class RecordingHostKeyboard : public platform::HostKeyboard {
+public:
+    bool catch_chords(const QList<QKeyCombination> &chords) override {
+        caught = chords;
+        return true;
+    }
+    void note_focus() override { ++notes; }
+    void give_back_focus() override { ++given_back; }
+    void press(QKeyCombination chord) {
+        if (caught.contains(chord))
+            emit chord_pressed(chord);
+    }
+    QList<QKeyCombination> caught;
+    int notes = 0;
+    int given_back = 0;
+};
+
 class FakePlatform {
 public:
     FakePlatform();
@@ -164,6 +184,7 @@ public:
     RecordingCommandInterpreter commands;
     RecordingNestedDisplay nested_display;
     RecordingSpeech speech;
+    RecordingHostKeyboard host_keyboard;
 
 private:
     platform::Platform platform_;

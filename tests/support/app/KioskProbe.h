@@ -3,8 +3,13 @@
 #include "client/app/Kiosk.h"
 #include "client/database/StateEpoch.h"
 #include "client/frame/KioskWindow.h"
+#include "client/sessions/CounterStrip.h"
 #include "client/sessions/SessionKeeper.h"
 #include "client/workstation/WorkstationState.h"
+
+#include <QAbstractButton>
+#include <QMessageBox>
+#include <QTest>
 
 #include <stdexcept>
 #include <string>
@@ -38,4 +43,14 @@ inline const WorkstationState &state_of(const Kiosk &kiosk) {
 }
 inline const StateEpoch &epoch_of(const Kiosk &kiosk) {
     return KioskProbe::epoch(kiosk);
+}
+
+// The visitor's "Deconnexion" on the counter strip, and "Oui" to its question
+// (the one up now: a question answered before may not be deleted yet).
+inline void log_out_at_strip(Kiosk &kiosk) {
+    QTest::mouseClick(kiosk.window().findChild<QAbstractButton *>("Compteur_Bouton_deconnexion"),
+                      Qt::LeftButton);
+    if (QMessageBox *question = part_of<CounterStrip>(kiosk).question())
+        if (auto *yes = question->findChild<QAbstractButton *>("Compteur_question_oui"))
+            QTest::mouseClick(yes, Qt::LeftButton);
 }
