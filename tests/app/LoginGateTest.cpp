@@ -106,6 +106,10 @@ protected:
         log_out_at_strip(*kiosk);
         settle();
     }
+    void retry_database() {
+        part_of<DatabaseRetry>(*kiosk).tick();
+        settle();
+    }
     void poll() {
         part_of<ReservationPoll>(*kiosk).tick();
         settle();
@@ -261,6 +265,19 @@ TEST_P(LoginGateTest, TheLoginComesBackOnlyOverACleanWorkstation) {
         // A clean-up of its own ran for this login, whatever ran before.
         EXPECT_TRUE(steps().contains("stop"));
         EXPECT_TRUE(steps().contains("reset"));
+        return;
+    }
+    if (outcome.fault == Fault::journal_unreadable) {
+        // A journal that cannot be read may hold a close not yet written: the
+        // start-up keeps the login away as for any close left, on the set-up
+        // screen with the database retry, until the journal reads again.
+        EXPECT_FALSE(on_visitor_login()) << visible_screens().join(',').toStdString();
+        EXPECT_TRUE(running_timers().contains("Timer6"));
+        retry_database();
+        EXPECT_FALSE(on_visitor_login());
+        set_fault(outcome.fault, false);
+        retry_database();
+        EXPECT_TRUE(on_visitor_login()) << visible_screens().join(',').toStdString();
         return;
     }
     EXPECT_TRUE(unavailable()) << visible_screens().join(',').toStdString();

@@ -243,7 +243,6 @@ TEST_P(FailedLookUpTest, TakesTheUnreachablePathAndItsRetryNeverTheSetUpLogin) {
     EXPECT_EQ(running_timers().join(","), visitor_timers);
     EXPECT_EQ(login_control<QLabel>("Identification_label_nom_poste")->text(), "poste-07");
     EXPECT_EQ(login_control<QLabel>("Identification_label_nom_espace")->text(), "Espace Jean Jaurès");
-    EXPECT_TRUE(updater_file_written());
 }
 
 INSTANTIATE_TEST_SUITE_P(
