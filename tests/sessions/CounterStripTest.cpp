@@ -46,6 +46,10 @@ TEST_F(CounterStripTest, ControlsHaveTheirLookAndTheButtonAsksToLogOut) {
 
     QSignalSpy log_out_requested(&strip, &CounterStrip::log_out_requested);
     log_out()->click();
+    // The session ends early only once the question is answered "Oui".
+    EXPECT_EQ(log_out_requested.count(), 0);
+    ASSERT_NE(strip.question(), nullptr);
+    strip.question()->findChild<QAbstractButton *>("Compteur_question_oui")->click();
     EXPECT_EQ(log_out_requested.count(), 1);
 }
 
