@@ -45,6 +45,8 @@ TEST_F(CounterStripTest, ControlsHaveTheirLookAndTheButtonAsksToLogOut) {
     EXPECT_EQ(strip.end_notice(), QString());
 
     QSignalSpy log_out_requested(&strip, &CounterStrip::log_out_requested);
+    // An answer counts only while the strip is up.
+    strip.show();
     log_out()->click();
     // The session ends early only once the question is answered "Oui".
     EXPECT_EQ(log_out_requested.count(), 0);
