@@ -97,15 +97,18 @@ public:
         for (std::size_t i = 0; i < folders.size(); ++i) {
             read_record(static_cast<int>(i) + 1, folders[i] + "/record.txt");
             std::ifstream journal(folders[i] + "/Journal_decomptes.txt");
-            for (int id = 0; journal >> id;) {
-                journaled_[static_cast<int>(i) + 1].insert(id);
-                std::string rest;
-                std::getline(journal, rest);
+            // Closes by id; rows known by their key only (their lines begin
+            // with a letter) name no id yet.
+            for (std::string line; std::getline(journal, line);) {
+                std::istringstream words(line);
+                if (int id = 0; words >> id)
+                    journaled_[static_cast<int>(i) + 1].insert(id);
             }
         }
     }
 
     std::vector<Violation> violations() {
+        adopt_keyed_rows();
         check_sessions();
         check_open_rows();
         check_accounts();
@@ -136,6 +139,33 @@ public:
         }
         return 0;
     }
+    // A session whose INSERT was refused runs without a row, which the client
+    // keeps to open by its key (workstation, account, date, start): once the
+    // database answers, the row is made and closed with the session's charge.
+    // Such a row, inserted by this workstation for the account after the
+    // session began and charged exactly what the session ran, is the session's.
+    void adopt_keyed_rows() {
+        for (RanSession &s : sessions_) {
+            if (!s.person() || s.id_resa != 0 || !s.ended)
+                continue;
+            for (const auto &[id, row] : rows_) {
+                const auto w = writes_.find(id);
+                if (row.computer != s.station || row.user != s.user || w == writes_.end() || w->second.empty() ||
+                    !w->second.front().by_station || w->second.front().at_ms < s.start_ms)
+                    continue;
+                const bool taken = std::any_of(sessions_.begin(), sessions_.end(),
+                                               [id = id](const RanSession &o) { return o.id_resa == id; });
+                if (!taken && row.status == 1 &&
+                    static_cast<std::uint32_t>(row.duree) == charged_minutes(static_cast<std::uint32_t>(s.seconds))) {
+                    s.id_resa = id;
+                    s.duree = row.duree;
+                    s.status = row.status;
+                    break;
+                }
+            }
+        }
+    }
+
     // A session run without a row because its INSERT was refused: the client's
     // rule lets it run all the same, its end updating no row.
     bool rowless_by_rule(const RanSession &s) const {

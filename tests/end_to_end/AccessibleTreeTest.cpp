@@ -98,8 +98,8 @@ TEST_F(AccessibleTreeTest, EveryFocusableControlOfTheVisitorsScreensHasANameAndA
 
     // Bureautique, Emploi, Internet, Autres, Valider: the session starts.
     keys({"Tab", "Tab", "Tab", "Tab", "Return"});
-    const Tree strip = tree_with("push button\tDeconnexion");
-    ASSERT_TRUE(strip.controls.contains("push button\tDeconnexion")) << shown(strip);
+    const Tree strip = tree_with("push button\tDéconnexion");
+    ASSERT_TRUE(strip.controls.contains("push button\tDéconnexion")) << shown(strip);
     EXPECT_EQ(strip.status, 0) << shown(strip);
 }
 

@@ -140,9 +140,13 @@ TEST_F(SessionResumeTest, AClientKilledInASessionComesBackAndCountsOnFromTheTime
     const QString strip =
         QString::fromLatin1(display.run("xdotool", {"search", "--name", strip_title}).split('\n').first());
     display.run("xdotool", {"mousemove", "--window", strip, "159", "117", "click", "1"});
+    // "Deconnexion" asks first, with the keyboard in its question: "Oui" by its key,
+    // pressed again until the question has come up and the row is closed.
     const QDeadlineTimer deadline(15000);
-    while (db.value("SELECT status_resa FROM tab_resa").toInt() == 0 && !deadline.hasExpired())
-        QThread::msleep(200);
+    while (db.value("SELECT status_resa FROM tab_resa").toInt() == 0 && !deadline.hasExpired()) {
+        display.run("xdotool", {"key", "alt+o"});
+        QThread::msleep(500);
+    }
     EXPECT_EQ(db.value("SELECT status_resa FROM tab_resa").toInt(), 1);
     EXPECT_GE(db.value("SELECT duree_resa FROM tab_resa").toInt(), used_minutes);
 }
