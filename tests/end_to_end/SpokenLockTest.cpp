@@ -83,13 +83,19 @@ TEST_F(SpokenLockProgramTest, TheLockSoundsItsToneAndTheChordMakesItSpeak) {
     QThread::msleep(500);
     EXPECT_EQ(AudioSandbox::sound_samples(audio->recorded(), after_tone), 0);
 
-    const qsizetype before_chord = audio->recorded().size();
-    display.run("xdotool", {"key", "ctrl+alt+s"});
-    ASSERT_GE(sound_after(before_chord), 0) << "the chord brought no speech";
-    const qsizetype after_speech = quiet();
+    // Until speech-dispatcher has answered the client's speech thread, the
+    // chord answers with a short tone and leaves speech off: pressed again
+    // once the speech is ready, it speaks.
+    qsizetype spoken = 0;
+    for (int press = 0; press < 5 && spoken <= AudioSandbox::sample_rate / 2; ++press) {
+        const qsizetype before_chord = audio->recorded().size();
+        display.run("xdotool", {"key", "ctrl+alt+s"});
+        ASSERT_GE(sound_after(before_chord), 0) << "the chord brought no sound";
+        const qsizetype after_sound = quiet();
+        spoken = AudioSandbox::sound_samples(audio->recorded().left(after_sound), before_chord);
+    }
     // "Parole activée", then the login field: speech, far longer than a tone.
-    EXPECT_GT(AudioSandbox::sound_samples(audio->recorded().left(after_speech), before_chord),
-              AudioSandbox::sample_rate / 2);
+    EXPECT_GT(spoken, AudioSandbox::sample_rate / 2);
 }
 
 // The sandbox's sound, and a speech-dispatcher that takes the connection and
